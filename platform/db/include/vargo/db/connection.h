@@ -1,0 +1,109 @@
+#pragma once
+// Sessions and connections. A Connection is the native handle that database
+// components own or adopt; it belongs to exactly one Session.
+
+#include "vargo/db/types.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace vargo::db {
+
+class Database;
+class Session;
+
+/// One open connection to a database file. Transactions, the per-connection
+/// server state and the SQL translation all live here, so every component
+/// that adopts the same Connection sees the same uncommitted rows.
+class Connection {
+public:
+    struct Options {
+        QString path;       ///< database file; must exist unless `create` is set
+        QString userName;   ///< the session's user name (Oracle's USER)
+        bool create = false;
+    };
+
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    Session& session() const { return *m_session; }
+    sqlite3* native() const { return m_db; }
+    QString path() const { return m_path; }
+    QString userName() const { return m_userName; }
+
+    /// Statement translation of the dialect the library's SQL is written in.
+    /// One source text may become several native statements run in order.
+    using Translator = std::function<const std::vector<std::string>&(const std::string&)>;
+    void setTranslator(Translator t) { m_translator = std::move(t); }
+    std::vector<std::string> translate(const QString& sql) const;
+
+    /// Runs SQL (any number of statements, no parameters) natively, untranslated.
+    void execNative(const QString& sql);
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    /// Opaque per-connection state kept alive as long as the connection
+    /// (the dialect runtime and the server routines hang their state here).
+    void keepAlive(std::shared_ptr<void> state) { m_state.push_back(std::move(state)); }
+
+    /// True when `candidate` points at a live Connection of any session; lets
+    /// callers reject a stale or invented handle before touching it.
+    static bool isLive(const void* candidate);
+
+private:
+    friend class Session;
+    Connection(Session& session, sqlite3* db, const Options& options);
+
+    Session* m_session;
+    sqlite3* m_db;
+    QString m_path;
+    QString m_userName;
+    Translator m_translator;
+    std::vector<std::shared_ptr<void>> m_state;
+};
+
+/// A group of database components and connections (the default session is
+/// the one everything uses unless told otherwise).
+class Session {
+public:
+    explicit Session(QString name);
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    static Session& defaultSession();
+
+    QString name() const { return m_name; }
+
+    /// Opens a connection of this session. Errors: a missing file (unless
+    /// `create`), a file that is not a database, a locked database.
+    std::unique_ptr<Connection> openConnection(const Connection::Options& options);
+
+    /// Run on every connection this session opens, before it is handed out;
+    /// installs the dialect runtime and the server routines. Process-wide
+    /// because every session talks to the same kind of server.
+    using ConnectionSetup = std::function<void(Connection&)>;
+    static void setConnectionSetup(ConnectionSetup setup);
+
+    /// Database components of this session, found by name without regard to case.
+    Database* findDatabase(const QString& name) const;
+
+private:
+    friend class Database;
+    void registerDatabase(Database* db);
+    void unregisterDatabase(Database* db);
+
+    QString m_name;
+    std::vector<Database*> m_databases;
+};
+
+} // namespace vargo::db

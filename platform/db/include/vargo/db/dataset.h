@@ -1,0 +1,155 @@
+#pragma once
+// Datasets: a cursor over rows of named fields. Query reads its rows from the
+// database; MemTable holds rows built in memory. Both can be edited in memory
+// (edit, append, post, delete) without anything being written back.
+
+#include "vargo/db/types.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vargo::db {
+
+class DataSet;
+class Database;
+
+/// Turns a float into text after a display format; the formatting module
+/// plugs in here so the access layer stays free of presentation rules.
+using DisplayFormatter = std::function<QString(const QString& format, double value)>;
+void setDisplayFormatter(DisplayFormatter f);
+/// Plain text of numbers and dates (decimal separator of the settings in
+/// force, short date format); also pluggable for the same reason.
+struct TextConversions {
+    std::function<QString(double)> floatToText;
+    std::function<QString(DateTime)> dateTimeToText;
+    std::function<double(const QString&)> textToFloat;
+};
+void setTextConversions(TextConversions c);
+
+class Field {
+public:
+    QString fieldName() const { return m_name; }
+    QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    void setDisplayLabel(const QString& label) { m_label = label; }
+    QString displayFormat() const { return m_format; }
+    void setDisplayFormat(const QString& format) { m_format = format; }
+    FieldType dataType() const { return m_type; }
+    int index() const { return m_index; }
+    int size() const { return m_size; }
+
+    bool isNull() const;
+    QVariant value() const;
+    QString asString() const;
+    double asFloat() const;
+    qint64 asInteger() const;
+    DateTime asDateTime() const;
+    QByteArray asBytes() const;
+    /// Text as grids show it: after the display format when there is one.
+    QString displayText() const;
+
+    /// Only while the dataset is in edit or insert state.
+    void setValue(const QVariant& v);
+    void setAsString(const QString& v) { setValue(v); }
+    void setAsFloat(double v) { setValue(v); }
+    void setAsInteger(qint64 v) { setValue(v); }
+    void setAsDateTime(DateTime v) { setValue(v); }
+    void clear() { setValue(QVariant()); }
+
+private:
+    friend class DataSet;
+    Field(DataSet* owner, int index, QString name, FieldType type, int size);
+    DataSet* m_owner;
+    int m_index;
+    QString m_name;
+    QString m_label;
+    QString m_format;
+    FieldType m_type;
+    int m_size;
+};
+
+class DataSet {
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+
+    DataSet();
+    virtual ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    QString objectName() const { return m_objectName; }
+    void setObjectName(const QString& n) { m_objectName = n; }
+
+    bool isActive() const { return m_state != State::Inactive; }
+    State state() const { return m_state; }
+    virtual void close();
+
+    void first();
+    void next();
+    void prior();
+    void last();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const;
+    /// Number of rows; for a query this reads the rest of the result.
+    int recordCount();
+    /// 1-based position of the current row, 0 when there is none.
+    int recNo() const { return hasRow() ? m_rec + 1 : 0; }
+    /// Moves to the 1-based row `n` (clamped to the rows there are).
+    void setRecNo(int n);
+
+    int fieldCount() const { return static_cast<int>(m_fields.size()); }
+    Field& field(int index);
+    Field& fieldByName(const QString& name);
+    Field* findField(const QString& name);
+    QStringList fieldNames() const;
+
+    void edit();
+    void append();
+    void post();
+    void cancel();
+    void deleteRecord();
+    /// Moves to the first row whose fields equal the values (text compared
+    /// without regard to case when `caseInsensitive`); false when none.
+    bool locate(const QStringList& fields, const QVariantList& values, bool caseInsensitive = false);
+
+    /// Raw value of a cell of the current row (for grids and pipelines).
+    QVariant valueAt(int fieldIndex) const;
+
+protected:
+    void defineFields(std::vector<std::unique_ptr<Field>> fields);
+    std::unique_ptr<Field> makeField(int index, const QString& name, FieldType type, int size = 0);
+    void setActive(bool active);
+    void resetCursor();
+    void appendRow(std::vector<QVariant> row) { m_rows.push_back(std::move(row)); }
+    void clearRows();
+    /// Reads one more row from the source; false when there are none.
+    virtual bool fetchRow() { return false; }
+    virtual bool isEditable() const { return true; }
+    void attachTo(Database* db);
+    void detach();
+    [[noreturn]] void fail(const QString& message) const;
+
+private:
+    friend class Field;
+    bool hasRow() const { return m_rec >= 0 && m_rec < static_cast<int>(m_rows.size()); }
+    bool ensureRow(int index);
+    void fetchAll();
+    void requireBrowse(const char* op) const;
+
+    QString m_objectName;
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    QHash<QString, int> m_index;   // upper-cased name → field index
+    std::vector<std::vector<QVariant>> m_rows;
+    std::vector<QVariant> m_editBuffer;
+    int m_rec = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    Database* m_database = nullptr;
+};
+
+} // namespace vargo::db

@@ -1,0 +1,36 @@
+#pragma once
+// Shared vocabulary of the database access layer: field types, the error type
+// and the date-time representation every layer above uses.
+
+#include <QDateTime>
+#include <QString>
+#include <stdexcept>
+
+namespace vargo::db {
+
+/// Data type of a field or parameter, as the layers above ask for it.
+enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Blob };
+
+/// Every failure of the access layer: a message for the user plus, where the
+/// backend gave one, its native error code.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString& message, int nativeCode = 0);
+    QString message() const { return m_message; }
+    int nativeCode() const { return m_nativeCode; }
+
+private:
+    QString m_message;
+    int m_nativeCode;
+};
+
+/// Date-time values are doubles: days since 30 December 1899, the fraction
+/// being the time of day. This is also how the database stores them, so
+/// comparisons, BETWEEN and date arithmetic work on the stored numbers.
+using DateTime = double;
+
+DateTime toDateTime(const QDateTime& dt);
+DateTime toDateTime(const QDate& d);
+QDateTime fromDateTime(DateTime value);
+
+} // namespace vargo::db

@@ -1,0 +1,177 @@
+#include "vargo/db/connection.h"
+#include "vargo/db/database.h"
+
+#include <QFileInfo>
+#include <algorithm>
+#include <mutex>
+#include <set>
+#include <sqlite3.h>
+
+namespace vargo::db {
+
+namespace {
+
+// Registry of live connections, so that a handle passed across the library
+// boundary can be checked before it is dereferenced.
+std::mutex& liveMutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::set<const void*>& liveSet()
+{
+    static std::set<const void*> s;
+    return s;
+}
+
+Session::ConnectionSetup& setupHook()
+{
+    static Session::ConnectionSetup hook;
+    return hook;
+}
+
+QString nativeMessage(sqlite3* db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void execOrThrow(sqlite3* db, const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = err ? QString::fromUtf8(err) : nativeMessage(db);
+        sqlite3_free(err);
+        throw DatabaseError(msg, sqlite3_extended_errcode(db));
+    }
+}
+
+} // namespace
+
+Connection::Connection(Session& session, sqlite3* db, const Options& options)
+    : m_session(&session), m_db(db), m_path(options.path), m_userName(options.userName)
+{
+    std::lock_guard lock(liveMutex());
+    liveSet().insert(this);
+}
+
+Connection::~Connection()
+{
+    {
+        std::lock_guard lock(liveMutex());
+        liveSet().erase(this);
+    }
+    // Statements still open would keep the file busy; close_v2 defers the
+    // close until they are finalized.
+    sqlite3_close_v2(m_db);
+}
+
+bool Connection::isLive(const void* candidate)
+{
+    std::lock_guard lock(liveMutex());
+    return liveSet().count(candidate) != 0;
+}
+
+std::vector<std::string> Connection::translate(const QString& sql) const
+{
+    const std::string text = sql.toStdString();
+    if (!m_translator)
+        return {text};
+    return m_translator(text);
+}
+
+void Connection::execNative(const QString& sql)
+{
+    execOrThrow(m_db, sql.toUtf8().constData());
+}
+
+void Connection::startTransaction()
+{
+    execOrThrow(m_db, "BEGIN");
+}
+
+void Connection::commit()
+{
+    execOrThrow(m_db, "COMMIT");
+}
+
+void Connection::rollback()
+{
+    execOrThrow(m_db, "ROLLBACK");
+}
+
+bool Connection::inTransaction() const
+{
+    return sqlite3_get_autocommit(m_db) == 0;
+}
+
+Session::Session(QString name) : m_name(std::move(name)) {}
+
+Session::~Session() = default;
+
+Session& Session::defaultSession()
+{
+    static Session session(QStringLiteral("Default"));
+    return session;
+}
+
+void Session::setConnectionSetup(ConnectionSetup setup)
+{
+    setupHook() = std::move(setup);
+}
+
+std::unique_ptr<Connection> Session::openConnection(const Connection::Options& options)
+{
+    if (options.path.isEmpty())
+        throw DatabaseError(QStringLiteral("No database file given"));
+    const QFileInfo info(options.path);
+    if (!options.create && !info.exists())
+        throw DatabaseError(QStringLiteral("Database file not found: %1").arg(options.path));
+    if (info.exists() && info.isDir())
+        throw DatabaseError(QStringLiteral("Not a database file: %1").arg(options.path));
+
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
+    const int rc = sqlite3_open_v2(options.path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? nativeMessage(db) : QStringLiteral("out of memory");
+        sqlite3_close_v2(db);
+        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, msg), rc);
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A host holding a write lock for a moment should not fail the library's
+    // reads at once; beyond this the "database is locked" error travels.
+    sqlite3_busy_timeout(db, 2000);
+
+    std::unique_ptr<Connection> conn(new Connection(*this, db, options));
+    try {
+        // Touch the schema so that a file that is not a database, or one
+        // locked exclusively, fails here with a clear message.
+        execOrThrow(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_schema");
+    } catch (const DatabaseError& e) {
+        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, e.message()),
+                            e.nativeCode());
+    }
+    if (setupHook())
+        setupHook()(*conn);
+    return conn;
+}
+
+Database* Session::findDatabase(const QString& name) const
+{
+    for (Database* db : m_databases)
+        if (db->databaseName().compare(name, Qt::CaseInsensitive) == 0)
+            return db;
+    return nullptr;
+}
+
+void Session::registerDatabase(Database* db)
+{
+    m_databases.push_back(db);
+}
+
+void Session::unregisterDatabase(Database* db)
+{
+    m_databases.erase(std::remove(m_databases.begin(), m_databases.end(), db), m_databases.end());
+}
+
+} // namespace vargo::db

@@ -1,0 +1,142 @@
+#include "db_fixture.h"
+#include "vargo/db/query.h"
+
+#include <QFile>
+
+using namespace vargo::db;
+
+TEST_F(DbFixture, QueriesFindTheDatabaseWithoutRegardToCase)
+{
+    for (const char* name : {"Data_Base", "data_base", "DATA_BASE"}) {
+        Query q(name);
+        q.sql().add("select count(*) as N from T");
+        q.open();
+        EXPECT_EQ(q.fieldByName("n").asInteger(), 3) << name;
+    }
+}
+
+TEST_F(DbFixture, ParamsRefusedWhileOpen)
+{
+    EXPECT_TRUE(database->connected());
+    try {
+        database->setParams({"A=1"});
+        FAIL() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "Cannot perform this operation on an open database");
+    }
+    database->setHandle(nullptr);
+    EXPECT_EQ(database->state(), Database::State::Closed);
+    database->setParams({"A=1", "b=2", "A=3"});
+    EXPECT_EQ(database->paramValue("a"), "1");   // the first of duplicates
+    EXPECT_EQ(database->paramValue("B"), "2");
+    EXPECT_EQ(database->paramValue("missing"), "");
+}
+
+TEST_F(DbFixture, DroppingAnAdoptedHandleLeavesTheOwnersConnectionOpen)
+{
+    {
+        Query q;
+        q.sql().add("select ID from T");
+        q.open();
+        database->setHandle(nullptr);
+        EXPECT_FALSE(q.isActive()) << "datasets are disconnected with the database";
+    }
+    conn->execNative("INSERT INTO T (ID) VALUES (4)");   // the owner's connection still works
+    database->setHandle(conn.get());
+    Query q;
+    q.sql().add("select count(*) N from T");
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 4);
+}
+
+TEST_F(DbFixture, AdoptedConnectionSeesTheOwnersUncommittedRows)
+{
+    conn->startTransaction();
+    conn->execNative("INSERT INTO T (ID, NOME) VALUES (9, 'pendente')");
+    Query q;
+    q.sql().add("select NOME from T where ID = 9");
+    q.open();
+    EXPECT_EQ(q.fieldByName("NOME").asString(), "pendente");
+    q.close();
+    conn->rollback();
+}
+
+TEST_F(DbFixture, HandlesOfOtherSessionsAndInventedHandlesAreRefused)
+{
+    Session other("Other");
+    Connection::Options o;
+    o.path = path;
+    auto foreign = other.openConnection(o);
+    try {
+        database->setHandle(foreign.get());
+        FAIL();
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.message(), "Database handle owned by a different session");
+    }
+    int notAConnection = 0;
+    EXPECT_THROW(database->setHandle(reinterpret_cast<Connection*>(&notAConnection)), DatabaseError);
+}
+
+TEST_F(DbFixture, AfterConnectRunsOnlyForAnOwnConnection)
+{
+    int runs = 0;
+    database->afterConnect = [&](Database&) { ++runs; };
+    database->setHandle(nullptr);
+    database->setHandle(conn.get());
+    EXPECT_EQ(runs, 0);
+    database->setHandle(nullptr);
+    database->setParams({"SERVER NAME=" + path, "USER NAME=X"});
+    Query q;
+    q.sql().add("select 1 as one");
+    q.open();
+    EXPECT_EQ(database->state(), Database::State::Own);
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(DbFixture, FailedAfterConnectLeavesTheComponentClosed)
+{
+    database->setHandle(nullptr);
+    database->setParams({"SERVER NAME=" + path});
+    database->afterConnect = [](Database&) { throw DatabaseError("role refused"); };
+    Query q;
+    q.sql().add("select 1 as one");
+    EXPECT_THROW(q.open(), DatabaseError);
+    EXPECT_FALSE(database->connected());
+}
+
+TEST(Session, BadDatabaseFilesGiveClearErrors)
+{
+    QTemporaryDir dir;
+    const QString garbage = dir.filePath("garbage.db");
+    {
+        QFile f(garbage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'x'));
+    }
+    struct Case { const char* name; QString path; const char* fragment; };
+    const Case cases[] = {
+        {"missing", dir.filePath("nope.db"), "not found"},
+        {"not a database", garbage, "not a database"},
+        {"a folder", dir.path(), "Not a database file"},
+    };
+    for (const Case& c : cases) {
+        Connection::Options o;
+        o.path = c.path;
+        try {
+            Session::defaultSession().openConnection(o);
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const DatabaseError& e) {
+            EXPECT_TRUE(e.message().contains(c.fragment, Qt::CaseInsensitive)) << c.name << ": " << e.what();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("nope.db"))) << "a missing file is not created";
+}
+
+TEST(DateTimeValues, DaysSinceTheEpoch)
+{
+    EXPECT_EQ(toDateTime(QDate(1899, 12, 30)), 0.0);
+    EXPECT_EQ(toDateTime(QDate(2025, 3, 1)), 45717.0);
+    EXPECT_DOUBLE_EQ(toDateTime(QDateTime(QDate(2025, 3, 1), QTime(18, 0))), 45717.75);
+    EXPECT_EQ(fromDateTime(45717.75), QDateTime(QDate(2025, 3, 1), QTime(18, 0)));
+    EXPECT_EQ(fromDateTime(45717.999999999), QDateTime(QDate(2025, 3, 2), QTime(0, 0)));
+}
