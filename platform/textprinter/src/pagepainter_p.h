@@ -1,0 +1,49 @@
+#pragma once
+
+#include "vargo/textprinter/outputs.h"
+#include "vargo/textprinter/pagelayout.h"
+
+#include <QFont>
+#include <QPointF>
+
+#include <array>
+
+class QPainter;
+
+namespace vargo::textprinter::detail {
+
+// Paints pages of a job at true geometry: line pitch from the job's lines per
+// inch, each character cell exactly 1/cpi inch wide (twice that expanded).
+// Liberation Mono (Courier metrics) is drawn at a fixed height and scaled
+// horizontally to the cell, the way a dot-matrix head narrows condensed type
+// without making it shorter.
+class PagePainter {
+public:
+    PagePainter(const PrintJob& job, const PaintOptions& options);
+
+    // Page size of the grid in inches.
+    QSizeF gridSizeInches() const;
+
+    // Paints `page` with the grid's top-left corner at `origin` (device
+    // coordinates) on a device of `dotsPerInch`.
+    void paint(QPainter& painter, int page, QPointF origin, double dotsPerInch) const;
+
+private:
+    struct Face {
+        QFont font;
+        double advance = 0;  // advance of one character at BaseSize, in font pixels
+        double ascent = 0;
+        double descent = 0;
+    };
+    const Face& face(AttributeSet attributes) const;
+
+    static constexpr int BaseSize = 100;  // font pixel size; the painter scales it
+
+    const PrintJob& m_job;
+    PaintOptions m_options;
+    double m_emInches;
+    mutable std::array<Face, 8> m_faces;  // by bold | italic | underline
+    mutable std::array<bool, 8> m_faceReady{};
+};
+
+} // namespace vargo::textprinter::detail

@@ -1,0 +1,90 @@
+#include "pagepainter_p.h"
+#include "savefile_p.h"
+#include "vargo/textprinter/outputs.h"
+#include "vargo/textprinter/textprintererror.h"
+
+#include <QCoreApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProgressDialog>
+
+namespace vargo::textprinter {
+
+void writePdfFile(const PrintJob& job, const QString& path, const PaintOptions& options)
+{
+    detail::saveAtomically(path, "PDF", [&](QIODevice& device) {
+        const detail::PagePainter pages(job, options);
+        const QSizeF grid = pages.gridSizeInches();
+        // The PDF page is the form itself plus a margin, so the grid keeps its
+        // true size whatever paper it is later printed on.
+        const QSizeF paper(grid.width() + 2 * PdfMarginInches, grid.height() + 2 * PdfMarginInches);
+        QPdfWriter writer(&device);
+        writer.setCreator(QStringLiteral("vargo text printer"));
+        writer.setResolution(1200);
+        writer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw TextPrinterError("text printer: cannot start PDF output to '" + path.toStdString() + "'");
+        const double dpi = writer.resolution();
+        const QPointF origin(PdfMarginInches * dpi, PdfMarginInches * dpi);
+        for (int page = 0; page < job.pageCount(); ++page) {
+            if (page > 0)
+                writer.newPage();
+            pages.paint(painter, page, origin, dpi);
+        }
+        if (!painter.end())
+            throw TextPrinterError("text printer: cannot finish PDF output to '" + path.toStdString() + "'");
+    });
+}
+
+bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& options,
+                const std::function<bool(int, int)>& progress)
+{
+    printer.setPageOrientation(job.geometry().orientation == Orientation::Landscape ? QPageLayout::Landscape
+                                                                                    : QPageLayout::Portrait);
+    const detail::PagePainter pages(job, options);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw TextPrinterError("text printer: cannot start printing on '" + printer.printerName().toStdString()
+                               + "'");
+    const double dpi = printer.resolution();
+    for (int page = 0; page < job.pageCount(); ++page) {
+        if (progress && !progress(page, job.pageCount())) {
+            printer.abort();
+            painter.end();
+            return false;
+        }
+        if (page > 0)
+            printer.newPage();
+        pages.paint(painter, page, QPointF(0, 0), dpi);
+    }
+    if (progress)
+        progress(job.pageCount(), job.pageCount());
+    painter.end();
+    return true;
+}
+
+bool printPagesWithProgress(const PrintJob& job, QPrinter& printer, const PaintOptions& options, QWidget* parent)
+{
+    QProgressDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("Impressão"));
+    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    dialog.setRange(0, job.pageCount());
+    dialog.setMinimumDuration(0);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    return printPages(job, printer, options, [&](int page, int count) {
+        dialog.setLabelText(page < count ? QStringLiteral("Enviando página %1 de %2...").arg(page + 1).arg(count)
+                                         : QStringLiteral("Impressão concluída"));
+        dialog.setValue(page);
+        QCoreApplication::processEvents();
+        return !dialog.wasCanceled();
+    });
+}
+
+} // namespace vargo::textprinter

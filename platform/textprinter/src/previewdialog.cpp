@@ -1,0 +1,196 @@
+#include "vargo/textprinter/previewdialog.h"
+#include "pagepainter_p.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+
+namespace vargo::textprinter {
+
+namespace {
+constexpr std::array<int, 9> kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
+constexpr int kDefaultZoomIndex = 3;  // 100 %
+constexpr int kPaperMargin = 12;      // screen pixels of grey around the sheet
+} // namespace
+
+// The sheet: paper colour, a frame, and the page painted at dpi x zoom.
+class PreviewPage : public QWidget {
+public:
+    PreviewPage(const detail::PagePainter& painter, QColor paper, QWidget* parent)
+        : QWidget(parent), m_painter(painter), m_paper(paper)
+    {
+        setObjectName(QStringLiteral("PaginaPreview"));
+    }
+
+    void showPage(int page, double dpi)
+    {
+        m_page = page;
+        m_dpi = dpi;
+        const QSizeF in = m_painter.gridSizeInches();
+        setFixedSize(static_cast<int>(std::ceil(in.width() * dpi)) + 2 * kPaperMargin,
+                     static_cast<int>(std::ceil(in.height() * dpi)) + 2 * kPaperMargin);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(128, 128, 128));
+        const QRect sheet = rect().adjusted(kPaperMargin, kPaperMargin, -kPaperMargin, -kPaperMargin);
+        p.fillRect(sheet, m_paper);
+        p.setPen(Qt::black);
+        p.drawRect(sheet.adjusted(-1, -1, 0, 0));
+        p.setRenderHint(QPainter::TextAntialiasing);
+        m_painter.paint(p, m_page, QPointF(kPaperMargin, kPaperMargin), m_dpi);
+    }
+
+private:
+    const detail::PagePainter& m_painter;
+    QColor m_paper;
+    int m_page = 0;
+    double m_dpi = 96;
+};
+
+PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, QColor paperColor, QWidget* parent)
+    : QDialog(parent), m_job(job), m_painter(std::make_unique<detail::PagePainter>(job, options)),
+      m_zoomIndex(kDefaultZoomIndex)
+{
+    setObjectName(QStringLiteral("F_PreviewTexto"));
+    setWindowTitle(QStringLiteral("Visualização de impressão"));
+    setModal(true);
+
+    auto button = [this](const char* name, const QString& text, const QString& tip) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(tip);
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);  // keys stay with the dialog's page navigation
+        return b;
+    };
+    m_first = button("B_Primeira", QStringLiteral("|<"), QStringLiteral("Primeira página (Home)"));
+    m_previous = button("B_Anterior", QStringLiteral("<"), QStringLiteral("Página anterior (PgUp)"));
+    m_next = button("B_Proxima", QStringLiteral(">"), QStringLiteral("Próxima página (PgDn)"));
+    m_last = button("B_Ultima", QStringLiteral(">|"), QStringLiteral("Última página (End)"));
+    m_zoomOut = button("B_ZoomMenos", QStringLiteral("-"), QStringLiteral("Reduzir (-)"));
+    m_zoomIn = button("B_ZoomMais", QStringLiteral("+"), QStringLiteral("Ampliar (+)"));
+    auto* print = button("B_Imprime", QStringLiteral("Imprimir"), QStringLiteral("Imprimir as páginas"));
+    auto* close = button("B_Sair", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização"));
+    m_pageLabel = new QLabel(this);
+    m_pageLabel->setObjectName(QStringLiteral("L_Pagina"));
+    m_zoomLabel = new QLabel(this);
+    m_zoomLabel->setObjectName(QStringLiteral("L_Zoom"));
+
+    auto* bar = new QHBoxLayout;
+    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous),
+                       static_cast<QWidget*>(m_pageLabel), static_cast<QWidget*>(m_next),
+                       static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomOut),
+                       static_cast<QWidget*>(m_zoomLabel), static_cast<QWidget*>(m_zoomIn)})
+        bar->addWidget(w);
+    bar->addStretch(1);
+    bar->addWidget(print);
+    bar->addWidget(close);
+
+    m_pageWidget = new PreviewPage(*m_painter, paperColor, this);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("SB_Paginas"));
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_scroll->setWidget(m_pageWidget);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(bar);
+    layout->addWidget(m_scroll, 1);
+
+    connect(m_first, &QPushButton::clicked, this, [this] { setPage(0); });
+    connect(m_previous, &QPushButton::clicked, this, &PreviewDialog::previousPage);
+    connect(m_next, &QPushButton::clicked, this, &PreviewDialog::nextPage);
+    connect(m_last, &QPushButton::clicked, this, [this] { setPage(pageCount() - 1); });
+    connect(m_zoomIn, &QPushButton::clicked, this, &PreviewDialog::zoomIn);
+    connect(m_zoomOut, &QPushButton::clicked, this, &PreviewDialog::zoomOut);
+    connect(print, &QPushButton::clicked, this, &PreviewDialog::printRequested);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+
+    resize(1000, 760);
+    refresh();
+}
+
+PreviewDialog::~PreviewDialog() = default;
+
+int PreviewDialog::pageCount() const
+{
+    return m_job.pageCount();
+}
+
+int PreviewDialog::zoomPercent() const
+{
+    return kZoomSteps[static_cast<std::size_t>(m_zoomIndex)];
+}
+
+void PreviewDialog::setPage(int page)
+{
+    m_page = std::clamp(page, 0, pageCount() - 1);
+    refresh();
+}
+
+void PreviewDialog::zoomIn()
+{
+    m_zoomIndex = std::min<int>(m_zoomIndex + 1, static_cast<int>(kZoomSteps.size()) - 1);
+    refresh();
+}
+
+void PreviewDialog::zoomOut()
+{
+    m_zoomIndex = std::max(m_zoomIndex - 1, 0);
+    refresh();
+}
+
+void PreviewDialog::setZoomPercent(int percent)
+{
+    int best = 0;
+    for (int i = 1; i < static_cast<int>(kZoomSteps.size()); ++i) {
+        if (std::abs(kZoomSteps[static_cast<std::size_t>(i)] - percent)
+            < std::abs(kZoomSteps[static_cast<std::size_t>(best)] - percent))
+            best = i;
+    }
+    m_zoomIndex = best;
+    refresh();
+}
+
+void PreviewDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_PageDown: nextPage(); return;
+    case Qt::Key_PageUp: previousPage(); return;
+    case Qt::Key_Home: setPage(0); return;
+    case Qt::Key_End: setPage(pageCount() - 1); return;
+    case Qt::Key_Plus: zoomIn(); return;
+    case Qt::Key_Minus: zoomOut(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+void PreviewDialog::refresh()
+{
+    const double dpi = logicalDpiX() * zoomPercent() / 100.0;
+    m_pageWidget->showPage(m_page, dpi);
+    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(pageCount()));
+    m_zoomLabel->setText(QStringLiteral("%1%").arg(zoomPercent()));
+    m_first->setEnabled(m_page > 0);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pageCount());
+    m_last->setEnabled(m_page + 1 < pageCount());
+    m_zoomOut->setEnabled(m_zoomIndex > 0);
+    m_zoomIn->setEnabled(m_zoomIndex + 1 < static_cast<int>(kZoomSteps.size()));
+}
+
+} // namespace vargo::textprinter

@@ -1,0 +1,176 @@
+#include "vargo/textprinter/rdprint.h"
+#include "vargo/textprinter/outputs.h"
+#include "vargo/textprinter/previewdialog.h"
+#include "vargo/textprinter/textprintererror.h"
+
+#include <QIODevice>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QWidget>
+
+namespace vargo::textprinter {
+
+TRDprint::TRDprint(QObject* parent) : QObject(parent) {}
+
+TRDprint::~TRDprint() = default;
+
+namespace {
+// Checks one value with the geometry's own rules, so the setter and Abrir agree.
+PageGeometry checked(PageGeometry g)
+{
+    g.validate();
+    return g;
+}
+} // namespace
+
+void TRDprint::setTamanhoQteLinhas(int lines)
+{
+    PageGeometry g = m_geometry;
+    g.lines = lines;
+    m_geometry = checked(g);
+}
+
+void TRDprint::setTamanhoQteColunas(int columns)
+{
+    PageGeometry g = m_geometry;
+    g.columns = columns;
+    m_geometry = checked(g);
+}
+
+void TRDprint::setTamanhoQteLPP(int linesPerInch)
+{
+    PageGeometry g = m_geometry;
+    g.linesPerInch = linesPerInch;
+    m_geometry = checked(g);
+}
+
+void TRDprint::setFonteTamanhoPadrao(int cpi)
+{
+    PageGeometry g = m_geometry;
+    g.defaultCpi = cpi;
+    m_geometry = checked(g);
+}
+
+void TRDprint::setFonteEstiloPadrao(AttributeSet style)
+{
+    PageGeometry g = m_geometry;
+    g.defaultStyle = style;
+    m_geometry = checked(g);
+}
+
+void TRDprint::setOrientacao(Orientation orientation)
+{
+    m_geometry.orientation = orientation;
+}
+
+void TRDprint::setSaida(Saida saida, const QString& path)
+{
+    m_saida = saida;
+    m_arquivo = path;
+}
+
+void TRDprint::setDispositivoSaida(QIODevice* device)
+{
+    m_saida = Saida::DispositivoEscP;
+    m_device = device;
+}
+
+QPrinter* TRDprint::Impressora()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return m_printer.get();
+}
+
+void TRDprint::Abrir()
+{
+    m_job = std::make_unique<PrintJob>(m_geometry);
+    m_open = true;
+}
+
+void TRDprint::requireOpen(const char* operation) const
+{
+    if (!m_open)
+        throw TextPrinterError(std::string("text printer: ") + operation + " called with no open job (call Abrir first)");
+}
+
+bool TRDprint::Imp(int linha, int coluna, const QString& texto)
+{
+    requireOpen("Imp");
+    return m_job->print(linha, coluna, texto);
+}
+
+bool TRDprint::ImpF(int linha, int coluna, const QString& texto, AttributeSet atributos)
+{
+    requireOpen("ImpF");
+    return m_job->print(linha, coluna, texto, atributos);
+}
+
+void TRDprint::Novapagina()
+{
+    requireOpen("Novapagina");
+    m_job->newPage();
+}
+
+void TRDprint::Fechar()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    QWidget* parentWidget = qobject_cast<QWidget*>(parent());
+    if (OpcoesPreview.Preview) {
+        PaintOptions options;
+        options.letterColor = OpcoesPreview.CorLetraPreview;
+        PreviewDialog dialog(*m_job, options, OpcoesPreview.CorPapelPreview, parentWidget);
+        if (!OpcoesPreview.Titulo.isEmpty())
+            dialog.setWindowTitle(OpcoesPreview.Titulo);
+        connect(&dialog, &PreviewDialog::printRequested, this, [this, &dialog] { printFromPreview(&dialog); });
+        emit previewAberto(&dialog);
+        dialog.exec();
+        return;
+    }
+    switch (m_saida) {
+    case Saida::Impressora:
+        sendToPrinter(parentWidget);
+        break;
+    case Saida::ArquivoPdf: {
+        PaintOptions options;
+        options.letterColor = OpcoesPreview.CorLetraPreview;
+        writePdfFile(*m_job, m_arquivo, options);
+        break;
+    }
+    case Saida::ArquivoTexto:
+        writePlainTextFile(*m_job, m_arquivo);
+        break;
+    case Saida::ArquivoEscP:
+        writeEscPFile(*m_job, m_arquivo);
+        break;
+    case Saida::DispositivoEscP:
+        if (!m_device)
+            throw TextPrinterError("text printer: ESC/P output to a device chosen but no device set");
+        writeEscP(*m_job, *m_device);
+        break;
+    }
+}
+
+void TRDprint::sendToPrinter(QWidget* parent)
+{
+    PaintOptions options;
+    options.letterColor = OpcoesPreview.CorLetraPreview;
+    QPrinter& printer = *Impressora();
+    if (m_mostrarProgresso)
+        printPagesWithProgress(*m_job, printer, options, parent);
+    else
+        printPages(*m_job, printer, options);
+}
+
+void TRDprint::printFromPreview(QWidget* dialogParent)
+{
+    QPrintDialog dialog(Impressora(), dialogParent);
+    dialog.setMinMax(1, m_job->pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    sendToPrinter(dialogParent);
+}
+
+} // namespace vargo::textprinter

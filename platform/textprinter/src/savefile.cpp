@@ -1,0 +1,47 @@
+#include "savefile_p.h"
+#include "vargo/textprinter/textprintererror.h"
+
+#include <QSaveFile>
+
+namespace vargo::textprinter::detail {
+
+namespace {
+[[noreturn]] void fail(const char* what, const QString& path, const QString& reason)
+{
+    throw TextPrinterError(std::string("text printer: cannot write ") + what + " output to '"
+                           + path.toStdString() + "': " + reason.toStdString());
+}
+} // namespace
+
+void saveAtomically(const QString& path, const char* what, const std::function<void(QIODevice&)>& write)
+{
+    if (path.isEmpty())
+        fail(what, path, QStringLiteral("no file name given"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        fail(what, path, file.errorString());
+    try {
+        write(file);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
+    if (!file.commit())
+        fail(what, path, file.errorString());
+}
+
+void saveAtomically(const QString& path, const char* what, const QByteArray& data)
+{
+    saveAtomically(path, what, [&](QIODevice& d) { writeAll(d, data, what); });
+}
+
+void writeAll(QIODevice& device, const QByteArray& data, const char* what)
+{
+    if (!device.isWritable())
+        throw TextPrinterError(std::string("text printer: ") + what + " output device is not open for writing");
+    if (device.write(data) != data.size())
+        throw TextPrinterError(std::string("text printer: writing ") + what + " output failed: "
+                               + device.errorString().toStdString());
+}
+
+} // namespace vargo::textprinter::detail

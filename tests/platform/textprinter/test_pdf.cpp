@@ -1,0 +1,239 @@
+// PDF and printer outputs, read back with poppler's pdftotext / pdfinfo.
+#include "vargo/textprinter/outputs.h"
+#include "vargo/textprinter/rdprint.h"
+#include "vargo/textprinter/textprintererror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+using namespace vargo::textprinter;
+
+namespace {
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromLocal8Bit(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Words of a PDF with their left edge and width in points, from pdftotext -bbox.
+struct Word {
+    double xMin;
+    double xMax;
+    double yMin;
+};
+std::multimap<QString, Word> words(const QString& pdf)
+{
+    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression re(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    std::multimap<QString, Word> out;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out.insert({m.captured(4), Word{m.captured(1).toDouble(), m.captured(3).toDouble(), m.captured(2).toDouble()}});
+    }
+    return out;
+}
+
+// A page in the host's geometry: 72 lines of 170 columns, 6 lpi, 20 cpi.
+PrintJob invoicePage()
+{
+    PrintJob job;
+    job.print(2, 21, u"EMPRESA EXEMPLO LTDA");
+    job.print(4, 21, u"CONDENSADO", Pitch20);
+    job.print(6, 21, u"DOZE", Pitch12);
+    job.print(8, 21, u"LARGO", Expanded);
+    job.print(10, 101, u"TOTAL 1.234,50", Bold);
+    return job;
+}
+
+constexpr double Pt = 72.0;             // points per inch
+constexpr double Margin = PdfMarginInches * Pt;
+
+TEST(TextPrinterPdfTest, OnePageReadsBackAsLaidOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("page.pdf"));
+    writePdfFile(invoicePage(), pdf);
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+1\n)")))) << info.toStdString();
+    // 8.5 x 12 inch grid plus a quarter inch around it.
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+648 x 900 pts)")))) << info.toStdString();
+
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList found;
+    for (const QString& l : lines)
+        if (!l.trimmed().isEmpty())
+            found << l.simplified();
+    EXPECT_EQ(found, QStringList({QStringLiteral("EMPRESA EXEMPLO LTDA"), QStringLiteral("CONDENSADO"),
+                                  QStringLiteral("DOZE"), QStringLiteral("LARGO"), QStringLiteral("TOTAL 1.234,50")}))
+        << text.toStdString();
+}
+
+TEST(TextPrinterPdfTest, CharactersHaveTrueWidthsAndPositions)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("geometry.pdf"));
+    writePdfFile(invoicePage(), pdf);
+    const auto w = words(pdf);
+
+    struct Expect {
+        const char* word;
+        double left;   // points
+        double width;  // points
+        double top;    // line top, points
+    };
+    // Column 21 at 20 cpi is one inch in; column 101 is five inches in; line n starts (n-1)/6 inch down.
+    const Expect expected[] = {
+        {"EMPRESA", Margin + Pt, 7 * Pt / 20, Margin + Pt / 6},
+        {"CONDENSADO", Margin + Pt, 10 * Pt / 20, Margin + 3 * Pt / 6},
+        {"DOZE", Margin + Pt, 4 * Pt / 12, Margin + 5 * Pt / 6},
+        {"LARGO", Margin + Pt, 5 * 2 * Pt / 20, Margin + 7 * Pt / 6},
+        {"TOTAL", Margin + 5 * Pt, 5 * Pt / 20, Margin + 9 * Pt / 6},
+    };
+    for (const Expect& e : expected) {
+        const auto it = w.find(QString::fromLatin1(e.word));
+        ASSERT_NE(it, w.end()) << e.word;
+        EXPECT_NEAR(it->second.xMin, e.left, 0.5) << e.word;
+        EXPECT_NEAR(it->second.xMax - it->second.xMin, e.width, 0.5) << e.word;
+        EXPECT_NEAR(it->second.yMin, e.top, Pt / 6) << e.word;
+        EXPECT_GT(it->second.yMin, e.top - 0.5) << e.word;  // inside its own line
+    }
+}
+
+TEST(TextPrinterPdfTest, EveryJobPageIsAPdfPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PageGeometry g;
+    g.lines = 96;
+    g.columns = 175;
+    g.linesPerInch = 8;
+    PrintJob job(g);
+    job.print(1, 1, u"um");
+    job.newPage();
+    job.print(96, 1, u"dois");
+    job.newPage();
+    const QString pdf = dir.filePath(QStringLiteral("three.pdf"));
+    writePdfFile(job, pdf);
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+3\n)")))) << info.toStdString();
+    // 175 / 20 + 0.5 = 9.25 in, 96 / 8 + 0.5 = 12.5 in
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+666 x 900 pts)")))) << info.toStdString();
+    const QString page2 = run(QStringLiteral("pdftotext"),
+                              {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"),
+                               QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_EQ(page2.simplified(), QStringLiteral("dois"));
+}
+
+TEST(TextPrinterPdfTest, UnwritablePathLeavesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRDprint rd;
+    rd.setSaida(TRDprint::Saida::ArquivoPdf, dir.filePath(QStringLiteral("missing/out.pdf")));
+    rd.Abrir();
+    rd.Imp(1, 1, QStringLiteral("x"));
+    try {
+        rd.Fechar();
+        ADD_FAILURE() << "no error";
+    } catch (const TextPrinterError& e) {
+        EXPECT_NE(std::string(e.what()).find("missing/out.pdf"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST(TextPrinterPdfTest, ComponentWritesPdfWhenPreviewIsOff)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("espelho.pdf"));
+    TRDprint rd;
+    rd.setSaida(TRDprint::Saida::ArquivoPdf, pdf);
+    rd.Abrir();
+    rd.ImpF(5, 10, QStringLiteral("ESPELHO DA NOTA"), Expanded);
+    rd.Fechar();
+    EXPECT_EQ(run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).simplified(),
+              QStringLiteral("ESPELHO DA NOTA"));
+}
+
+// The printer path, with a PDF-producing QPrinter standing in for CUPS.
+TEST(TextPrinterPrinterTest, SendsEveryPageAndReportsProgress)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;
+    job.print(1, 1, u"primeira");
+    job.newPage();
+    job.print(1, 1, u"segunda");
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printer.pdf")));
+    std::vector<int> calls;
+    EXPECT_TRUE(printPages(job, printer, {}, [&](int page, int count) {
+        EXPECT_EQ(count, 2);
+        calls.push_back(page);
+        return true;
+    }));
+    EXPECT_EQ(calls, (std::vector<int>{0, 1, 2}));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
+                                                           QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("primeira"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\fsegunda"))) << text.toStdString();
+}
+
+TEST(TextPrinterPrinterTest, CancelStopsSending)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;
+    job.newPage();
+    job.newPage();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+    int calls = 0;
+    EXPECT_FALSE(printPages(job, printer, {}, [&](int page, int) {
+        ++calls;
+        return page < 1;
+    }));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(TextPrinterPrinterTest, ComponentPrintsWithProgressWindow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TRDprint rd;
+    ASSERT_TRUE(rd.MostrarProgresso());
+    rd.Impressora()->setOutputFormat(QPrinter::PdfFormat);
+    rd.Impressora()->setOutputFileName(dir.filePath(QStringLiteral("rd.pdf")));
+    rd.Abrir();
+    for (int i = 0; i < 5; ++i) {
+        if (i > 0)
+            rd.Novapagina();
+        rd.Imp(1, 1, QStringLiteral("pagina %1").arg(i + 1));
+    }
+    rd.Fechar();
+    const QString info = run(QStringLiteral("pdfinfo"), {rd.Impressora()->outputFileName()});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+5\n)")))) << info.toStdString();
+}
+
+} // namespace
