@@ -1,0 +1,33 @@
+#pragma once
+// The library's data module: the database component every query of the
+// library runs on, the language dispatcher and the widgets' localizer.
+
+#include "vargo/db/database.h"
+#include "vargo/ui/language_dispatcher.h"
+#include "vargo/ui/widget_localizer.h"
+
+#include <QObject>
+
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataModule_Library(QObject* owner = nullptr);
+    ~TDataModule_Library() override;
+
+    vargo::db::Database Database1;
+    vargo::ui::LanguageDispatcher siLangDispatcher_Main;
+    vargo::ui::WidgetLocalizer cxLocalizer;
+
+    /// Steps 3 to 9 of the hand-over: adopt `handle`, take the session
+    /// parameters, adopt again, select the language.
+    void AdoptHostSession(vargo::db::Connection* handle);
+
+    /// The hand-over rows as "name=value" lines (CR LF after each); deletes them.
+    QString LerParametrosSessao();
+    void SetEmpresa(double codigo);
+
+    void DataModuleCreate(QObject* sender);
+    void Database1AfterConnect(QObject* sender);
+};
+
+extern TDataModule_Library* DataModule_Library;

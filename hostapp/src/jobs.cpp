@@ -1,0 +1,159 @@
+#include "jobs.h"
+
+#include "host_session.h"
+#include "vargo/db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <stdexcept>
+
+#ifdef VARGO_HAVE_DBSERVER
+#include "vargo/dbserver/dbserver.h"
+#endif
+
+namespace {
+
+bool returnsRows(const QString& statement)
+{
+    // First word after comments and blanks.
+    static const QRegularExpression lead(QStringLiteral(R"(^(\s+|--[^\n]*\n|/\*.*?\*/)*)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QString s = statement;
+    s.remove(lead);
+    return s.startsWith(QLatin1String("select"), Qt::CaseInsensitive)
+        || s.startsWith(QLatin1String("with"), Qt::CaseInsensitive);
+}
+
+QString cellText(const QString& s)
+{
+    // Tabs and line breaks inside a value would break the row layout.
+    QString t = s;
+    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return t;
+}
+
+int jobSql(JobContext& c)
+{
+    if (c.args.size() != 1)
+        throw std::invalid_argument("sql takes exactly one statement");
+    return runSql(c.args.first(), c.out);
+}
+
+int jobDemoDb(JobContext& c)
+{
+    const QString output = optionValue(c.args, QStringLiteral("--output"));
+    if (output.isEmpty())
+        throw std::invalid_argument("demo-db needs --output PATH");
+    bool ok = false;
+    const int scale = optionValue(c.args, QStringLiteral("--scale"), QStringLiteral("1")).toInt(&ok);
+    if (!ok || scale < 1 || scale > 1000)
+        throw std::invalid_argument("--scale must be a whole number from 1 to 1000");
+    [[maybe_unused]] const uint seed = optionValue(c.args, QStringLiteral("--seed"), QStringLiteral("20251")).toUInt(&ok);
+    if (!ok)
+        throw std::invalid_argument("--seed must be a whole number");
+#ifdef VARGO_HAVE_DBSERVER
+    int last = -1;
+    vargo::dbserver::generateDemo(output.toStdString(), scale, seed, [&](int percent) {
+        if (percent / 10 != last / 10) {
+            c.err << "demo-db: " << percent << "%\n";
+            c.err.flush();
+        }
+        last = percent;
+    });
+    c.out << "Created " << output << " (scale " << scale << ")\n";
+    return 0;
+#else
+    throw std::runtime_error("this build has no demo-data generator");
+#endif
+}
+
+int jobDemo(JobContext& c)
+{
+    const QString dir = optionValue(c.args, QStringLiteral("--output-dir"), QStringLiteral("demo-output"));
+    if (!QDir().mkpath(dir))
+        throw std::runtime_error(QStringLiteral("Cannot create %1").arg(dir).toStdString());
+    QStringList written;
+    auto sqlToFile = [&](const QString& file, const QString& statement) {
+        const QString path = QDir(dir).filePath(file);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
+        QTextStream ts(&f);
+        runSql(statement, ts);
+        written << path;
+    };
+    sqlToFile(QStringLiteral("session.tsv"),
+              QStringLiteral("select 1 as ligado, user as usuario, sysdate as data_servidor from dual"));
+    c.out << "Demo outputs:\n";
+    for (const QString& p : written)
+        c.out << "  " << QFileInfo(p).filePath() << "\n";
+    return 0;
+}
+
+} // namespace
+
+int runSql(const QString& statement, QTextStream& out)
+{
+    vargo::db::Query q(QStringLiteral("Data_Base"));
+    q.sql().setText(statement);
+    if (!returnsRows(statement)) {
+        q.execSQL();
+        out << q.rowsAffected() << " row(s) affected\n";
+        return 0;
+    }
+    q.open();
+    QStringList header;
+    for (int i = 0; i < q.fieldCount(); ++i)
+        header << cellText(q.field(i).fieldName());
+    out << header.join(QLatin1Char('\t')) << '\n';
+    for (; !q.eof(); q.next()) {
+        QStringList row;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            row << cellText(q.field(i).asString());
+        out << row.join(QLatin1Char('\t')) << '\n';
+    }
+    return 0;
+}
+
+QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
+{
+    const qsizetype i = args.indexOf(name);
+    if (i < 0)
+        return fallback;
+    if (i + 1 >= args.size())
+        throw std::invalid_argument((name + QStringLiteral(" needs a value")).toStdString());
+    return args.at(i + 1);
+}
+
+bool hasFlag(const QStringList& args, const QString& name)
+{
+    return args.contains(name);
+}
+
+const std::vector<Job>& jobs()
+{
+    static const std::vector<Job> list = {
+        {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
+         QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"),
+         true, jobSql},
+        {QStringLiteral("demo-db"), QStringLiteral("--output PATH [--scale N] [--seed S]"),
+         QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
+         false, jobDemoDb},
+        {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
+         QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
+         jobDemo},
+    };
+    return list;
+}
+
+const Job* findJob(const QString& name)
+{
+    for (const Job& j : jobs())
+        if (j.name == name)
+            return &j;
+    return nullptr;
+}

@@ -1,0 +1,155 @@
+// vargo-host: loads the extension library, hands it the database session and
+// runs its jobs, from a main window or headless from the command line.
+
+#include "host_session.h"
+#include "jobs.h"
+#include "main_window.h"
+#include "vargo/app/application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+#include <stdexcept>
+
+#ifdef VARGO_HAVE_DBSERVER
+#include "vargo/dbserver/dbserver.h"
+#endif
+
+namespace {
+
+bool hasDisplay()
+{
+    const QByteArray qpa = qgetenv("QT_QPA_PLATFORM");
+    if (!qpa.isEmpty())
+        return qpa != "offscreen" && qpa != "minimal";
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+QString defaultDatabase(const char* argv0)
+{
+    const QString env = qEnvironmentVariable("VARGO_DB");
+    if (!env.isEmpty())
+        return env;
+    if (QFileInfo::exists(QStringLiteral("demo/vargo-demo.db")))
+        return QStringLiteral("demo/vargo-demo.db");
+    // build/bin/vargo-host → <source root>/demo/vargo-demo.db
+    const QFileInfo self(QString::fromLocal8Bit(argv0));
+    return QDir(self.absolutePath()).filePath(QStringLiteral("../../demo/vargo-demo.db"));
+}
+
+void printHelp(QTextStream& out)
+{
+    out << "Usage: vargo-host [--db PATH] [--language 1|2|3] [--company N] [JOB [ARGS...]]\n"
+           "\n"
+           "Without a job, opens the main window (a display is needed).\n"
+           "\n"
+           "Options:\n"
+           "  --db PATH        database file (default: the demo database, demo/vargo-demo.db)\n"
+           "  --language N     interface language: 1 Portuguese, 2 Spanish, 3 English\n"
+           "  --company N      default company of the session\n"
+           "  --help           this text\n"
+           "\n"
+           "Jobs:\n";
+    for (const Job& j : jobs())
+        out << "  " << (j.name + QLatin1Char(' ') + j.usage).leftJustified(48) << ' ' << j.description << '\n';
+    out << "\n"
+           "Installation settings (environment or ~/.config/vargo/vargo.conf, mode 600):\n"
+           "  VARGO_ROLE_PASSWORD, VARGO_USER_NAME\n";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    HostOptions options;
+    options.databasePath = defaultDatabase(argv[0]);
+    QString jobName;
+    QStringList jobArgs;
+    try {
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            const QString& a = args[i];
+            auto value = [&]() -> QString {
+                if (i + 1 >= args.size())
+                    throw std::invalid_argument((a + QStringLiteral(" needs a value")).toStdString());
+                return args[++i];
+            };
+            if (!jobName.isEmpty()) {
+                jobArgs << a;
+            } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+                printHelp(out);
+                return 0;
+            } else if (a == QLatin1String("--db")) {
+                options.databasePath = value();
+            } else if (a == QLatin1String("--language")) {
+                bool ok = false;
+                options.language = value().toInt(&ok);
+                if (!ok || options.language < 1 || options.language > 3)
+                    throw std::invalid_argument("--language must be 1, 2 or 3");
+            } else if (a == QLatin1String("--company")) {
+                bool ok = false;
+                options.defaultCompany = value().toDouble(&ok);
+                if (!ok)
+                    throw std::invalid_argument("--company must be a number");
+            } else if (a.startsWith(QLatin1String("--"))) {
+                throw std::invalid_argument(("unknown option " + a).toStdString());
+            } else {
+                jobName = a;
+            }
+        }
+        if (!jobName.isEmpty() && !findJob(jobName))
+            throw std::invalid_argument(("unknown job " + jobName + " (see --help)").toStdString());
+    } catch (const std::invalid_argument& e) {
+        err << "vargo-host: " << e.what() << '\n';
+        return 2;
+    }
+
+    if (jobName.isEmpty() && !hasDisplay()) {
+        err << "vargo-host: no display; name a job to run headless\n\n";
+        printHelp(err);
+        return 2;
+    }
+    if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    vargo::app::Application app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("vargo-host"));
+#ifdef VARGO_HAVE_DBSERVER
+    vargo::dbserver::installEngine();
+#endif
+
+    try {
+        if (!jobName.isEmpty()) {
+            const Job& job = *findJob(jobName);
+            JobContext ctx{options, jobArgs, out, err};
+            if (!job.needsDatabase)
+                return job.run(ctx);
+            HostSession session(options);
+            session.connectLibrary();
+            const int rc = job.run(ctx);
+            session.commit();
+            out.flush();
+            return rc;
+        }
+        HostSession session(options);
+        session.connectLibrary();
+        session.commit();
+        HostMainWindow window(session);
+        window.show();
+        return app.exec();
+    } catch (const std::invalid_argument& e) {
+        out.flush();
+        err << "vargo-host: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "vargo-host: error: " << e.what() << '\n';
+        return 1;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Installation settings: secrets and identities that belong to one
+// installation (never built into the program, never logged or shown).
+// Read from the environment first, then from the configuration file.
+
+#include <QString>
+
+namespace vargo::app {
+
+struct InstallationSettings {
+    QString rolePassword;   ///< password of the database role the library sets
+    QString serverName;     ///< database the host connects to (a file for the embedded engine)
+    QString userName;       ///< the session's user name
+    QString password;       ///< the user's password (unused by the embedded engine)
+    QString sourceFile;     ///< where the file-based values came from, for messages
+
+    /// Environment: VARGO_ROLE_PASSWORD, VARGO_SERVER_NAME, VARGO_USER_NAME,
+    /// VARGO_PASSWORD. File: VARGO_CONFIG, else ~/.config/vargo/vargo.conf, an
+    /// INI file with keys role_password, server_name, user_name, password in
+    /// section [database]. A file holding secrets must be readable by its owner
+    /// only; otherwise loading fails rather than trusting it.
+    static InstallationSettings load();
+
+    /// Default location of the configuration file.
+    static QString defaultConfigPath();
+
+    /// Writes a configuration file readable only by its owner (mode 0600),
+    /// through a temporary file so a failure leaves the old one intact.
+    static void save(const InstallationSettings& s, const QString& path);
+};
+
+} // namespace vargo::app

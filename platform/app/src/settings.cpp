@@ -1,0 +1,75 @@
+#include "vargo/app/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace vargo::app {
+
+QString InstallationSettings::defaultConfigPath()
+{
+    const QString env = qEnvironmentVariable("VARGO_CONFIG");
+    if (!env.isEmpty())
+        return env;
+    return QDir::homePath() + QStringLiteral("/.config/vargo/vargo.conf");
+}
+
+InstallationSettings InstallationSettings::load()
+{
+    InstallationSettings s;
+    const QString path = defaultConfigPath();
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const auto perms = info.permissions();
+        if (perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther))
+            throw std::runtime_error(
+                QStringLiteral("The configuration file %1 is readable by other users; make it private (chmod 600)")
+                    .arg(path)
+                    .toStdString());
+        QSettings ini(path, QSettings::IniFormat);
+        if (ini.status() != QSettings::NoError)
+            throw std::runtime_error(QStringLiteral("Cannot read the configuration file %1").arg(path).toStdString());
+        ini.beginGroup(QStringLiteral("database"));
+        s.rolePassword = ini.value(QStringLiteral("role_password")).toString();
+        s.serverName = ini.value(QStringLiteral("server_name")).toString();
+        s.userName = ini.value(QStringLiteral("user_name")).toString();
+        s.password = ini.value(QStringLiteral("password")).toString();
+        s.sourceFile = path;
+    }
+    auto env = [](const char* name, QString& target) {
+        const QString v = qEnvironmentVariable(name);
+        if (!v.isEmpty())
+            target = v;
+    };
+    env("VARGO_ROLE_PASSWORD", s.rolePassword);
+    env("VARGO_SERVER_NAME", s.serverName);
+    env("VARGO_USER_NAME", s.userName);
+    env("VARGO_PASSWORD", s.password);
+    return s;
+}
+
+void InstallationSettings::save(const InstallationSettings& s, const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    auto line = [&](const char* key, const QString& value) {
+        if (!value.isEmpty())
+            f.write(QStringLiteral("%1=%2\n").arg(QLatin1String(key), value).toUtf8());
+    };
+    f.write("[database]\n");
+    line("role_password", s.rolePassword);
+    line("server_name", s.serverName);
+    line("user_name", s.userName);
+    line("password", s.password);
+    if (!f.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
+}
+
+} // namespace vargo::app
