@@ -1,0 +1,70 @@
+#pragma once
+// Translator component of one window: a table of (object name, property) →
+// one text per language, applied to the objects under its root widget when
+// the active language changes. Linked to a LanguageDispatcher it follows the
+// dispatcher's language.
+//
+// Object names are the window's component names ("B_Visualiza"); an empty
+// object name, or the root's own name, means the root (the window caption).
+// Properties are Qt property names: "windowTitle", "text", "toolTip", ...
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <vector>
+
+class QWidget;
+
+namespace vargo::ui {
+
+class LanguageDispatcher;
+
+class LanguageTranslator : public QObject {
+    Q_OBJECT
+
+public:
+    struct Entry {
+        QString objectName;  // empty: the root widget itself
+        QByteArray property; // Qt property name
+        QStringList texts;   // one per language, language 1 first
+    };
+
+    // root: the widget whose children the table names (usually the window);
+    // the translator is a child of it.
+    explicit LanguageTranslator(QWidget* root, const QString& name = QString());
+    ~LanguageTranslator() override;
+
+    // Language names, 1-based as in the dispatcher. Default: the dispatcher's
+    // three ("Portuguese", "Spanish", "English").
+    void setLanguages(const QStringList& languages);
+    const QStringList& languages() const { return languages_; }
+
+    // Adds or replaces the texts of (objectName, property). Throws
+    // std::invalid_argument when `texts` has not one text per language.
+    void addEntry(const QString& objectName, const QByteArray& property, const QStringList& texts);
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // The text of (objectName, property) in language n, or a null QString.
+    QString text(const QString& objectName, const QByteArray& property, int n) const;
+
+    // Follows `dispatcher` (and takes its current language at once); null unlinks.
+    void setDispatcher(LanguageDispatcher* dispatcher);
+    LanguageDispatcher* dispatcher() const { return dispatcher_; }
+
+    int activeLanguage() const { return active_; }
+    // Applies language n (1-based; outside the table's languages: 1) to every
+    // entry whose object exists. Entries naming missing objects are skipped,
+    // as a window may drop a component its base declared.
+    void setActiveLanguage(int n);
+
+private:
+    QWidget* root_;
+    QStringList languages_;
+    std::vector<Entry> entries_;
+    QPointer<LanguageDispatcher> dispatcher_;
+    QMetaObject::Connection link_;
+    int active_ = 1;
+};
+
+} // namespace vargo::ui
