@@ -1,0 +1,22 @@
+#include "vargo/soap/soaperror.h"
+
+namespace vargo::soap {
+
+SoapError::SoapError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString SoapError::message() const
+{
+    return QString::fromStdString(what());
+}
+
+SoapFault::SoapFault(const QString& faultCode, const QString& faultString)
+    : SoapError(QStringLiteral("SOAP fault %1: %2").arg(faultCode, faultString))
+    , code_(faultCode)
+    , text_(faultString)
+{
+}
+
+} // namespace vargo::soap

@@ -1,0 +1,41 @@
+#pragma once
+
+// Writing and reading remotable values as XML elements, shared by the SOAP
+// envelope codec. Element names and namespaces follow the registered
+// contract: properties in their type's namespace, array items in the array
+// type's namespace, enumeration members by name, byte streams as base64 text.
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include "vargo/soap/registry.h"
+#include "vargo/soap/value.h"
+
+namespace vargo::soap::detail {
+
+struct WriteOptions {
+    // SOAP-encoded (RPC) messages carry xsi:type on simple values.
+    bool typedSimpleValues = false;
+};
+
+void writeElement(QXmlStreamWriter& w, const QString& nameSpace, const QString& name, const TypeRef& type,
+                  const Value& value, bool nillable, const QString& arrayItemName, const Registry& registry,
+                  const WriteOptions& options);
+
+// The reader stands on the element's start; on return it stands on its end.
+Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const QString& arrayItemName,
+                  const Registry& registry, const QString& path);
+
+QString formatSimple(const Value& v);
+Value parseSimple(const QString& xsdName, const QString& text, const QString& where);
+
+// The value a required, non-nillable element carries when never assigned.
+Value defaultValue(const TypeRef& type, const Registry& registry);
+
+// Moves to the next start or end element, skipping whitespace, comments and
+// processing instructions; text that is not whitespace is an error.
+QXmlStreamReader::TokenType nextTag(QXmlStreamReader& r, const QString& path);
+
+QString where(const QXmlStreamReader& r, const QString& path);
+
+} // namespace vargo::soap::detail
