@@ -1,42 +1,13 @@
 #include "vargo/db/dataset.h"
 #include "vargo/db/database.h"
 
+#include "vargo/format/datetime.h"
+#include "vargo/format/numbers.h"
+
 #include <QLocale>
 #include <cmath>
 
 namespace vargo::db {
-
-namespace {
-
-DisplayFormatter& displayFormatter()
-{
-    static DisplayFormatter f;
-    return f;
-}
-
-TextConversions& conversions()
-{
-    static TextConversions c;
-    return c;
-}
-
-QString defaultFloatText(double v)
-{
-    // Shortest text that reads back to the same double.
-    return QString::number(v, 'g', QLocale::FloatingPointShortest);
-}
-
-} // namespace
-
-void setDisplayFormatter(DisplayFormatter f)
-{
-    displayFormatter() = std::move(f);
-}
-
-void setTextConversions(TextConversions c)
-{
-    conversions() = std::move(c);
-}
 
 // ---------------------------------------------------------------- Field
 
@@ -64,18 +35,12 @@ QString Field::asString() const
     case FieldType::Date:
     case FieldType::DateTime:
         if (v.canConvert<double>() && v.typeId() != QMetaType::QString) {
-            const double d = v.toDouble();
-            if (conversions().dateTimeToText)
-                return conversions().dateTimeToText(d);
-            const QDateTime dt = fromDateTime(d);
-            return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                             : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+            return vargo::DateTimeToStr(v.toDouble());
         }
         break;
     case FieldType::Float:
         if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            const double d = v.toDouble();
-            return conversions().floatToText ? conversions().floatToText(d) : defaultFloatText(d);
+            return vargo::FloatToStr(v.toDouble());
         }
         break;
     default:
@@ -85,7 +50,7 @@ QString Field::asString() const
         const double d = v.toDouble();
         if (m_type == FieldType::Integer || d == std::trunc(d))
             return QString::number(static_cast<qint64>(d));
-        return conversions().floatToText ? conversions().floatToText(d) : defaultFloatText(d);
+        return vargo::FloatToStr(d);
     }
     return v.toString();
 }
@@ -97,11 +62,8 @@ double Field::asFloat() const
         return 0.0;
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString();
-        if (conversions().textToFloat)
-            return conversions().textToFloat(s);
-        bool ok = false;
-        const double d = s.toDouble(&ok);
-        if (!ok)
+        double d = 0;
+        if (!vargo::TryStrToFloat(s, d))
             throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
         return d;
     }
@@ -152,12 +114,10 @@ QString Field::displayText() const
 {
     if (isNull())
         return {};
-    if (!m_format.isEmpty() && (m_type == FieldType::Float || m_type == FieldType::Integer)) {
-        if (displayFormatter())
-            return displayFormatter()(m_format, asFloat());
-    }
+    if (!m_format.isEmpty() && (m_type == FieldType::Float || m_type == FieldType::Integer))
+        return vargo::FormatFloat(m_format, asFloat());
     if (!m_format.isEmpty() && (m_type == FieldType::Date || m_type == FieldType::DateTime))
-        return fromDateTime(asDateTime()).toString(m_format);
+        return vargo::FormatDateTime(m_format, asDateTime());
     return asString();
 }
 

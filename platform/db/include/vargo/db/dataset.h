@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,18 +16,7 @@ namespace vargo::db {
 class DataSet;
 class Database;
 
-/// Turns a float into text after a display format; the formatting module
-/// plugs in here so the access layer stays free of presentation rules.
-using DisplayFormatter = std::function<QString(const QString& format, double value)>;
-void setDisplayFormatter(DisplayFormatter f);
-/// Plain text of numbers and dates (decimal separator of the settings in
-/// force, short date format); also pluggable for the same reason.
-struct TextConversions {
-    std::function<QString(double)> floatToText;
-    std::function<QString(DateTime)> dateTimeToText;
-    std::function<double(const QString&)> textToFloat;
-};
-void setTextConversions(TextConversions c);
+
 
 class Field {
 public:
