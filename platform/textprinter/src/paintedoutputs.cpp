@@ -11,6 +11,8 @@
 #include <QPrinter>
 #include <QProgressDialog>
 
+#include <algorithm>
+
 namespace vargo::textprinter {
 
 void writePdfFile(const PrintJob& job, const QString& path, const PaintOptions& options)
@@ -51,19 +53,27 @@ bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& opti
     if (!painter.begin(&printer))
         throw TextPrinterError("text printer: cannot start printing on '" + printer.printerName().toStdString()
                                + "'");
+    // A page range chosen in the print dialog limits what is sent.
+    int first = 0;
+    int last = job.pageCount() - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::min(printer.fromPage(), job.pageCount()) - 1;
+        last = std::clamp(printer.toPage(), first + 1, job.pageCount()) - 1;
+    }
+    const int count = last - first + 1;
     const double dpi = printer.resolution();
-    for (int page = 0; page < job.pageCount(); ++page) {
-        if (progress && !progress(page, job.pageCount())) {
+    for (int page = first; page <= last; ++page) {
+        if (progress && !progress(page - first, count)) {
             printer.abort();
             painter.end();
             return false;
         }
-        if (page > 0)
+        if (page > first)
             printer.newPage();
         pages.paint(painter, page, QPointF(0, 0), dpi);
     }
     if (progress)
-        progress(job.pageCount(), job.pageCount());
+        progress(count, count);
     painter.end();
     return true;
 }

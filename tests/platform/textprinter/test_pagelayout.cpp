@@ -34,6 +34,11 @@ struct LayoutCase {
 
 constexpr int Inch = UnitsPerInch;
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<LayoutCase>& layoutCases()
 {
     static const std::vector<LayoutCase> cases = {

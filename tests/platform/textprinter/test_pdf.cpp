@@ -199,6 +199,27 @@ TEST(TextPrinterPrinterTest, SendsEveryPageAndReportsProgress)
     EXPECT_TRUE(text.contains(QStringLiteral("\fsegunda"))) << text.toStdString();
 }
 
+TEST(TextPrinterPrinterTest, SendsOnlyTheChosenPageRange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;
+    for (const char16_t* t : {u"um", u"dois", u"tres", u"quatro"}) {
+        if (job.requestCount() > 0)
+            job.newPage();
+        job.print(1, 1, t);
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("range.pdf")));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    ASSERT_TRUE(printPages(job, printer));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
+                                                           QStringLiteral("-")});
+    EXPECT_EQ(text.simplified(), QStringLiteral("dois tres")) << text.toStdString();
+}
+
 TEST(TextPrinterPrinterTest, CancelStopsSending)
 {
     QTemporaryDir dir;

@@ -24,6 +24,11 @@ struct TextCase {
     const char* expected;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<TextCase>& textCases()
 {
     static const std::vector<TextCase> cases = {

@@ -54,6 +54,11 @@ PageGeometry geometry(int lines, int columns, int cpi, AttributeSet style = 0)
     return g;
 }
 
+void PrintTo(const ModelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const std::vector<ModelCase>& modelCases()
 {
     static const std::vector<ModelCase> cases = {

@@ -48,8 +48,10 @@ inline constexpr double PdfMarginInches = 0.25;
 void writePdfFile(const PrintJob& job, const QString& path, const PaintOptions& options = {});
 
 // Sends every page to `printer` at true geometry from the top-left corner of
-// its printable area. `progress`, when set, is called before each page with
-// (page index, page count) and returns false to cancel. Returns false when
+// its printable area, or only the printer's page range when one is set
+// (QPrinter::PageRange, 1-based from/to). `progress`, when set, is called before
+// each page with (pages sent so far, pages to send) and once more at the end;
+// it returns false to cancel. Returns false when
 // cancelled (the printer job is aborted) and throws TextPrinterError when the
 // printer cannot be started.
 bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& options = {},
