@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vargo::ora {
+
+enum class Tok { Ident, QuotedIdent, String, Number, Param, Symbol, End };
+
+struct Token {
+    Tok kind = Tok::End;
+    std::string text;  // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol: the symbol
+    int pos = 0;       // byte offset of the first character in the source
+    int end = 0;       // byte offset just past the token
+    bool is(std::string_view sym) const { return kind == Tok::Symbol && text == sym; }
+    bool isWord(std::string_view w) const { return kind == Tok::Ident && text == w; }
+};
+
+// Splits Oracle SQL into tokens; comments and blanks are dropped.
+// Throws TranslateError on an unterminated literal or an unknown character.
+std::vector<Token> tokenize(std::string_view sql);
+
+} // namespace vargo::ora

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ast_p.h"
+
+#include <set>
+#include <string>
+
+namespace vargo::ora {
+
+// Rewrite passes, run in this order on every parsed statement.
+
+// Schema-qualified tables become "SCHEMA__TABLE" (keeping the table name as
+// alias), DUAL leaves the FROM clause, qualified routine calls become
+// "A__B__C" functions. routines holds upper-cased qualified names.
+void passNames(Statement& s, const std::set<std::string, std::less<>>& routines);
+
+// Oracle's (+) outer-join markers become ANSI LEFT JOINs.
+void passOuterJoins(Statement& s);
+
+// ROWNUM becomes a row number computed over the query block's FROM and WHERE,
+// or a LIMIT for "ROWNUM <= n" filters.
+void passRownum(Statement& s);
+
+// Oracle built-ins and operators become SQLite expressions and the ORA_*
+// runtime functions: DECODE, NVL, '' as NULL, ||, /, LIKE, SYSDATE, USER, ...
+void passFunctions(Statement& s);
+
+// SQLite text of a rewritten statement.
+std::string writeStatement(const Statement& s);
+
+} // namespace vargo::ora
