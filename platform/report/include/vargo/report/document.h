@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vargo/report/fontspec.h>
+
+#include <QDateTime>
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace vargo::report {
+
+// One thing drawn on a page. Coordinates are millimetres from the paper's
+// top-left corner.
+struct Primitive {
+    enum class Kind : std::uint8_t { Text, Line, Rect, Image };
+    enum Flag : std::uint8_t {
+        Clip = 1,          // text wider than its box: clip it to the box
+        PageTokens = 2,    // text holds page number / count placeholders
+        Hidden = 4,        // suppressed repeated value (kept while the page may still move)
+        KeepAspect = 8,
+    };
+
+    Kind kind = Kind::Text;
+    std::uint8_t flags = 0;
+    std::uint8_t align = 0;      // HAlign of the text
+    std::int32_t index = -1;     // font index (text) or image index (image)
+    float weight = 0;            // pen width in points (line, rect)
+    QRgb color = 0xff000000;     // pen colour (line, rect)
+    QRgb fill = 0;               // rect fill; 0 = none
+    std::uint32_t source = 0;    // id of the component that produced it
+    QRectF rect;                 // text/image/rect box; a line runs from topLeft to bottomRight
+    QString text;
+};
+
+struct Page {
+    std::vector<Primitive> items;
+};
+
+// The generated pages of one run of a report.
+class Document {
+public:
+    // Placeholders in texts; replaced when a page is drawn, because the page
+    // count is known only at the end of the run.
+    static constexpr QChar PageNumberToken = QChar(0xE000);
+    static constexpr QChar PageCountToken = QChar(0xE001);
+
+    QSizeF pageSize; // mm
+    QString title;
+    QDateTime printDateTime;
+    std::vector<Page> pages;
+    std::vector<FontSpec> fonts;
+    std::vector<QImage> images;
+
+    int pageCount() const { return static_cast<int>(pages.size()); }
+    int fontIndex(const FontSpec& font);
+    int addImage(const QImage& image);
+    // Text of a primitive as printed on page `pageIndex` (0-based).
+    QString textOf(const Primitive& item, int pageIndex) const;
+    // All visible texts of a page, in drawing order (handy for checks).
+    QStringList pageTexts(int pageIndex) const;
+};
+
+} // namespace vargo::report

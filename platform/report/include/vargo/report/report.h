@@ -1,0 +1,113 @@
+#pragma once
+
+#include <vargo/report/band.h>
+#include <vargo/report/components.h>
+#include <vargo/report/document.h>
+#include <vargo/report/pagesetup.h>
+#include <vargo/report/reporterror.h>
+#include <vargo/report/textmetrics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPrinter;
+
+namespace vargo::report {
+
+class DataPipeline;
+
+// Where print() sends the pages.
+enum class DeviceType { Screen, Printer, PDFFile };
+
+// Receives the pages of a run on the screen device (the page viewer).
+class ScreenDevice {
+public:
+    virtual ~ScreenDevice();
+    virtual void receiveDocument(std::shared_ptr<const Document> document) = 0;
+};
+
+// A banded report over a data pipeline. Bands are added as needed; a report
+// without a pipeline prints its detail band once.
+class Report {
+public:
+    explicit Report(QString name = {});
+    ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+
+    PageSetup pageSetup;
+
+    DataPipeline* pipeline() const { return m_pipeline; }
+    void setPipeline(DataPipeline* pipeline) { m_pipeline = pipeline; } // not owned
+
+    // The band of a kind (not group bands), created on first use with the given height.
+    Band& band(BandKind kind, const QString& name = {}, double height = 0);
+    Band* findBand(BandKind kind) const;
+    Band& title(const QString& name = {}, double height = 0) { return band(BandKind::Title, name, height); }
+    Band& pageHeader(const QString& name = {}, double height = 0) { return band(BandKind::PageHeader, name, height); }
+    Band& columnHeader(const QString& name = {}, double height = 0) { return band(BandKind::ColumnHeader, name, height); }
+    Band& detail(const QString& name = {}, double height = 0) { return band(BandKind::Detail, name, height); }
+    Band& columnFooter(const QString& name = {}, double height = 0) { return band(BandKind::ColumnFooter, name, height); }
+    Band& pageFooter(const QString& name = {}, double height = 0) { return band(BandKind::PageFooter, name, height); }
+    Band& summary(const QString& name = {}, double height = 0) { return band(BandKind::Summary, name, height); }
+
+    // Groups nest in the order they are added, outermost first.
+    Group& addGroup(const QString& name, const QString& field);
+    const std::vector<std::unique_ptr<Group>>& groups() const { return m_groups; }
+    Group* group(const QString& name) const;
+
+    // A component of this report or its sub-reports, by name; nullptr if none.
+    Component* findComponent(const QString& name) const;
+    template <class T> T* find(const QString& name) const { return dynamic_cast<T*>(findComponent(name)); }
+
+    // Report events: beforePrint at the start of every run (before the first
+    // band), afterPrint when the last page is done.
+    std::function<void()> beforePrint;
+    std::function<void()> afterPrint;
+
+    // Formats values of components with a display format (or any value when
+    // no pattern is set). Defaults to defaultFormatValue().
+    ValueFormatter formatter;
+    // Text measuring for memos and clipping; defaults to the installed fonts.
+    std::shared_ptr<TextMetrics> textMetrics;
+
+    // Device settings, kept after a run.
+    DeviceType deviceType = DeviceType::Screen;
+    QString outputFileName;     // PDFFile
+    bool showPrintDialog = true; // Printer
+    // Stands in for the print dialog: receives the configured printer and the
+    // page count, may change the printer (page range, copies, output file) and
+    // returns false to cancel. When empty, the platform's print dialog shows.
+    std::function<bool(QPrinter& printer, int pageCount)> printDialog;
+
+    // Lays the report out: runs the events and returns the pages. Needs no
+    // widget; uses the installed fonts unless textMetrics is set.
+    std::shared_ptr<Document> generate();
+
+    // Generates and sends the pages to the device chosen by deviceType.
+    // Screen needs an attached screen device (the page viewer). Returns false
+    // when the user cancelled the print dialog.
+    bool print();
+    bool printToPrinter(int currentPage = 1);
+    void printToPdf(const QString& fileName);
+
+    ScreenDevice* screenDevice() const { return m_screen; }
+    void setScreenDevice(ScreenDevice* device) { m_screen = device; }
+
+    // The last document generated (null before the first run).
+    std::shared_ptr<const Document> lastDocument() const { return m_last; }
+
+private:
+    QString m_name;
+    DataPipeline* m_pipeline = nullptr;
+    std::vector<std::unique_ptr<Band>> m_bands;
+    std::vector<std::unique_ptr<Group>> m_groups;
+    ScreenDevice* m_screen = nullptr;
+    std::shared_ptr<const Document> m_last;
+};
+
+} // namespace vargo::report

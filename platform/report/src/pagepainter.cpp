@@ -1,0 +1,155 @@
+#include <vargo/report/pagepainter.h>
+#include <vargo/report/reporterror.h>
+
+#include "report_p.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace vargo::report {
+
+namespace {
+
+QRectF dots(const QRectF& mm)
+{
+    return QRectF(mm.x() * kDotsPerMm, mm.y() * kDotsPerMm, mm.width() * kDotsPerMm, mm.height() * kDotsPerMm);
+}
+
+Qt::Alignment alignmentOf(std::uint8_t align)
+{
+    switch (align) {
+    case 1: return Qt::AlignHCenter;
+    case 2: return Qt::AlignRight;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QPageLayout layoutFor(const QSizeF& pageSize)
+{
+    const bool landscape = pageSize.width() > pageSize.height();
+    const QSizeF portrait = landscape ? pageSize.transposed() : pageSize;
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+
+void paintPages(QPainter& painter, QPagedPaintDevice& device, const Document& document, int from, int to)
+{
+    const double scale = device.logicalDpiX() / 25.4;
+    for (int page = from; page <= to; ++page) {
+        if (page > from)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        paintPage(painter, document, page);
+        painter.restore();
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Document& document, int pageIndex)
+{
+    if (pageIndex < 0 || pageIndex >= document.pageCount())
+        return;
+    painter.save();
+    painter.scale(1.0 / kDotsPerMm, 1.0 / kDotsPerMm);
+    std::vector<QFont> fonts;
+    fonts.reserve(document.fonts.size());
+    for (const FontSpec& spec : document.fonts)
+        fonts.push_back(qtFontFor(spec));
+    int currentFont = -1;
+    for (const Primitive& item : document.pages[static_cast<size_t>(pageIndex)].items) {
+        if (item.flags & Primitive::Hidden)
+            continue;
+        switch (item.kind) {
+        case Primitive::Kind::Text: {
+            if (item.index != currentFont && item.index >= 0 && item.index < static_cast<int>(fonts.size())) {
+                currentFont = item.index;
+                painter.setFont(fonts[static_cast<size_t>(currentFont)]);
+                painter.setPen(document.fonts[static_cast<size_t>(currentFont)].color);
+            }
+            // drawText clips to the box only when the text does not fit in it.
+            painter.drawText(dots(item.rect), alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine,
+                             document.textOf(item, pageIndex));
+            break;
+        }
+        case Primitive::Kind::Line: {
+            QPen pen(QColor::fromRgba(item.color), item.weight * 10.0, Qt::SolidLine, Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(item.rect.topLeft() * kDotsPerMm, item.rect.bottomRight() * kDotsPerMm);
+            currentFont = -1;
+            break;
+        }
+        case Primitive::Kind::Rect: {
+            painter.save();
+            painter.setPen(item.weight > 0 ? QPen(QColor::fromRgba(item.color), item.weight * 10.0) : QPen(Qt::NoPen));
+            painter.setBrush(item.fill ? QBrush(QColor::fromRgba(item.fill)) : QBrush(Qt::NoBrush));
+            painter.drawRect(dots(item.rect));
+            painter.restore();
+            currentFont = -1;
+            break;
+        }
+        case Primitive::Kind::Image: {
+            if (item.index < 0 || item.index >= static_cast<int>(document.images.size()))
+                break;
+            const QImage& image = document.images[static_cast<size_t>(item.index)];
+            QRectF target = dots(item.rect);
+            if ((item.flags & Primitive::KeepAspect) && !image.isNull()) {
+                QSizeF size = QSizeF(image.size()).scaled(target.size(), Qt::KeepAspectRatio);
+                target = QRectF(target.topLeft(), size);
+            }
+            painter.drawImage(target, image);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+void writePdf(const Document& document, const QString& fileName)
+{
+    if (fileName.isEmpty())
+        throw ReportError(QStringLiteral("report '%1': no output file name for the PDF file").arg(document.title));
+    // QSaveFile writes a temporary file beside the target and renames it on
+    // commit; if anything fails the target is left as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ReportError(QStringLiteral("report '%1': cannot write PDF file '%2': %3")
+                              .arg(document.title, fileName, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Vargo"));
+        writer.setPageLayout(layoutFor(document.pageSize));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("report '%1': cannot start PDF file '%2'").arg(document.title, fileName));
+        if (document.pageCount() > 0)
+            paintPages(painter, writer, document, 0, document.pageCount() - 1);
+        painter.end();
+    }
+    if (!file.commit())
+        throw ReportError(QStringLiteral("report '%1': cannot write PDF file '%2': %3")
+                              .arg(document.title, fileName, file.errorString()));
+}
+
+void printDocument(const Document& document, QPrinter& printer, int fromPage, int toPage)
+{
+    if (document.pageCount() == 0)
+        return;
+    int from = fromPage > 0 ? fromPage : 1;
+    int to = toPage > 0 ? toPage : document.pageCount();
+    from = std::clamp(from, 1, document.pageCount());
+    to = std::clamp(to, from, document.pageCount());
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        throw ReportError(QStringLiteral("report '%1': cannot open printer '%2'").arg(document.title, printer.printerName()));
+    paintPages(painter, printer, document, from - 1, to - 1);
+    painter.end();
+}
+
+} // namespace vargo::report

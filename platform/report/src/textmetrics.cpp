@@ -1,0 +1,86 @@
+#include <vargo/report/textmetrics.h>
+#include "report_p.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
+
+#include <cmath>
+#include <mutex>
+
+namespace vargo::report {
+
+TextMetrics::~TextMetrics() = default;
+
+namespace {
+
+// Fonts are measured at 720 dots per inch (a point is 10 dots), where
+// integer pixel sizes represent every size the reports use.
+
+QFont makeFont(const FontSpec& spec)
+{
+    QFont font(mappedFontFamily(spec.family));
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(spec.pointSize * 10.0))));
+    font.setBold(spec.bold);
+    font.setItalic(spec.italic);
+    font.setUnderline(spec.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+class SystemTextMetrics : public TextMetrics {
+public:
+    double width(const FontSpec& font, const QString& text) const override
+    {
+        return metrics(font).horizontalAdvance(text) / kDotsPerMm;
+    }
+    double lineHeight(const FontSpec& font) const override
+    {
+        return metrics(font).lineSpacing() / kDotsPerMm;
+    }
+
+private:
+    const QFontMetricsF& metrics(const FontSpec& spec) const
+    {
+        const QString key = QStringLiteral("%1|%2|%3%4%5")
+                                .arg(spec.family)
+                                .arg(spec.pointSize)
+                                .arg(spec.bold)
+                                .arg(spec.italic)
+                                .arg(spec.underline);
+        auto it = m_cache.find(key);
+        if (it == m_cache.end())
+            it = m_cache.insert(key, QFontMetricsF(makeFont(spec)));
+        return it.value();
+    }
+    mutable QHash<QString, QFontMetricsF> m_cache;
+};
+
+// Without a QGuiApplication there is no font database; an average character
+// width of half the font size keeps layouts reasonable instead of failing.
+class ApproximateTextMetrics : public TextMetrics {
+public:
+    double width(const FontSpec& font, const QString& text) const override
+    {
+        return text.size() * font.pointSize * 0.5 * 25.4 / 72.0;
+    }
+    double lineHeight(const FontSpec& font) const override { return font.pointSize * 1.15 * 25.4 / 72.0; }
+};
+
+} // namespace
+
+QFont qtFontFor(const FontSpec& spec)
+{
+    return makeFont(spec);
+}
+
+std::shared_ptr<TextMetrics> TextMetrics::system()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return std::make_shared<SystemTextMetrics>();
+    return std::make_shared<ApproximateTextMetrics>();
+}
+
+} // namespace vargo::report
