@@ -9,9 +9,7 @@
 #include <QRegularExpression>
 #include <stdexcept>
 
-#ifdef VARGO_HAVE_DBSERVER
 #include "vargo/dbserver/dbserver.h"
-#endif
 
 namespace {
 
@@ -52,10 +50,9 @@ int jobDemoDb(JobContext& c)
     const int scale = optionValue(c.args, QStringLiteral("--scale"), QStringLiteral("1")).toInt(&ok);
     if (!ok || scale < 1 || scale > 1000)
         throw std::invalid_argument("--scale must be a whole number from 1 to 1000");
-    [[maybe_unused]] const uint seed = optionValue(c.args, QStringLiteral("--seed"), QStringLiteral("20251")).toUInt(&ok);
+    const uint seed = optionValue(c.args, QStringLiteral("--seed"), QStringLiteral("20251")).toUInt(&ok);
     if (!ok)
         throw std::invalid_argument("--seed must be a whole number");
-#ifdef VARGO_HAVE_DBSERVER
     int last = -1;
     vargo::dbserver::generateDemo(output.toStdString(), scale, seed, [&](int percent) {
         if (percent / 10 != last / 10) {
@@ -66,9 +63,6 @@ int jobDemoDb(JobContext& c)
     });
     c.out << "Created " << output << " (scale " << scale << ")\n";
     return 0;
-#else
-    throw std::runtime_error("this build has no demo-data generator");
-#endif
 }
 
 int jobDemo(JobContext& c)

@@ -12,9 +12,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#ifdef VARGO_HAVE_DBSERVER
-#include "vargo/dbserver/dbserver.h"
-#endif
+#include "vargo/engine/engine.h"
 
 namespace {
 
@@ -120,9 +118,12 @@ int main(int argc, char** argv)
 
     vargo::app::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vargo-host"));
-#ifdef VARGO_HAVE_DBSERVER
-    vargo::dbserver::installEngine();
-#endif
+    try {
+        vargo::engine::installEmbeddedEngine();
+    } catch (const std::exception& e) {
+        err << "vargo-host: error: " << e.what() << '\n';
+        return 1;
+    }
 
     try {
         if (!jobName.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "vargo/db/database.h"
 #include "vargo/db/query.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/engine/engine.h"
 #include "vargo/ui/exception_hook.h"
 #include "vargo/ui/language_dispatcher.h"
 
@@ -45,7 +46,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        vargo::dbserver::installEngine();
+        vargo::engine::EngineConfig cfg;
+        cfg.rolePassword = "SENHADETESTE";
+        vargo::engine::installEmbeddedEngine(cfg);
         Connection::Options o;
         o.path = dir.filePath("host.db");
         o.userName = "VENDAS1";
@@ -251,9 +254,6 @@ TEST_F(LibraryTest, OwnConnectionSetsRoleNlsAndCompany)
 {
     qputenv("VARGO_ROLE_PASSWORD", "SENHADETESTE");
     qputenv("VARGO_CONFIG", dir.filePath("no-such.conf").toLocal8Bit());
-    vargo::dbserver::ServerConfig cfg;
-    cfg.rolePassword = "SENHADETESTE";
-    vargo::dbserver::setServerConfig(cfg);
     Database& db = libraryDatabase();
     db.setParams({"SERVER NAME=" + dir.filePath("host.db"), "USER NAME=VENDAS1", "DEFAULT COMPANY=5"});
     Query q("Data_Base");

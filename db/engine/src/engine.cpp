@@ -1,0 +1,94 @@
+#include "vargo/engine/engine.h"
+
+#include "vargo/app/settings.h"
+#include "vargo/db/connection.h"
+#include "vargo/dbserver/dbserver.h"
+#include "vargo/oradialect/runtime.h"
+#include "vargo/oradialect/translator.h"
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace vargo::engine {
+
+namespace {
+
+struct Registry {
+    std::mutex mutex;
+    EngineConfig config;
+    std::vector<std::weak_ptr<ora::SessionState>> states;
+};
+
+Registry& registry()
+{
+    static Registry r;
+    return r;
+}
+
+} // namespace
+
+void setupConnection(db::Connection& connection, const EngineConfig& config)
+{
+    auto state = std::make_shared<ora::SessionState>();
+    state->userName = connection.userName().toStdString();
+    state->clockOffsetDays = config.clockOffsetDays;
+    ora::installRuntime(connection.native(), state.get());
+    connection.keepAlive(state);
+    {
+        std::lock_guard lock(registry().mutex);
+        auto& states = registry().states;
+        std::erase_if(states, [](const auto& w) { return w.expired(); });
+        states.push_back(state);
+    }
+
+    dbserver::ServerConfig server;
+    server.rolePassword = config.rolePassword.toStdString();
+    dbserver::installServerRoutines(connection.native(), server);
+    dbserver::setSessionUser(connection.native(), state->userName);
+
+    auto translator = std::make_shared<ora::Translator>();
+    translator->setRoutines(dbserver::routineNames());
+    connection.keepAlive(translator);
+    connection.setTranslator([translator](const std::string& sql) -> const std::vector<std::string>& {
+        return translator->translate(sql).statements;
+    });
+}
+
+void installEmbeddedEngine(const EngineConfig& config)
+{
+    {
+        std::lock_guard lock(registry().mutex);
+        registry().config = config;
+    }
+    db::Session::setConnectionSetup([](db::Connection& c) {
+        EngineConfig cfg;
+        {
+            std::lock_guard lock(registry().mutex);
+            cfg = registry().config;
+        }
+        setupConnection(c, cfg);
+    });
+}
+
+void installEmbeddedEngine()
+{
+    EngineConfig config;
+    config.rolePassword = app::InstallationSettings::load().rolePassword;
+    bool ok = false;
+    const double hours = qEnvironmentVariable("VARGO_SERVER_CLOCK_OFFSET_HOURS").toDouble(&ok);
+    if (ok)
+        config.clockOffsetDays = hours / 24.0;
+    installEmbeddedEngine(config);
+}
+
+void setServerClockOffset(double days)
+{
+    std::lock_guard lock(registry().mutex);
+    registry().config.clockOffsetDays = days;
+    for (auto& w : registry().states)
+        if (auto s = w.lock())
+            s->clockOffsetDays = days;
+}
+
+} // namespace vargo::engine
