@@ -12,6 +12,11 @@ namespace vargo {
 
 namespace detail {
 
+namespace {
+// Doubles at or above this magnitude round up past the largest double at 15 digits.
+constexpr double kLargestRoundable = 1.797693134862315e308;
+} // namespace
+
 QString generalFloatText(double value, int precision, const FormatSettings& settings)
 {
     if (std::isnan(value))
@@ -19,7 +24,11 @@ QString generalFloatText(double value, int precision, const FormatSettings& sett
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     Decimal d = toDecimal(value);
-    roundToSignificant(d, precision);
+    // Near the top of the double range the 15-digit rounding can step past the
+    // largest double (1.7976931348623157E308 would print as 1,79769313486232E308,
+    // a text that no longer reads back). There the shortest round-trip digits stay.
+    if (std::fabs(value) < kLargestRoundable)
+        roundToSignificant(d, precision);
     if (d.isZero())
         return QStringLiteral("0");
 

@@ -49,6 +49,9 @@ const GeneralCase kGeneralCases[] = {
     {"Commission", 0.75, "0,75"},
     {"AgentCode", 1520, "1520"},
     {"RoundsAtFifteenDigits", 0.9999999999999999, "1"},
+    // 15 digits would round past the largest double; the shortest digits stay.
+    {"LargestDouble", -1.7976931348623157e308, "-1,7976931348623157E308"},
+    {"BelowLargestDouble", 1.79769313486231e308, "1,79769313486231E308"},
 };
 
 INSTANTIATE_TEST_SUITE_P(General, FloatToStrTable, ::testing::ValuesIn(kGeneralCases),
@@ -134,7 +137,7 @@ TEST(StrToFloat, ReadsBackTheGeneralText)
 {
     // Values with at most 15 significant digits survive text and back exactly.
     const double values[] = {0, 1, -1, 0.1, 2.675, 1234.56, -98765.4321, 1e-5, 1.5e-7, 1e15,
-                             123456789012345.0, 1.25e300, -4.9e-300};
+                             123456789012345.0, 1.25e300, -4.9e-300, 1.7976931348623157e308};
     for (double v : values) {
         const QString text = FloatToStr(v, FormatSettings::brazilian());
         EXPECT_EQ(StrToFloat(text, FormatSettings::brazilian()), v) << text.toStdString();
