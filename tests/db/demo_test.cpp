@@ -1,0 +1,2 @@
+#include "db_test_util.h"
+#include "vargo/dbserver/dbserver.h"

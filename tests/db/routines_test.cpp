@@ -1,0 +1,242 @@
+// Server routines: results, errors and per-connection session state.
+
+#include "db_test_util.h"
+#include "vargo/dbserver/dbserver.h"
+
+#include <algorithm>
+
+using namespace vargo;
+using dbtest::scalar;
+
+namespace {
+
+class Routines : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = dir_.file("routines.db");
+        db_ = connect();
+        dbserver::createSchema(db_.get());
+    }
+    dbtest::Db connect(const std::string& password = "S3CRETROLEPASSWORD0123456789A")
+    {
+        auto db = dbtest::open(path_);
+        dbserver::installServerRoutines(db.get(), dbserver::ServerConfig{password});
+        return db;
+    }
+    sqlite3* db() { return db_.get(); }
+
+    dbtest::TempDir dir_;
+    std::string path_;
+    dbtest::Db db_{nullptr, sqlite3_close};
+};
+
+} // namespace
+
+TEST_F(Routines, CompanyIsSetAndReadPerConnection)
+{
+    auto other = connect();
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "NULL");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__SET_EMPRESA(3.0)"), "NULL");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "3");
+    EXPECT_EQ(scalar(other.get(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "NULL");
+    scalar(other.get(), "SELECT VARGO__PKG_VARGO__SET_EMPRESA(5)");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "3");
+    EXPECT_EQ(scalar(other.get(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "5");
+    // A fractional code is refused and the company stays as it was.
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__SET_EMPRESA(2.5)").rfind("ERROR: ORA-06502", 0), 0u);
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "3");
+    scalar(db(), "SELECT VARGO__PKG_VARGO__SET_EMPRESA(NULL)");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_VARGO__GET_EMPRESA()"), "NULL");
+}
+
+TEST_F(Routines, ProceduresReturnNull)
+{
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__SET_NLS_PARAMETERS()"), "NULL");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()"), "NULL");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()"), "NULL");
+}
+
+TEST_F(Routines, ErrorMessagesAreWordedOrNull)
+{
+    struct Case { const char* name; const char* message; const char* expected; };
+    const Case cases[] = {
+        {"unknown message", "something odd happened", "NULL"},
+        {"null message", nullptr, "NULL"},
+        {"oracle unique key", "ORA-00001: unique constraint (VARGO.PK_X) violated",
+         "Registro já cadastrado. Verifique os dados informados."},
+        {"sqlite unique key", "UNIQUE constraint failed: VARGO__CLAUSULA_IN.NUMERO",
+         "Registro já cadastrado. Verifique os dados informados."},
+        {"application error keeps its own text", "ORA-20001: Pedido bloqueado para faturamento\nORA-06512: at line 3",
+         "Pedido bloqueado para faturamento"},
+        {"role password", "ORA-01979: missing or invalid password for role 'VARGO_USER'",
+         "Senha da função de acesso ao banco de dados inválida. Contate o administrador."},
+        {"code found after a prefix", "Erro ao abrir consulta: ORA-01476: divisor is equal to zero",
+         "Divisão por zero no cálculo. Verifique os valores dos documentos."},
+    };
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db(), "SELECT VARGO__PKG_ERRO__MENSAGEM_ERRO(?)", -1, &st, nullptr), SQLITE_OK);
+    for (const Case& c : cases) {
+        sqlite3_reset(st);
+        if (c.message)
+            sqlite3_bind_text(st, 1, c.message, -1, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_null(st, 1);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW) << c.name;
+        const unsigned char* t = sqlite3_column_text(st, 0);
+        EXPECT_EQ(t ? std::string(reinterpret_cast<const char*>(t)) : "NULL", c.expected) << c.name;
+    }
+    sqlite3_finalize(st);
+}
+
+TEST_F(Routines, WordingTableRowsTakePriorityOrder)
+{
+    dbtest::exec(db(), "INSERT INTO VARGO__ERRO_MENSAGEM (CODIGO_ERRO, PADRAO, MENSAGEM, PRIORIDADE) "
+                       "VALUES ('ORA-00001', 'PK_PEDIDO', 'Número de pedido já utilizado.', 1)");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_ERRO__MENSAGEM_ERRO('ORA-00001: unique constraint (VARGO_VEN.PK_PEDIDO) violated')"),
+              "Número de pedido já utilizado.");
+    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_ERRO__MENSAGEM_ERRO('ORA-00001: unique constraint (VARGO.PK_X) violated')"),
+              "Registro já cadastrado. Verifique os dados informados.");
+}
+
+TEST_F(Routines, InconsistenciesAreWrittenOnceAndCleared)
+{
+    auto other = connect();
+    scalar(db(), "SELECT VARGO__PKG_VARGO__SET_EMPRESA(2)");
+    dbtest::exec(db(), "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+                       "VALOR_TOTAL, DATA_EMISSAO, CODIGO_NATUREZA_OPERACAO) VALUES (77, 1234, 4, 1, 100, 45900.0, '5101')");
+    std::string err = scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__SIMULA_CTB_ONLINE(77)");
+    EXPECT_EQ(err.rfind("ERROR: ORA-20100: CTB_ONLINE", 0), 0u) << err;
+    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__REGISTRA_INCONSISTENCIA(9, 'TITULO', 'T-9', 'Conta inexistente')");
+    // Nothing is in the table until grava runs, and only for this connection.
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "0");
+    scalar(other.get(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "0");
+
+    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
+    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "4");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO "
+                           "WHERE CODIGO_EMPRESA = 4 AND CHAVE = 77 AND DOCUMENTO = '1234' AND DATA = 45900"), "3");
+    EXPECT_EQ(scalar(db(), "SELECT CODIGO_EMPRESA || ' ' || ESPECIE FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE = 9"),
+              "2 TITULO");
+    EXPECT_EQ(scalar(db(), "SELECT MAX(LENGTH(DESCRICAO_ERRO)) > 250 FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "1");
+
+    // The error window's clearing block: zera, then the table delete.
+    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA()");
+    dbtest::exec(db(), "DELETE FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO");
+    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "0");
+}
+
+TEST_F(Routines, UnknownDocumentStillRaisesTheAccountingMarker)
+{
+    std::string err = scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__SIMULA_CTB_ONLINE(-1)");
+    EXPECT_NE(err.find("CTB_ONLINE"), std::string::npos);
+    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
+    EXPECT_EQ(scalar(db(), "SELECT DESCRICAO_ERRO FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"),
+              "Documento não encontrado para a contabilização on-line.");
+}
+
+TEST_F(Routines, RolePasswordIsChecked)
+{
+    EXPECT_EQ(scalar(db(), "SELECT SET_ROLE('VARGO_USER', 'S3CRETROLEPASSWORD0123456789A')"), "NULL");
+    EXPECT_EQ(scalar(db(), "SELECT SET_ROLE('vargo_user', 'S3CRETROLEPASSWORD0123456789A')"), "NULL");
+    EXPECT_EQ(scalar(db(), "SELECT SET_ROLE('VARGO_USER', 'WRONG')"),
+              "ERROR: ORA-01979: missing or invalid password for role 'VARGO_USER'");
+    EXPECT_EQ(scalar(db(), "SELECT SET_ROLE('VARGO_USER', 'S3CRETROLEPASSWORD0123456789')"),
+              "ERROR: ORA-01979: missing or invalid password for role 'VARGO_USER'");
+    EXPECT_EQ(scalar(db(), "SELECT SET_ROLE('VARGO_USER', NULL)"),
+              "ERROR: ORA-01979: missing or invalid password for role 'VARGO_USER'");
+    EXPECT_EQ(scalar(db(), "SELECT SET_ROLE('DBA', 'S3CRETROLEPASSWORD0123456789A')"),
+              "ERROR: ORA-01919: role 'DBA' does not exist");
+}
+
+TEST_F(Routines, NoConfiguredPasswordRefusesEveryRole)
+{
+    auto open = connect("");
+    EXPECT_EQ(scalar(open.get(), "SELECT SET_ROLE('VARGO_USER', '')"),
+              "ERROR: ORA-01979: missing or invalid password for role 'VARGO_USER'");
+}
+
+TEST_F(Routines, TransformaValorReadsTheNumberInAText)
+{
+    struct Case { const char* name; const char* sql; const char* expected; };
+    const Case cases[] = {
+        {"plain decimal", "'150.50'", "150.5"},
+        {"decimal comma", "'150,50'", "150.5"},
+        {"brazilian grouping", "'R$ 1.234,56'", "1234.56"},
+        {"english grouping", "'1,234.56'", "1234.56"},
+        {"dots only group thousands", "'1.234.567'", "1234567.0"},
+        {"negative", "'-12,30'", "-12.3"},
+        {"text around", "'DESC 45,00 CONF. ACORDO'", "45.0"},
+        {"integer", "'200'", "200.0"},
+        {"number argument", "17", "17.0"},
+        {"no digits", "'SEM VALOR'", "NULL"},
+        {"empty", "''", "NULL"},
+        {"null", "NULL", "NULL"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(scalar(db(), std::string("SELECT VARGO__TRANSFORMA_VALOR(") + c.sql + ")"), c.expected) << c.name;
+}
+
+TEST_F(Routines, PremiumPicksTheMostSpecificRow)
+{
+    dbtest::exec(db(), "INSERT INTO VARGO_VEN__PREMIO_SOBRE_PRECO (ID_TIPO_COMISSAO, SEQUENCIAL_LINHA, SEQUENCIAL_CONDICAO_PAGAMENTO, PERCENTUAL_PREMIO) "
+                       "VALUES (3, NULL, NULL, 5), (3, 1, NULL, 8), (3, 1, 4, 6.5), (3, NULL, 2, 2)");
+    struct Case { const char* name; const char* args; double expected; };
+    const Case cases[] = {
+        {"line and condition", "3, 1, 4", 0.065},
+        {"line only", "3, 1, 5", 0.08},
+        {"condition only", "3, 9, 2", 0.02},
+        {"type default", "3, 9, 9", 0.05},
+        {"no row for type", "4, 1, 4", 0.0},
+        {"null line and condition", "3, NULL, NULL", 0.05},
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(dbtest::number(db(), std::string("SELECT VARGO_VEN__PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO(") + c.args + ")"),
+                    c.expected, 1e-12) << c.name;
+}
+
+TEST_F(Routines, PermittedCompaniesFollowTheSessionUser)
+{
+    dbtest::exec(db(), "INSERT INTO VARGO__EMPRESA_USUARIO VALUES ('GERENTE', 1), ('GERENTE', 3), ('VENDEDOR', 2)");
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO__EMPRESAS_PERMITIDAS"), "0");
+    dbserver::setSessionUser(db(), "GERENTE");
+    EXPECT_EQ(scalar(db(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM (SELECT CODIGO_EMPRESA FROM VARGO__EMPRESAS_PERMITIDAS ORDER BY 1)"), "1,3");
+    EXPECT_EQ(scalar(db(), "SELECT ORA_SESSION_USER()"), "GERENTE");
+    auto other = connect();
+    scalar(other.get(), "SELECT VARGO__SET_SESSION_USER('VENDEDOR')");
+    EXPECT_EQ(scalar(other.get(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM VARGO__EMPRESAS_PERMITIDAS"), "2");
+    EXPECT_EQ(scalar(db(), "SELECT ORA_SESSION_USER()"), "GERENTE");
+}
+
+TEST_F(Routines, StateChangingRoutinesCannotHideInViews)
+{
+    dbtest::exec(db(), "CREATE VIEW SNEAKY AS SELECT SET_ROLE('VARGO_USER', 'x') R");
+    EXPECT_EQ(scalar(db(), "SELECT R FROM SNEAKY").rfind("ERROR: unsafe use of SET_ROLE", 0), 0u);
+}
+
+TEST_F(Routines, NamesMapToRegisteredFunctions)
+{
+    auto names = dbserver::routineNames();
+    for (const char* want : {"VARGO.PKG_VARGO.SET_EMPRESA", "VARGO.PKG_VARGO.GET_EMPRESA", "VARGO.SET_NLS_PARAMETERS",
+                             "VARGO.PKG_ERRO.MENSAGEM_ERRO", "VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+                             "VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+                             "VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO", "VARGO.TRANSFORMA_VALOR"})
+        EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
+    for (const std::string& n : names) {
+        std::string fn = dbserver::sqliteName(n);
+        EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM pragma_function_list WHERE name = lower('" + fn + "')"), "1") << fn;
+    }
+    auto noArgs = dbserver::routinesWithoutArguments();
+    EXPECT_NE(std::find(noArgs.begin(), noArgs.end(), "VARGO.PKG_VARGO.GET_EMPRESA"), noArgs.end());
+    EXPECT_EQ(std::find(noArgs.begin(), noArgs.end(), "VARGO.TRANSFORMA_VALOR"), noArgs.end());
+    EXPECT_EQ(dbserver::sqliteName("vargo.pkg_erro.mensagem_erro"), "VARGO__PKG_ERRO__MENSAGEM_ERRO");
+}
+
+TEST_F(Routines, SessionUserNeedsTheRoutines)
+{
+    auto bare = dbtest::open(path_);
+    EXPECT_THROW(dbserver::setSessionUser(bare.get(), "X"), std::runtime_error);
+}
