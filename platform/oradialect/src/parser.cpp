@@ -16,6 +16,12 @@ const std::set<std::string, std::less<>> kReserved = {
     "BY", "AS", "IS", "IN", "LIKE", "BETWEEN", "NATURAL", "OUTER", "WITH", "MODEL", "PIVOT", "UNPIVOT",
     "RETURNING", "LOG", "FETCH", "OFFSET", "PARTITION", "SAMPLE", "WINDOW"};
 
+// Words that cannot start an expression (Oracle reserves them as column names too).
+const std::set<std::string, std::less<>> kClauseWords = {
+    "SELECT", "FROM",  "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
+    "INTO",   "ON",    "AND",   "OR",    "THEN",   "ELSE",  "END",   "WHEN",  "ASC",       "DESC",    "BY",
+    "AS",     "IS",    "IN",    "LIKE",  "BETWEEN", "SET",  "VALUES", "WITH", "JOIN"};
+
 class Parser {
 public:
     explicit Parser(std::string_view sql) : m_toks(tokenize(sql)) {}
@@ -472,9 +478,10 @@ private:
     }
 
     // ---- expressions ---------------------------------------------------
-    ExprPtr binary(const std::string& op, ExprPtr l, ExprPtr r, int pos)
+    // A binary node is placed at its left operand, so errors point at the start of the condition.
+    ExprPtr binary(const std::string& op, ExprPtr l, ExprPtr r, int)
     {
-        auto e = std::make_unique<Expr>(Expr::Binary, pos);
+        auto e = std::make_unique<Expr>(Expr::Binary, l->pos);
         e->text = op;
         e->args.push_back(std::move(l));
         e->args.push_back(std::move(r));
@@ -671,6 +678,8 @@ private:
         }
         if (t.kind == Tok::Ident) {
             const std::string& w = t.text;
+            if (kClauseWords.count(w))
+                fail("expected an expression but found '" + w + "'");
             const bool call = peek(1).is("(");
             const bool dotted = peek(1).is(".");
             if (w == "NULL") {

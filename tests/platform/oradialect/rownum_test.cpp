@@ -1,1 +1,75 @@
+// ROWNUM as Oracle assigns it: to the rows of its own query block that pass
+// the WHERE clause, before that block's ORDER BY.
+#include "test_support.h"
 
+#include <gtest/gtest.h>
+
+using namespace oratest;
+
+namespace {
+
+const char* const kFixture = R"(
+CREATE TABLE ITEM (ID INTEGER, NOME TEXT, V REAL, G TEXT);
+INSERT INTO ITEM VALUES (1, 'c', 10, 'A'), (2, 'a', 20, 'A'), (3, 'b', 30, 'B'), (4, 'd', 40, 'B'), (5, 'e', NULL, 'B');
+)";
+
+struct Case {
+    const char* name;
+    const char* sql;
+    const char* rows;
+};
+
+const Case kCases[] = {
+    {"FirstRowsFilter", "select count(*) from (select id from item where rownum <= 3)", "[3]\n"},
+    {"LessThan", "select count(*) from (select id from item where v > 10 and rownum < 3)", "[2]\n"},
+    {"EqualsOneWithOrderByOfSameBlock",
+     // Oracle takes one row first and sorts afterwards: the row is the first
+     // one produced, not the smallest name.
+     "select nome from item where v > 15 and rownum = 1 order by nome", "[a]\n"},
+    {"ZeroRows", "select count(*) from (select id from item where rownum <= 0)", "[0]\n"},
+    {"NumberedBeforeOrderBy", "select rownum, t.nome from item t where t.v is not null order by t.nome",
+     "[2|a]\n[3|b]\n[1|c]\n[4|d]\n"},
+    {"NumberedAfterWhere", "select t.id, rownum rn from item t where t.id > 2 order by t.id", "[3|1]\n[4|2]\n[5|3]\n"},
+    {"InsideExpressionsAndWindowAggregates",
+     "SELECT T.ID, DECODE(ROWNUM, 1, T.V + 1000, T.V) X, "
+     "SUM(DECODE(ROWNUM, 1, T.V + 1000, T.V)) OVER (PARTITION BY T.G) S "
+     "FROM (SELECT * FROM ITEM WHERE V IS NOT NULL) T WHERE T.V > 0 ORDER BY T.ID",
+     "[1|1010|1030]\n[2|20|1030]\n[3|30|70]\n[4|40|70]\n"},
+    {"OwnCounterPerQueryBlock",
+     "select x.id, x.r1, rownum r2 from (select id, rownum r1 from item where id >= 3) x where x.id <> 4 order by x.id",
+     "[3|1|1]\n[5|3|2]\n"},
+    {"InSubqueryBlock", "select nome from item where id = (select max(id) from item where rownum <= 2)", "[a]\n"},
+    {"GroupedBlockLimitsBeforeGrouping", "select g, count(*) from item where rownum <= 3 group by g order by g",
+     "[A|2]\n[B|1]\n"},
+};
+
+class RowNum : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RowNum, AssignedAsOracleDoes)
+{
+    const Case& c = GetParam();
+    Db db;
+    db.exec(kFixture);
+    Rows rows;
+    try {
+        rows = db.oracle(c.sql);
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+    EXPECT_EQ(render(rows), c.rows) << db.translator().translate(c.sql).statements.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Oracle, RowNum, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(RowNumColumns, HelperColumnDoesNotLeakIntoResult)
+{
+    Db db;
+    db.exec(kFixture);
+    db.oracle("select t.id, rownum from item t where t.id = 1");
+    EXPECT_EQ(db.columns(), (std::vector<std::string>{"ID", "ROWNUM"}));
+    db.oracle("select * from (select t.id, decode(rownum, 1, 'x', 'y') m from item t) where id = 2");
+    EXPECT_EQ(db.columns(), (std::vector<std::string>{"ID", "M"}));
+}
+
+} // namespace
