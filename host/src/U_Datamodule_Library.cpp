@@ -18,7 +18,11 @@ namespace {
 // Driver settings the component carries until the first hand-over replaces
 // them. The connection identity is not among them: it is installation
 // configuration and is read when an own connection is opened.
-const QStringList kInitialParams = {
+// A function, not a namespace-scope object: the data module is created while
+// the library loads, possibly before this file's static objects exist.
+QStringList initialParams()
+{
+    return {
     QStringLiteral("NET PROTOCOL=TNS"),
     QStringLiteral("OPEN MODE=READ/WRITE"),
     QStringLiteral("SCHEMA CACHE SIZE=8"),
@@ -37,7 +41,8 @@ const QStringList kInitialParams = {
     QStringLiteral("BLOBS TO CACHE=6144"),
     QStringLiteral("BLOB SIZE=8192"),
     QStringLiteral("DEFAULT COMPANY=1"),
-};
+    };
+}
 
 /// Integer value of a parameter; `fallback` when empty, absent or not an integer.
 int intParam(const vargo::db::Database& db, const QString& name, int fallback)
@@ -69,7 +74,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     cxLocalizer.setObjectName(QStringLiteral("cxLocalizer"));
     Database1.setDatabaseName(QStringLiteral("Data_Base"));
     Database1.setDriverName(QStringLiteral("ORACLE"));
-    Database1.setParams(kInitialParams);
+    Database1.setParams(initialParams());
     Database1.afterConnect = [this](vargo::db::Database&) { Database1AfterConnect(this); };
     vargo::ui::LanguageDispatcher::setMain(&siLangDispatcher_Main);
     DataModuleCreate(this);

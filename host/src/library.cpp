@@ -11,6 +11,7 @@
 #include "vargo/ui/exception_hook.h"
 
 #include <QPointer>
+#include <cstring>
 #include <QWidget>
 #include <stdexcept>
 #include <string>
@@ -25,7 +26,9 @@ char g_arg0[] = "vargo";
 char* g_argv[] = {g_arg0, nullptr};
 vargo::app::Application* g_ownApplication = nullptr;
 
-std::string g_startupError;
+// Everything at namespace scope here is constant-initialized: the load
+// constructor below may run before other files' static objects are built.
+const char* g_startupError = nullptr;
 
 std::vector<QPointer<QWidget>>& libraryWindows()
 {
@@ -74,7 +77,7 @@ __attribute__((constructor)) void libraryLoad()
     try {
         InicializaBiblioteca();
     } catch (const std::exception& e) {
-        g_startupError = e.what();
+        g_startupError = strdup(e.what());
     } catch (...) {
         g_startupError = "unknown error";
     }
@@ -98,8 +101,8 @@ __attribute__((destructor)) void libraryUnload()
 
 void VerificaInicializacao()
 {
-    if (!g_startupError.empty())
-        throw std::runtime_error("The library failed to start: " + g_startupError);
+    if (g_startupError)
+        throw std::runtime_error(std::string("The library failed to start: ") + g_startupError);
 }
 
 void InicializaBiblioteca()
