@@ -3,12 +3,15 @@
 #include "vargo/textprinter/rdprint.h"
 #include "vargo/textprinter/textprintererror.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -236,6 +239,30 @@ TEST(TextPrinterPrinterTest, CancelStopsSending)
         return page < 1;
     }));
     EXPECT_EQ(calls, 2);
+}
+
+TEST(TextPrinterPrinterTest, ProgressWindowCancelAbortsThePrinterJob)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;
+    job.newPage();
+    job.newPage();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("cancel.pdf")));
+    QString label;
+    // Press Cancel as soon as the progress window handles events.
+    QTimer::singleShot(0, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* progress = qobject_cast<QProgressDialog*>(w)) {
+                label = progress->labelText();
+                progress->cancel();
+            }
+        }
+    });
+    EXPECT_FALSE(printPagesWithProgress(job, printer, {}, nullptr));
+    EXPECT_EQ(label, QStringLiteral("Enviando página 1 de 3..."));
 }
 
 TEST(TextPrinterPrinterTest, ComponentPrintsWithProgressWindow)
