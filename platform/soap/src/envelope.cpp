@@ -104,11 +104,22 @@ void startEnvelope(QXmlStreamWriter& w)
     w.writeStartElement(xmlns::SoapEnvelope, QStringLiteral("Body"));
 }
 
-void startWrapper(QXmlStreamWriter& w, const Call& c, const QString& name)
+// Starts the operation element. Document style makes the target namespace
+// the default one, so the qualified parameters need no prefix; RPC parts are
+// unqualified, so the operation element gets a prefix instead.
+detail::WriteScope startWrapper(QXmlStreamWriter& w, const Call& c, const QString& name, int* counter)
 {
+    detail::WriteScope scope(counter);
+    if (c.document) {
+        w.writeDefaultNamespace(c.iface->targetNamespace);
+    } else {
+        w.writeNamespace(c.iface->targetNamespace, QStringLiteral("ns1"));
+    }
+    scope.markDeclared(c.iface->targetNamespace);
     w.writeStartElement(c.iface->targetNamespace, name);
     if (!c.document)
         w.writeAttribute(xmlns::SoapEnvelope, QStringLiteral("encodingStyle"), QString(xmlns::SoapEncoding));
+    return scope;
 }
 
 // Positions the reader on the body's first element; throws SoapFault for a fault.
@@ -173,14 +184,15 @@ QByteArray serializeRequest(const QString& interfaceName, const QString& operati
     QString body;
     QXmlStreamWriter w(&body);
     startEnvelope(w);
-    startWrapper(w, c, wireName(c));
+    int counter = 0;
+    const detail::WriteScope scope = startWrapper(w, c, wireName(c), &counter);
     const detail::WriteOptions options{!c.document};
     for (int i = 0; i < arguments.size(); ++i) {
         const MethodParam& p = c.method->params[i];
         const ParamWire pw = paramWire(c, p, registry);
         try {
             detail::writeElement(w, childNamespace(c), pw.name, p.type, arguments[i], pw.nillable, pw.itemName,
-                                 registry, options);
+                                 registry, options, scope);
         } catch (const SoapError& e) {
             throw SoapError(QStringLiteral("%1, parameter '%2': %3").arg(c.path, p.name, e.message()));
         }
@@ -230,11 +242,12 @@ QByteArray serializeResponse(const QString& interfaceName, const QString& operat
     QString body;
     QXmlStreamWriter w(&body);
     startEnvelope(w);
-    startWrapper(w, c, wireName(c) + QLatin1String("Response"));
+    int counter = 0;
+    const detail::WriteScope scope = startWrapper(w, c, wireName(c) + QLatin1String("Response"), &counter);
     const ParameterEntry* e = registry.parameter(c.iface->name, c.method->name, returnName(c));
     try {
         detail::writeElement(w, childNamespace(c), returnName(c), c.method->result, result, returnNillable(c, registry),
-                             e ? e->arrayItemName : QString(), registry, detail::WriteOptions{!c.document});
+                             e ? e->arrayItemName : QString(), registry, detail::WriteOptions{!c.document}, scope);
     } catch (const SoapError& ex) {
         throw SoapError(QStringLiteral("%1, result: %2").arg(c.path, ex.message()));
     }

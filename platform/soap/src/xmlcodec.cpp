@@ -161,9 +161,25 @@ Value defaultValue(const TypeRef& type, const Registry& registry)
     return Value();
 }
 
+WriteScope WriteScope::declare(QXmlStreamWriter& w, const QString& ns) const
+{
+    WriteScope child(*this);
+    if (ns.isEmpty() || has(ns))
+        return child;
+    int n = (*counter_)++;
+    QString prefix;
+    do {
+        prefix.prepend(QChar(u'a' + n % 26));
+        n /= 26;
+    } while (n > 0);
+    w.writeNamespace(ns, prefix);
+    child.declared_ << ns;
+    return child;
+}
+
 void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, const TypeRef& type,
                   const Value& value, bool nillable, const QString& arrayItemName, const Registry& registry,
-                  const WriteOptions& options)
+                  const WriteOptions& options, const WriteScope& scope)
 {
     const QString context = name;
     if (value.isNil()) {
@@ -193,7 +209,7 @@ void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, c
                 default: xsdName = QLatin1String(builtin::String); break;
                 }
             }
-            w.writeNamespace(xmlns::Xsd, QStringLiteral("xsd"));
+            // The envelope declares the xsd prefix the attribute value uses.
             w.writeAttribute(xmlns::Xsi, QStringLiteral("type"), QStringLiteral("xsd:") + xsdName);
         }
         w.writeCharacters(formatSimple(value));
@@ -211,15 +227,18 @@ void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, c
             w.writeCharacters(formatSimple(value));
             break;
         } else {
+            const WriteScope inner = scope.declare(w, t.nameSpace);
             const RemotableArray& a = *value.array();
             const QString itemName = itemNameFor(t, arrayItemName);
             const bool itemNillable = isReferenceType(t.itemType, registry);
             for (int i = 0; i < a.size(); ++i)
-                writeElement(w, t.nameSpace, itemName, t.itemType, a.at(i), itemNillable, QString(), registry, options);
+                writeElement(w, t.nameSpace, itemName, t.itemType, a.at(i), itemNillable, QString(), registry, options,
+                             inner);
         }
         break;
     case TypeKind::Class: {
         const RemotableObject& o = *value.object();
+        const WriteScope inner = scope.declare(w, t.nameSpace);
         for (int i = 0; i < t.properties.size(); ++i) {
             if (!o.isSpecified(i))
                 continue;
@@ -228,10 +247,10 @@ void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, c
             if (pv.isNil() && !p.isNillable()) {
                 // A required value property never assigned: its default value.
                 writeElement(w, t.nameSpace, p.name, p.type, defaultValue(p.type, registry), false,
-                             p.arrayItemName, registry, options);
+                             p.arrayItemName, registry, options, inner);
                 continue;
             }
-            writeElement(w, t.nameSpace, p.name, p.type, pv, p.isNillable(), p.arrayItemName, registry, options);
+            writeElement(w, t.nameSpace, p.name, p.type, pv, p.isNillable(), p.arrayItemName, registry, options, inner);
         }
         break;
     }

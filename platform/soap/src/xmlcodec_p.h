@@ -18,9 +18,28 @@ struct WriteOptions {
     bool typedSimpleValues = false;
 };
 
+// Namespace prefixes declared on the ancestors of the element being written.
+// An object or array element declares its type's namespace once for all its
+// children (prefixes a, b, c, ... in document order) unless already in scope.
+class WriteScope {
+public:
+    explicit WriteScope(int* counter)
+        : counter_(counter)
+    {
+    }
+    bool has(const QString& ns) const { return declared_.contains(ns); }
+    // A child scope with `ns` declared on the element just started.
+    WriteScope declare(QXmlStreamWriter& w, const QString& ns) const;
+    void markDeclared(const QString& ns) { declared_ << ns; }
+
+private:
+    QStringList declared_;
+    int* counter_;
+};
+
 void writeElement(QXmlStreamWriter& w, const QString& nameSpace, const QString& name, const TypeRef& type,
                   const Value& value, bool nillable, const QString& arrayItemName, const Registry& registry,
-                  const WriteOptions& options);
+                  const WriteOptions& options, const WriteScope& scope);
 
 // The reader stands on the element's start; on return it stands on its end.
 Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const QString& arrayItemName,
