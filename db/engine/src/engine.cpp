@@ -45,7 +45,6 @@ void setupConnection(db::Connection& connection, const EngineConfig& config)
     dbserver::ServerConfig server;
     server.rolePassword = config.rolePassword.toStdString();
     dbserver::installServerRoutines(connection.native(), server);
-    dbserver::setSessionUser(connection.native(), state->userName);
 
     auto translator = std::make_shared<ora::Translator>();
     translator->setRoutines(dbserver::routineNames());
