@@ -35,6 +35,7 @@ struct PrintRequest {
     std::uint16_t column;      // 1..columns
     AttributeSet attributes;   // resolved: exactly one pitch bit, plus style bits
 };
+static_assert(sizeof(PrintRequest) == 16, "print requests are meant to stay compact");
 
 // A print job: pages of print requests in the order they were made.
 // No drawing here; the outputs read the pages back.

@@ -24,6 +24,10 @@ class PreviewDialog;
 // ImpF / Novapagina and ended with Fechar, which shows the preview (when
 // OpcoesPreview.Preview is on) or sends the pages to the chosen output.
 //
+// Only the operations and their visible behaviour are fixed for this component;
+// its inner working is our own: pages are stored compactly by PrintJob and
+// drawn by the outputs of outputs.h, so every output shows the same page.
+//
 // The defaults are those of the host's mirror window: 72 lines of 170 columns,
 // 6 lines per inch, 20 cpi, no default style, portrait, preview off, progress
 // window on, output to the printer.
