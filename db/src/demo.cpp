@@ -259,7 +259,8 @@ private:
     void people();
     void catalogue();
     void orders();
-    void order(int index, int company, int items, int customerIndex, int agentIndex, double date, int flags);
+    void order(int index, int company, int items, int customerIndex, int agentIndex, double date, int flags,
+               int instruction = 0, int settlement = 0);
     void serviceInvoices();
     void unorderedEntries();
 
@@ -292,6 +293,9 @@ enum : int {
     kCif = 128,        // CIF freight with a value
     kFob = 256,        // FOB freight
     kSt = 512,         // ICMS tax substitution
+    kFundersulEntry = 1024, // Fundersul entry in the agent's account
+    kReturn = 2048,    // goods returned: payable reversing the commission
+    kDiscount = 4096,  // discounts given at receipt (receipt and cheque)
 };
 
 void Generator::reference()
@@ -584,8 +588,12 @@ const char* const kFiscalObs[] = {
     "CONTRIBUINTE SUBSTITUTO TRIBUTÁRIO - ICMS RETIDO NA FONTE CONFORME PROTOCOLO ICMS 46/2000.",
 };
 
-void Generator::order(int index, int company, int items, int customerIndex, int agentIndex, double date, int flags)
+// instruction / settlement, when not 0, force the collection instruction
+// (1..5) and settlement type of the first receivable.
+void Generator::order(int index, int company, int items, int customerIndex, int agentIndex, double date, int flags,
+                      int instruction, int settlement)
 {
+    const bool fixedCase = flags != 0;
     const Customer& cust = customers_[size_t(customerIndex)];
     const Agent& agent = agents_[size_t(agentIndex)];
     const CommissionType& type = kTypes[agent.type - 1];
@@ -752,7 +760,7 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
         const int seqT = ++seqTitulo_;
         if (!firstTitle)
             firstTitle = seqT;
-        const bool paid = (flags & (kPartial40 | kOverTotal)) ? true : chance(85);
+        const bool paid = fixedCase ? true : chance(85);
         const double paidOn = dues[size_t(k)] + (chance(70) ? between(-3, 3) : between(4, 45));
         const double icmsst = stBase > 0 ? round2(stTax * values[size_t(k)] / total) : 0.0;
         titulo_->add({seqT, company, std::to_string(nf) + "/" + std::to_string(k + 1), cust.code, agent.code, seqNota, date,
@@ -762,18 +770,24 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
             continue;
         settled.push_back(seqT);
         const int kind = pick(100);
-        const int baixa = kind < 6 ? 2 : kind < 10 ? 3 : kind < 14 ? 4 : 1;
+        int baixa = kind < 6 ? 2 : kind < 10 ? 3 : kind < 14 ? 4 : 1;
+        if (k == 0 && settlement)
+            baixa = settlement;
         recFatura_->add({V(), seqT, baixa, paidOn, baixa == 2 || baixa == 3 ? round2(values[size_t(k)] * fraction(0.05, 0.3)) : values[size_t(k)]});
-        const bool cheque = chance(20);
-        const double d1 = chance(15) ? round2(values[size_t(k)] * fraction(0.005, 0.03)) : 0.0;
-        const double d2 = chance(8) ? round2(fraction(5, 40)) : 0.0;
+        const bool forcedDiscount = k == 0 && (flags & kDiscount);
+        const bool cheque = forcedDiscount ? false : chance(20);
+        const double d1 = forcedDiscount || chance(15) ? round2(values[size_t(k)] * fraction(0.005, 0.03)) : 0.0;
+        const double d2 = forcedDiscount || chance(8) ? round2(fraction(5, 40)) : 0.0;
+        if (forcedDiscount && n > 1)
+            recCheque_->add({V(), seqT, digits(rng_, 6), paidOn, 0.0, round2(fraction(3, 20)), 0.0});
         if (cheque)
             recCheque_->add({V(), seqT, digits(rng_, 6), paidOn, values[size_t(k)] - d1 - d2, d1, d2});
         else
             recTitulo_->add({V(), seqT, paidOn, values[size_t(k)] - d1 - d2, d1, d2});
 
         // Instructions of collection on the receivable.
-        const int ins = pick(100);
+        static const int forcedDraw[] = {0, 0, 6, 10, 12, 14};
+        const int ins = (k == 0 && instruction) ? forcedDraw[instruction] : pick(100);
         if (ins < 7 && sale) {
             // Abatement (or commercial agreement) matched by a debit entry
             // of the same base value.
@@ -797,12 +811,12 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
         return;
     cca_->add({++seqCca_, company, agent.code, agent.type, int(kCredito), seqPedido, firstTitle, V(), date, total,
                agent.rate, round2(total * agent.rate / 100.0), "COMISSÃO DO PEDIDO " + std::to_string(number)});
-    if (!settled.empty() && company == 1 && chance(35)) {
+    if (!settled.empty() && ((flags & kFundersulEntry) || (!fixedCase && company == 1 && chance(35)))) {
         const double amount = round2(total * fraction(0.005, 0.02));
         cca_->add({++seqCca_, company, agent.code, agent.type, int(kFundersul), seqPedido, settled.back(), V(), date, amount,
                    agent.rate, round2(-amount * agent.rate / 100.0), "CONTRIBUIÇÃO FUNDERSUL"});
     }
-    if (!settled.empty() && (chance(4) || index == 6)) {
+    if (!settled.empty() && ((flags & kReturn) || (!fixedCase && chance(4)))) {
         const int seqTp = ++seqTp_;
         const double amount = round2(total * fraction(0.05, 0.25));
         tituloPagar_->add({seqTp, company, "DEV-" + std::to_string(nf), date + 10, date + 20, amount});
@@ -836,24 +850,28 @@ void Generator::orders()
     // Customer indexes: 0 company, 6 person, 8 foreigner, 9 Suframa valid,
     // 19 Suframa expired, 13 no state.
     const double jan = delphiDate(2025, 1, 6);
-    struct Fixed { int company, items, customer, agent, day, flags; };
+    // Instructions: 1 abatement, 2 commercial agreement, 3 abatement with
+    // reversal, 4 raise and lower with a return occurrence, 5 full payment.
+    // Settlement 2 and 3 reverse commission.
+    struct Fixed { int company, items, customer, agent, day, flags, instruction, settlement; };
     const Fixed fixed[] = {
-        {2, 45, 9, 2, 0, kTextRows | kLongObs | kCif},       // Corantil: three pages, Suframa valid
-        {2, 40, 8, 0, 1, kFob},                              // Corantil: page break after the 40th row, foreign
-        {1, 25, 0, 3, 2, kPromo | kGranted | kCif | kLongObs}, // Palmeno: 25 items, discount block
-        {3, 21, 9, 4, 3, kTextRows | kCif},                  // Borvale: Suframa discount row, text rows
-        {4, 14, 13, 5, 4, kBelowPauta | kPromo | kLongObs},  // Lavendro: 13+ products below guideline, no state
-        {5, 27, 19, 6, 5, kLongObs | kFob | kPartial40},     // Teviso: 27 items, Suframa expired
-        {1, 6, 6, 0, 6, kOverTotal | kSt},                   // receivable above the invoice, ST
-        {2, 9, 1, 1, 7, kPartial40 | kGranted},              // 40 % receivable
-        {3, 12, 2, 9, 8, kBelowPauta | kFob},                // Borvale: guideline list of 12
-        {5, 8, 8, 10, 9, kCif},                              // export with freight
-        {4, 20, 3, 11, 10, kTextRows},                       // agent without team
-        {1, 10, 4, 7, 11, kPromo},                           // exactly ten items (Palmeno)
+        {2, 45, 9, 2, 0, kTextRows | kLongObs | kCif, 2, 2},          // Corantil: three pages, Suframa valid
+        {2, 40, 8, 0, 1, kFob | kDiscount, 1, 0},                     // Corantil: break after row 40, foreign
+        {1, 25, 0, 3, 2, kPromo | kGranted | kCif | kLongObs | kFundersulEntry, 3, 0}, // Palmeno: 25 items
+        {3, 21, 9, 4, 3, kTextRows | kCif, 4, 3},                     // Borvale: Suframa discount row
+        {4, 14, 13, 5, 4, kBelowPauta | kPromo | kLongObs | kReturn, 0, 0}, // Lavendro: 13+ below guideline
+        {5, 27, 19, 6, 5, kLongObs | kFob | kPartial40 | kDiscount, 5, 0},  // Teviso: 27 items, Suframa expired
+        {1, 6, 6, 0, 6, kOverTotal | kSt | kFundersulEntry | kReturn, 0, 2},     // receivable above the invoice
+        {2, 9, 1, 1, 7, kPartial40 | kGranted | kDiscount, 1, 0},     // 40 % receivable
+        {3, 12, 2, 9, 8, kBelowPauta | kFob, 2, 0},                   // Borvale: guideline list of 12
+        {5, 8, 8, 10, 9, kCif, 3, 0},                                 // export with freight
+        {4, 20, 3, 11, 10, kTextRows, 0, 3},                          // agent without team
+        {1, 10, 4, 7, 11, kPromo, 4, 0},                              // exactly ten items (Palmeno)
     };
     int index = 0;
     for (const Fixed& f : fixed)
-        order(index++, f.company, f.items, f.customer % int(customers_.size()), f.agent % int(agents_.size()), jan + f.day, f.flags);
+        order(index++, f.company, f.items, f.customer % int(customers_.size()), f.agent % int(agents_.size()), jan + f.day,
+              f.flags, f.instruction, f.settlement);
 
     const int bulk = 70 * scale_;
     const double span = delphiDate(2025, 12, 20) - delphiDate(2025, 1, 2);
@@ -897,7 +915,7 @@ void Generator::serviceInvoices()
 // stand-alone receivable (commission on a renegotiated debt, for example).
 void Generator::unorderedEntries()
 {
-    const int count = 10 * scale_;
+    const int count = 20 * scale_;
     for (int i = 0; i < count; ++i) {
         const Agent& a = agents_[size_t(pick(int(agents_.size())))];
         const Customer& c = customers_[size_t(pick(int(customers_.size())))];

@@ -35,7 +35,6 @@ struct Inconsistency {
 struct SessionState {
     ServerConfig cfg;
     std::optional<int64_t> company;
-    std::optional<std::string> user;
     bool nlsSet = false;
     bool roleSet = false;
     std::vector<Inconsistency> pending;
@@ -419,23 +418,6 @@ void setRole(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_null(ctx);
 }
 
-// ---- session user -----------------------------------------------------------
-
-void oraSessionUser(sqlite3_context* ctx, int, sqlite3_value**)
-{
-    SessionState& s = state(ctx);
-    if (s.user)
-        sqlite3_result_text(ctx, s.user->c_str(), int(s.user->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_result_null(ctx);
-}
-
-void setSessionUserFn(sqlite3_context* ctx, int, sqlite3_value** argv)
-{
-    state(ctx).user = argText(argv[0]);
-    sqlite3_result_null(ctx);
-}
-
 struct Routine {
     const char* qualified; // Oracle name; nullptr for functions of our own
     const char* sqlName;
@@ -456,9 +438,7 @@ const Routine kRoutines[] = {
     {"VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.SIMULA_CTB_ONLINE", nullptr, 1, true, false, simulaCtbOnline},
     {"VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO", nullptr, 3, false, false, calculaPremioSobrePreco},
     {"VARGO.TRANSFORMA_VALOR", nullptr, 1, false, true, transformaValor},
-    {"VARGO.SET_SESSION_USER", nullptr, 1, true, false, setSessionUserFn},
     {nullptr, "SET_ROLE", 2, true, false, setRole},
-    {nullptr, "ORA_SESSION_USER", 0, false, false, oraSessionUser},
 };
 
 } // namespace
@@ -514,26 +494,6 @@ void installServerRoutines(sqlite3* db, const ServerConfig& cfg)
             throw std::runtime_error("installServerRoutines: cannot register " + name + ": "
                                      + sqlite3_errmsg(db));
     }
-}
-
-void setSessionUser(sqlite3* db, std::string_view user)
-{
-    if (!db)
-        throw std::runtime_error("setSessionUser: no database connection");
-    // Goes through the registered function so the state reached is the one
-    // owned by this connection's routines.
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT VARGO__SET_SESSION_USER(?)", -1, &st, nullptr) != SQLITE_OK) {
-        std::string msg = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-        throw std::runtime_error("setSessionUser: server routines not installed on this connection ("
-                                 + msg + ")");
-    }
-    sqlite3_bind_text(st, 1, user.data(), int(user.size()), SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st);
-    sqlite3_finalize(st);
-    if (rc != SQLITE_ROW)
-        throw std::runtime_error(std::string("setSessionUser: ") + sqlite3_errmsg(db));
 }
 
 } // namespace vargo::dbserver

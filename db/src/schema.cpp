@@ -41,12 +41,12 @@ R"(CREATE TABLE IF NOT EXISTS VARGO__EMPRESA_USUARIO (
     USERNAME       VARCHAR2(30) NOT NULL,
     CODIGO_EMPRESA INTEGER NOT NULL,
     PRIMARY KEY (USERNAME, CODIGO_EMPRESA)))",
-// The session user comes from ORA_SESSION_USER(), registered per connection
-// by installServerRoutines; without a session user the view is empty.
+// The session user is Oracle's USER, which the dialect runtime provides as
+// ORA_USER() on every connection that runs translated statements.
 R"(CREATE VIEW IF NOT EXISTS VARGO__EMPRESAS_PERMITIDAS AS
     SELECT CODIGO_EMPRESA, USERNAME
       FROM VARGO__EMPRESA_USUARIO
-     WHERE USERNAME = ORA_SESSION_USER())",
+     WHERE USERNAME = ORA_USER())",
 // Wording of raw error messages for VARGO.PKG_ERRO.MENSAGEM_ERRO. A row
 // matches when the message contains CODIGO_ERRO (if given) and PADRAO (if
 // given); the lowest PRIORIDADE wins. "%s" in MENSAGEM is replaced by the

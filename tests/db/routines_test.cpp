@@ -2,6 +2,7 @@
 
 #include "db_test_util.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/oradialect/runtime.h"
 
 #include <algorithm>
 
@@ -201,14 +202,17 @@ TEST_F(Routines, PremiumPicksTheMostSpecificRow)
 TEST_F(Routines, PermittedCompaniesFollowTheSessionUser)
 {
     dbtest::exec(db(), "INSERT INTO VARGO__EMPRESA_USUARIO VALUES ('GERENTE', 1), ('GERENTE', 3), ('VENDEDOR', 2)");
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO__EMPRESAS_PERMITIDAS"), "0");
-    dbserver::setSessionUser(db(), "GERENTE");
-    EXPECT_EQ(scalar(db(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM (SELECT CODIGO_EMPRESA FROM VARGO__EMPRESAS_PERMITIDAS ORDER BY 1)"), "1,3");
-    EXPECT_EQ(scalar(db(), "SELECT ORA_SESSION_USER()"), "GERENTE");
+    ora::SessionState gerente{"GERENTE", 0}, vendedor{"VENDEDOR", 0};
+    ora::installRuntime(db(), &gerente);
     auto other = connect();
-    scalar(other.get(), "SELECT VARGO__SET_SESSION_USER('VENDEDOR')");
+    ora::installRuntime(other.get(), &vendedor);
+    EXPECT_EQ(scalar(db(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM (SELECT CODIGO_EMPRESA FROM VARGO__EMPRESAS_PERMITIDAS ORDER BY 1)"), "1,3");
     EXPECT_EQ(scalar(other.get(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM VARGO__EMPRESAS_PERMITIDAS"), "2");
-    EXPECT_EQ(scalar(db(), "SELECT ORA_SESSION_USER()"), "GERENTE");
+    gerente.userName = "NINGUEM";
+    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO__EMPRESAS_PERMITIDAS"), "0");
+    // The connections close before the session states go out of scope.
+    other.reset();
+    db_.reset();
 }
 
 TEST_F(Routines, StateChangingRoutinesCannotHideInViews)
@@ -235,8 +239,3 @@ TEST_F(Routines, NamesMapToRegisteredFunctions)
     EXPECT_EQ(dbserver::sqliteName("vargo.pkg_erro.mensagem_erro"), "VARGO__PKG_ERRO__MENSAGEM_ERRO");
 }
 
-TEST_F(Routines, SessionUserNeedsTheRoutines)
-{
-    auto bare = dbtest::open(path_);
-    EXPECT_THROW(dbserver::setSessionUser(bare.get(), "X"), std::runtime_error);
-}

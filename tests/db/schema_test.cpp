@@ -3,6 +3,7 @@
 
 #include "db_test_util.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/oradialect/runtime.h"
 
 #include <fstream>
 #include <map>
@@ -42,6 +43,8 @@ std::string typeClass(std::string t)
 // routines compile only with the routines installed.
 std::map<std::string, std::map<std::string, std::string>> columns(sqlite3* db)
 {
+    static ora::SessionState session;
+    ora::installRuntime(db, &session);
     dbserver::installServerRoutines(db, {});
     std::map<std::string, std::map<std::string, std::string>> out;
     sqlite3_stmt* st = nullptr;

@@ -30,14 +30,13 @@ void createSchema(sqlite3* db);
 
 // Registers the server routines as SQLite functions on this connection. Each
 // connection gets its own session state (current company, pending accounting
-// inconsistencies, role, session user), freed when the connection closes.
-// Throws std::runtime_error when SQLite refuses a registration.
+// inconsistencies, role), freed when the connection closes. Throws
+// std::runtime_error when SQLite refuses a registration.
+//
+// The view VARGO__EMPRESAS_PERMITIDAS filters by the session user through
+// ORA_USER(), which the Oracle-dialect runtime registers (vargo::ora::
+// installRuntime); install both on a connection that reads it.
 void installServerRoutines(sqlite3* db, const ServerConfig& cfg);
-
-// Sets the session user name that ORA_SESSION_USER() returns on this
-// connection (the user VARGO.EMPRESAS_PERMITIDAS filters by). Requires
-// installServerRoutines on the same connection first; throws otherwise.
-void setSessionUser(sqlite3* db, std::string_view user);
 
 // Qualified Oracle names of the routines registered by installServerRoutines,
 // e.g. "VARGO.PKG_VARGO.SET_EMPRESA". Routines without arguments are listed
