@@ -40,6 +40,8 @@ QString fieldOf(const Component& c)
 }
 
 // Greedy word wrap; a word wider than the box is broken between characters.
+// Widths add up word by word (the layout fonts do not kern), so each word
+// is measured once.
 QStringList wrapText(const TextMetrics& metrics, const FontSpec& font, const QString& text, double width)
 {
     QStringList lines;
@@ -47,25 +49,35 @@ QStringList wrapText(const TextMetrics& metrics, const FontSpec& font, const QSt
         return lines;
     QString plain = text;
     plain.remove(u'\r');
+    const double space = metrics.width(font, QStringLiteral(" "));
     const QStringList paragraphs = plain.split(u'\n');
     for (const QString& paragraph : paragraphs) {
         QString line;
+        double lineWidth = 0;
         const QStringList words = paragraph.split(u' ', Qt::SkipEmptyParts);
         for (const QString& word : words) {
-            const QString candidate = line.isEmpty() ? word : line + u' ' + word;
-            if (metrics.width(font, candidate) <= width + kEps) {
-                line = candidate;
+            const double wordWidth = metrics.width(font, word);
+            if (!line.isEmpty() && lineWidth + space + wordWidth <= width + kEps) {
+                line += u' ' + word;
+                lineWidth += space + wordWidth;
+                continue;
+            }
+            if (line.isEmpty() && wordWidth <= width + kEps) {
+                line = word;
+                lineWidth = wordWidth;
                 continue;
             }
             if (!line.isEmpty())
                 lines << line;
             line = word;
-            while (line.size() > 1 && metrics.width(font, line) > width + kEps) {
+            lineWidth = wordWidth;
+            while (line.size() > 1 && lineWidth > width + kEps) {
                 int fit = 1;
                 while (fit < line.size() && metrics.width(font, line.left(fit + 1)) <= width + kEps)
                     ++fit;
                 lines << line.left(fit);
                 line = line.mid(fit);
+                lineWidth = metrics.width(font, line);
             }
         }
         lines << line;
@@ -790,7 +802,9 @@ void Generator::finishPage()
         placeFixedBand(*m_main, *footer, top, true);
     }
     // Suppressed values can no longer move to another page: drop them.
-    std::erase_if(m_doc->pages.back().items, [](const Primitive& p) { return p.flags & Primitive::Hidden; });
+    auto& items = m_doc->pages.back().items;
+    std::erase_if(items, [](const Primitive& p) { return p.flags & Primitive::Hidden; });
+    items.shrink_to_fit();
 }
 
 } // namespace vargo::report

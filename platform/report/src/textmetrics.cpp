@@ -4,10 +4,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
-#include <QHash>
 
 #include <cmath>
-#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace vargo::report {
 
@@ -44,18 +44,22 @@ public:
 private:
     const QFontMetricsF& metrics(const FontSpec& spec) const
     {
-        const QString key = QStringLiteral("%1|%2|%3%4%5")
-                                .arg(spec.family)
-                                .arg(spec.pointSize)
-                                .arg(spec.bold)
-                                .arg(spec.italic)
-                                .arg(spec.underline);
-        auto it = m_cache.find(key);
-        if (it == m_cache.end())
-            it = m_cache.insert(key, QFontMetricsF(makeFont(spec)));
-        return it.value();
+        // Reports use a handful of fonts: a short list searched from the
+        // last hit beats hashing a key per call.
+        if (m_last < m_cache.size() && m_cache[m_last].first == spec)
+            return m_cache[m_last].second;
+        for (size_t i = 0; i < m_cache.size(); ++i) {
+            if (m_cache[i].first == spec) {
+                m_last = i;
+                return m_cache[i].second;
+            }
+        }
+        m_cache.emplace_back(spec, QFontMetricsF(makeFont(spec)));
+        m_last = m_cache.size() - 1;
+        return m_cache.back().second;
     }
-    mutable QHash<QString, QFontMetricsF> m_cache;
+    mutable std::vector<std::pair<FontSpec, QFontMetricsF>> m_cache;
+    mutable size_t m_last = 0;
 };
 
 // Without a QGuiApplication there is no font database; an average character

@@ -1,0 +1,174 @@
+// Output devices: PDF file (read back with pdftotext) and printer (printed to
+// a PDF file through the print dialog hook), with the installed fonts.
+#include "testsupport.h"
+
+#include <vargo/report/pagepainter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPrinter>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace reporttest;
+
+namespace {
+
+QString pdfText(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return QStringLiteral("<pdftotext did not finish>");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// An A4 report of 4 pages in the style of the inconsistency listing.
+struct ListingReport {
+    MemoryTable table{QStringLiteral("Q_Relatorio"), {QStringLiteral("CHAVE"), QStringLiteral("DESCRICAO_ERRO")}};
+    Report report{QStringLiteral("Relatorio")};
+    int beforePrintRuns = 0;
+
+    ListingReport()
+    {
+        for (int i = 1; i <= 150; ++i)
+            table.appendRow({i, QStringLiteral("Conta contábil %1 sem lançamento de contrapartida").arg(i)});
+        report.setPipeline(&table);
+        report.pageSetup.marginBottom = 19.05;
+        report.beforePrint = [this] { ++beforePrintRuns; };
+        Band& header = report.pageHeader(QStringLiteral("ppHeaderBand1"), 15);
+        auto* title = header.addLabel(QStringLiteral("title"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 2, 97.102, 5.821);
+        title->font.pointSize = 14;
+        title->font.bold = true;
+        title->alignment = HAlign::Right;
+        auto* line = header.add<Line>(QStringLiteral("line"));
+        line->setGeometry(0, 10, 196, 1);
+        Band& detail = report.detail(QStringLiteral("ppDetailBand1"), 5);
+        auto* key = detail.addField(QStringLiteral("chave"), QStringLiteral("CHAVE"), 0, 0, 15, 4);
+        key->alignment = HAlign::Right;
+        key->font.pointSize = 8;
+        detail.addField(QStringLiteral("descr"), QStringLiteral("DESCRICAO_ERRO"), 20, 0, 150, 4)->font.pointSize = 8;
+        Band& footer = report.pageFooter(QStringLiteral("ppFooterBand1"), 5.027);
+        footer.addLabel(QStringLiteral("rb"), QStringLiteral("Vargo - Sistemas Corporativos - RB"), 0, 0.529, 60, 3.969);
+        auto* page = footer.add<SystemText>(QStringLiteral("pag"));
+        page->what = SystemText::What::PageNofM;
+        page->setGeometry(150, 0.529, 46, 3.969);
+        page->alignment = HAlign::Right;
+    }
+};
+
+TEST(ReportPdf, TextStaysTextAndDevicePropertiesAreKept)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ListingReport r;
+    const QString file = dir.filePath(QStringLiteral("rel.pdf"));
+    r.report.deviceType = DeviceType::PDFFile;
+    r.report.outputFileName = file;
+    r.report.showPrintDialog = false;
+    ASSERT_TRUE(r.report.print());
+    const int pages = r.report.lastDocument()->pageCount();
+    ASSERT_GE(pages, 3);
+
+    const QString text = pdfText(file);
+    EXPECT_EQ(text.count(u'\f'), pages) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Relação Inconsistências Contabilização")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Conta contábil 150 sem lançamento de contrapartida")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de %1").arg(pages)));
+    // Nothing else was left in the folder (the temporary file was renamed).
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("rel.pdf")});
+
+    EXPECT_EQ(r.report.deviceType, DeviceType::PDFFile);
+    EXPECT_EQ(r.report.outputFileName, file);
+    EXPECT_FALSE(r.report.showPrintDialog);
+}
+
+TEST(ReportPdf, FailuresRaiseAndLeaveNoPartialFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        QString file;
+        bool breakLayout;
+        const char* mention;
+    };
+    const QString existing = dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("previous content");
+    }
+    const Case cases[] = {
+        {"folder does not exist", dir.filePath(QStringLiteral("missing/rel.pdf")), false, "missing/rel.pdf"},
+        {"no file name", QString(), false, "no output file name"},
+        {"layout error keeps the old file", existing, true, "NOPE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ListingReport r;
+        if (c.breakLayout)
+            r.report.detail().addField(QStringLiteral("bad"), QStringLiteral("NOPE"), 0, 0, 5, 5);
+        r.report.deviceType = DeviceType::PDFFile;
+        r.report.outputFileName = c.file;
+        try {
+            r.report.print();
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mention))) << e.message().toStdString();
+        }
+    }
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("previous content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("old.pdf")});
+}
+
+TEST(ReportPrinter, PrintDialogChoosesPagesAndCancelRunsNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("printed.pdf"));
+    ListingReport r;
+    r.report.deviceType = DeviceType::Printer;
+    int offeredPages = -1;
+    r.report.printDialog = [&](QPrinter& printer, int pageCount) {
+        offeredPages = pageCount;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(2, 3);
+        return true;
+    };
+    ASSERT_TRUE(r.report.print());
+    EXPECT_EQ(offeredPages, 0); // nothing generated before the first run
+    const int pages = r.report.lastDocument()->pageCount();
+    const QString text = pdfText(file);
+    EXPECT_EQ(text.count(u'\f'), 2);
+    EXPECT_FALSE(text.contains(QStringLiteral("Página 1 de")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 2 de %1").arg(pages)));
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 3 de %1").arg(pages)));
+    EXPECT_EQ(r.beforePrintRuns, 1);
+
+    r.report.printDialog = [](QPrinter&, int) { return false; };
+    EXPECT_FALSE(r.report.print());
+    EXPECT_EQ(r.beforePrintRuns, 1); // cancelled before the run: no event ran
+    EXPECT_EQ(r.report.deviceType, DeviceType::Printer);
+}
+
+TEST(ReportScreen, ScreenDeviceNeedsAViewer)
+{
+    ListingReport r;
+    r.report.deviceType = DeviceType::Screen;
+    try {
+        r.report.print();
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Relatorio")));
+    }
+    EXPECT_EQ(r.beforePrintRuns, 0);
+}
+
+} // namespace
