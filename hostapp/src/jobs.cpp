@@ -1,5 +1,7 @@
 #include "jobs.h"
 
+#include "areas/areas.h"
+
 #include "host_session.h"
 #include "vargo/db/query.h"
 
@@ -82,6 +84,7 @@ int jobDemo(JobContext& c)
     };
     sqlToFile(QStringLiteral("session.tsv"),
               QStringLiteral("select 1 as ligado, user as usuario, sysdate as data_servidor from dual"));
+    areaDemos(c, dir, written);
     c.out << "Demo outputs:\n";
     for (const QString& p : written)
         c.out << "  " << QFileInfo(p).filePath() << "\n";
@@ -130,7 +133,8 @@ bool hasFlag(const QStringList& args, const QString& name)
 
 const std::vector<Job>& jobs()
 {
-    static const std::vector<Job> list = {
+    static const std::vector<Job> list = [] {
+        std::vector<Job> l = {
         {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
          QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"),
          true, jobSql},
@@ -140,7 +144,11 @@ const std::vector<Job>& jobs()
         {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
          QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
          jobDemo},
-    };
+        };
+        for (Job& j : areaJobs())
+            l.push_back(std::move(j));
+        return l;
+    }();
     return list;
 }
 

@@ -2,6 +2,7 @@
 
 #include "host_session.h"
 #include "jobs.h"
+#include "areas/areas.h"
 
 #include <QDialog>
 #include <QHeaderView>
@@ -20,6 +21,7 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     setWindowTitle(QStringLiteral("Vargo ERP"));
     resize(900, 600);
     QMenu* jobsMenu = menuBar()->addMenu(QStringLiteral("&Trabalhos"));
+    areaMenus(jobsMenu, session, this);
     jobsMenu->addAction(QStringLiteral("Consulta &SQL..."), this, &HostMainWindow::openSqlConsole);
     jobsMenu->addSeparator();
     jobsMenu->addAction(QStringLiteral("&Sair"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
