@@ -122,26 +122,20 @@ std::vector<Token> tokenize(std::string_view sql)
             t.text = upperAscii(sql.substr(size_t(i), size_t(j - i)));
             i = j;
         } else {
-            static const char* const two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":="};
+            static const std::string_view two[] = {"||", "<>", "!=", "^=", "<=", ">=", ":="};
+            static const std::string_view one = "(),.;+-*/=<>";
             t.kind = Tok::Symbol;
-            bool matched = false;
-            if (i + 1 < n) {
-                for (const char* s : two) {
-                    if (sql[size_t(i)] == s[0] && sql[size_t(i + 1)] == s[1]) {
-                        t.text = s;
-                        i += 2;
-                        matched = true;
-                        break;
-                    }
-                }
-            }
-            if (!matched) {
-                static const std::string_view one = "(),.;+-*/=<>";
+            size_t len = 0;
+            for (std::string_view s : two)
+                if (sql.substr(size_t(i), 2) == s)
+                    len = 2;
+            if (len == 0) {
                 if (one.find(c) == std::string_view::npos)
                     throw TranslateError(std::string("unexpected character '") + c + "'", i);
-                t.text = std::string(1, c);
-                ++i;
+                len = 1;
             }
+            t.text = std::string(sql.substr(size_t(i), len));
+            i += int(len);
         }
         t.end = i;
         out.push_back(std::move(t));

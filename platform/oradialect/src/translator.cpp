@@ -13,9 +13,30 @@ TranslateError::TranslateError(const std::string& message, int position)
 {
 }
 
+namespace {
+
+// Lets the cache be searched with the caller's string_view without copying
+// it. Statements run to tens of kilobytes; hashing their length, head and tail
+// keeps a cache hit at a few microseconds, and texts that differ only in the
+// middle still compare unequal (they just share a bucket).
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const
+    {
+        const size_t part = 512;
+        if (s.size() <= 2 * part)
+            return std::hash<std::string_view>{}(s);
+        const size_t head = std::hash<std::string_view>{}(s.substr(0, part));
+        const size_t tail = std::hash<std::string_view>{}(s.substr(s.size() - part));
+        return head ^ (tail * 31) ^ (s.size() * 1000003u);
+    }
+};
+
+} // namespace
+
 struct Translator::Impl {
     std::set<std::string, std::less<>> routines;
-    std::unordered_map<std::string, Translated> cache;
+    std::unordered_map<std::string, Translated, TextHash, std::equal_to<>> cache;
 };
 
 Translator::Translator() : d(std::make_unique<Impl>()) {}
@@ -36,8 +57,7 @@ void Translator::setRoutines(std::vector<std::string> qualifiedNames)
 
 const Translated& Translator::translate(std::string_view oracleSql)
 {
-    const std::string key(oracleSql);
-    if (auto it = d->cache.find(key); it != d->cache.end())
+    if (auto it = d->cache.find(oracleSql); it != d->cache.end())
         return it->second;
     Translated t;
     std::vector<Statement> statements = parseStatements(oracleSql);
@@ -48,7 +68,7 @@ const Translated& Translator::translate(std::string_view oracleSql)
         passFunctions(s);
         t.statements.push_back(writeStatement(s));
     }
-    return d->cache.emplace(key, std::move(t)).first->second;
+    return d->cache.emplace(std::string(oracleSql), std::move(t)).first->second;
 }
 
 } // namespace vargo::ora
