@@ -9,6 +9,7 @@
 #include "vargo/app/application.h"
 #include "vargo/host/exports.h"
 #include "vargo/ui/exception_hook.h"
+#include "vargo/wscontracts/wscontracts.h"
 
 #include <QPointer>
 #include <cstring>
@@ -75,6 +76,9 @@ void releaseGlobals()
 __attribute__((constructor)) void libraryLoad()
 {
     try {
+        // The service contracts fill the SOAP registries first; they touch
+        // neither the database nor any window.
+        vargo::wscontracts::RegisterWebServiceContracts();
         InicializaBiblioteca();
     } catch (const std::exception& e) {
         g_startupError = strdup(e.what());

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QFile>
 #include <cstdio>
+#include <unistd.h>
 #include <stdexcept>
 
 #include "vargo/engine/engine.h"
@@ -116,6 +118,13 @@ int main(int argc, char** argv)
     if (!hasDisplay() && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt wants a private runtime folder; headless sessions often have none.
+        const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-") + QString::number(getuid());
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    }
     vargo::app::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vargo-host"));
     try {

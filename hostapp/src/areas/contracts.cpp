@@ -1,11 +1,56 @@
-// Host jobs and menu entries of this area.
+// Host jobs of the web-service contracts: the WSDL of a registered interface.
 #include "areas.h"
+
+#include "library_loader.h"
+#include "vargo/soap/registry.h"
+#include "vargo/soap/wsdl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <stdexcept>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
+}
+
+int jobWsdl(JobContext& c)
+{
+    const QString name = optionValue(c.args, QStringLiteral("--interface"));
+    const QString output = optionValue(c.args, QStringLiteral("--output"));
+    if (name.isEmpty() || output.isEmpty())
+        throw std::invalid_argument("wsdl needs --interface NAME and --output FILE");
+    // Loading the library fills the registries (no database needed).
+    LibraryLoader library;
+    writeFile(output, vargo::soap::generateWsdl(name));
+    c.out << "Wrote " << output << '\n';
+    return 0;
+}
+
+} // namespace
 
 std::vector<Job> contractsJobs()
 {
-    return {};
+    return {{QStringLiteral("wsdl"), QStringLiteral("--interface NAME --output FILE"),
+             QStringLiteral("WSDL 1.1 of a registered service interface (ICTe, IMDFe, INFe, ICargas, "
+                            "ATMWebSvrPortType)"),
+             false, jobWsdl}};
 }
 
 void contractsMenu(QMenu*, HostSession&, QWidget*) {}
 
-void contractsDemo(JobContext&, const QString&, QStringList&) {}
+void contractsDemo(JobContext& c, const QString& outputDir, QStringList& written)
+{
+    // The library is already loaded by the demo's session: the registries are full.
+    for (const char* name : {"ICTe", "ATMWebSvrPortType"}) {
+        const QString path = QDir(outputDir).filePath(QStringLiteral("%1.wsdl").arg(QLatin1String(name)));
+        writeFile(path, vargo::soap::generateWsdl(QLatin1String(name)));
+        written << path;
+    }
+    Q_UNUSED(c);
+}
