@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+struct sqlite3;
+
 namespace oratest {
 
 // Sections of a data file: a line "@@ name" starts a section, whose text runs
@@ -14,5 +16,10 @@ std::string readDataFile(const std::string& fileName);
 // the five sources joined by UNION ALL with their order-wide expressions
 // written out, and the closing levels.
 std::string assembleDeductions();
+
+// Stand-ins for the database routines the statements call (the database
+// module registers the real ones): the company is 1, the over-price premium
+// 10 %, TRANSFORMA_VALOR reads a number from text.
+void registerRoutines(sqlite3* db);
 
 } // namespace oratest

@@ -13,41 +13,6 @@ namespace {
 
 const std::vector<std::string> kRoutines = {"VARGO.PKG_VARGO.GET_EMPRESA"};
 
-// Stand-ins for the database routines the statements call; the database
-// module registers the real ones.
-void registerRoutines(sqlite3* db)
-{
-    struct Def {
-        const char* name;
-        int args;
-        void (*fn)(sqlite3_context*, int, sqlite3_value**);
-    };
-    static const Def defs[] = {
-        {"VARGO__PKG_VARGO__GET_EMPRESA", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_int(c, 1); }},
-        {"VARGO__PKG_VARGO__SET_EMPRESA", 1, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }},
-        {"VARGO__SET_NLS_PARAMETERS", 0, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }},
-        {"VARGO__PKG_ERRO__MENSAGEM_ERRO", 1,
-         [](sqlite3_context* c, int, sqlite3_value** v) { sqlite3_result_value(c, v[0]); }},
-        {"VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA", 0,
-         [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }},
-        {"VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0,
-         [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }},
-        {"SET_ROLE", 2, [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); }},
-        // Text to number, as the database function does for the instruction complements.
-        {"VARGO__TRANSFORMA_VALOR", 1,
-         [](sqlite3_context* c, int, sqlite3_value** v) {
-             if (sqlite3_value_type(v[0]) == SQLITE_NULL)
-                 return sqlite3_result_null(c);
-             sqlite3_result_double(c, std::atof(reinterpret_cast<const char*>(sqlite3_value_text(v[0]))));
-         }},
-        // A fixed over-price premium of 10 % of the table price.
-        {"VARGO_VEN__PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO", 3,
-         [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_double(c, 0.1); }},
-    };
-    for (const Def& d : defs)
-        sqlite3_create_function_v2(db, d.name, d.args, SQLITE_UTF8, nullptr, d.fn, nullptr, nullptr, nullptr);
-}
-
 TEST(LibraryStatements, AllTranslate)
 {
     const auto sections = readSections("library_statements.sql");
