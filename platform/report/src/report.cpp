@@ -24,10 +24,8 @@ Report::Report(QString name) : m_name(std::move(name)) {}
 
 Report::~Report()
 {
-    if (m_screen) {
-        // The viewer outlives nothing it does not own; drop the link only.
-        m_screen = nullptr;
-    }
+    if (m_screen)
+        m_screen->reportDestroyed(this);
 }
 
 Band& Report::band(BandKind kind, const QString& name, double height)
@@ -98,8 +96,20 @@ Component* Report::findComponent(const QString& name) const
 
 std::shared_ptr<Document> Report::generate()
 {
-    Generator generator(*this);
-    std::shared_ptr<Document> document = generator.run();
+    // An event handler that starts the same report again would walk the
+    // pipelines under the running generation.
+    if (m_running)
+        throw ReportError(QStringLiteral("report '%1' is already being generated").arg(m_name));
+    m_running = true;
+    std::shared_ptr<Document> document;
+    try {
+        Generator generator(*this);
+        document = generator.run();
+    } catch (...) {
+        m_running = false;
+        throw;
+    }
+    m_running = false;
     m_last = document;
     return document;
 }

@@ -61,6 +61,12 @@ void ReportViewer::receiveDocument(std::shared_ptr<const Document> document)
     }
 }
 
+void ReportViewer::reportDestroyed(Report* report)
+{
+    if (m_report == report)
+        m_report = nullptr;
+}
+
 int ReportViewer::pageCount() const
 {
     return m_document ? m_document->pageCount() : 0;

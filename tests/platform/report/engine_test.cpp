@@ -490,6 +490,109 @@ TEST(ReportErrors, MissingFieldNamesReportBandComponentAndField)
     }
 }
 
+TEST(ReportBands, TitleColumnHeaderAndFooterFrameEveryPage)
+{
+    Report report(QStringLiteral("columns"));
+    smallPage(report);
+    pageFooter(report);
+    auto table = numbered(12);
+    report.setPipeline(table.get());
+    report.title(QStringLiteral("title"), 10).addLabel(QStringLiteral("t"), QStringLiteral("TITLE"), 0, 0, 20, 4);
+    report.columnHeader(QStringLiteral("colHeader"), 5).addLabel(QStringLiteral("ch"), QStringLiteral("CH"), 0, 0, 20, 4);
+    report.columnFooter(QStringLiteral("colFooter"), 5).addLabel(QStringLiteral("cf"), QStringLiteral("CF"), 0, 0, 20, 4);
+    report.summary(QStringLiteral("summary"), 5).addLabel(QStringLiteral("s"), QStringLiteral("END"), 0, 0, 20, 4);
+    report.detail(QStringLiteral("detail"), 10).addField(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 20, 4);
+    auto doc = report.generate();
+    // Body 10..80 less 5 mm of column footer: column header (5) + title (10)
+    // + 5 rows on page 1, then 6 rows per page.
+    const QStringList pages = pagesOf(*doc);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_EQ(pages[0], QStringLiteral("CH|TITLE|row1|row2|row3|row4|row5|CF|Página 1 de 3"));
+    EXPECT_EQ(pages[1], QStringLiteral("CH|row6|row7|row8|row9|row10|row11|CF|Página 2 de 3"));
+    EXPECT_EQ(pages[2], QStringLiteral("CH|row12|END|CF|Página 3 de 3"));
+    // The column footer follows the last band of the page.
+    for (const Primitive& p : doc->pages[2].items) {
+        if (p.text == QStringLiteral("CF")) {
+            EXPECT_DOUBLE_EQ(p.rect.top(), 10.0 + 5 + 10 + 5);
+        }
+    }
+}
+
+TEST(ReportComponents, VariablesSystemValuesAndStretchingShapes)
+{
+    Report report(QStringLiteral("vars"));
+    smallPage(report);
+    MemoryTable table(QStringLiteral("t"), {QStringLiteral("TEXT")});
+    table.appendRow({QStringLiteral("a")});
+    table.appendRow({QStringLiteral("b b b b b b b b b b b b b b b b b b b b b b b b b b b b b b")}); // 3 lines of 40 mm
+    report.setPipeline(&table);
+    Band& detail = report.detail(QStringLiteral("detail"), 6);
+    auto* memo = detail.add<Memo>(QStringLiteral("memo"));
+    memo->field = QStringLiteral("TEXT");
+    memo->setGeometry(0, 0, 40, 4);
+    auto* frame = detail.add<Shape>(QStringLiteral("frame"));
+    frame->setGeometry(0, 0, 80, 6);
+    frame->stretchWithBand = true;
+    auto* counter = detail.add<Variable>(QStringLiteral("counter"));
+    counter->setGeometry(50, 0, 20, 4);
+    counter->onCalc = [](QVariant& v) { v = v.toInt() + 1; };
+    auto* printed = report.pageHeader(QStringLiteral("header"), 5).add<SystemText>(QStringLiteral("when"));
+    printed->what = SystemText::What::PrintDate;
+    printed->setGeometry(0, 0, 30, 4);
+    auto doc = report.generate();
+    const QStringList texts = doc->pageTexts(0);
+    EXPECT_EQ(texts.first(), doc->printDateTime.date().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("2")));
+    std::vector<double> frameHeights;
+    for (const Primitive& p : doc->pages[0].items) {
+        if (p.kind == Primitive::Kind::Rect)
+            frameHeights.push_back(p.rect.height());
+    }
+    EXPECT_EQ(frameHeights, (std::vector<double>{6.0, 12.0}));
+}
+
+TEST(ReportCalc, PageSumsFollowAGroupMovedByKeepTogether)
+{
+    Report report(QStringLiteral("movedsum"));
+    smallPage(report);
+    MemoryTable table(QStringLiteral("t"), {QStringLiteral("G"), QStringLiteral("V")});
+    for (int i = 0; i < 5; ++i)
+        table.appendRow({QStringLiteral("A"), 1});
+    for (int i = 0; i < 3; ++i)
+        table.appendRow({QStringLiteral("B"), 10});
+    report.setPipeline(&table);
+    Band& footer = report.pageFooter(QStringLiteral("footer"), 10);
+    auto* sum = footer.add<Calc>(QStringLiteral("pageSum"));
+    sum->field = QStringLiteral("V");
+    sum->reset = ResetPoint::Page;
+    sum->displayFormat = QStringLiteral("\"S=\"0");
+    sum->setGeometry(0, 0, 40, 4);
+    Group& group = report.addGroup(QStringLiteral("g"), QStringLiteral("G"));
+    group.keepTogether = true;
+    report.detail(QStringLiteral("detail"), 10);
+    // A: 5 rows (50 mm); B would split after its second row: it moves whole.
+    auto doc = report.generate();
+    ASSERT_EQ(doc->pageCount(), 2);
+    EXPECT_TRUE(doc->pageTexts(0).contains(QStringLiteral("S=5")));
+    EXPECT_TRUE(doc->pageTexts(1).contains(QStringLiteral("S=30")));
+}
+
+TEST(ReportErrors, GeneratingFromInsideARunIsRefused)
+{
+    Report report(QStringLiteral("Relatorio"));
+    smallPage(report);
+    report.detail(QStringLiteral("detail"), 5).beforePrint = [&] { report.generate(); };
+    try {
+        report.generate();
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Relatorio")));
+    }
+    report.detail().beforePrint = nullptr;
+    EXPECT_EQ(report.generate()->pageCount(), 1); // usable again after the failure
+}
+
 TEST(ReportFormat, DefaultFormatterFollowsFloatAndDatePatterns)
 {
     struct Case {

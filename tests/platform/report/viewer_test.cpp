@@ -159,4 +159,19 @@ TEST_F(ViewerFixture, GrabShowsThePage)
         image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/report_viewer.png"));
 }
 
+TEST(ReportViewerLifetime, ReportDestroyedBeforeTheViewer)
+{
+    ReportViewer viewer;
+    {
+        Report report(QStringLiteral("short"));
+        viewer.setReport(&report);
+        viewer.printToDevices();
+        EXPECT_EQ(viewer.pageCount(), 1);
+    }
+    EXPECT_EQ(viewer.report(), nullptr);
+    viewer.printToDevices(); // nothing to run, no crash
+    EXPECT_FALSE(viewer.print());
+    EXPECT_EQ(viewer.pageCount(), 1); // the pages already shown stay
+}
+
 } // namespace

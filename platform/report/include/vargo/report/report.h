@@ -25,6 +25,8 @@ class ScreenDevice {
 public:
     virtual ~ScreenDevice();
     virtual void receiveDocument(std::shared_ptr<const Document> document) = 0;
+    // The attached report is being destroyed: forget it.
+    virtual void reportDestroyed(Report* report) = 0;
 };
 
 // A banded report over a data pipeline. Bands are added as needed; a report
@@ -108,6 +110,7 @@ private:
     std::vector<std::unique_ptr<Group>> m_groups;
     ScreenDevice* m_screen = nullptr;
     std::shared_ptr<const Document> m_last;
+    bool m_running = false;
 };
 
 } // namespace vargo::report

@@ -32,6 +32,7 @@ public:
     bool print();
 
     void receiveDocument(std::shared_ptr<const Document> document) override;
+    void reportDestroyed(Report* report) override;
     std::shared_ptr<const Document> document() const { return m_document; }
 
     int pageCount() const;
