@@ -134,7 +134,11 @@ struct VARGO_SOAP_EXPORT PropertyOption {
     friend bool operator==(const PropertyOption&, const PropertyOption&) = default;
 };
 
-// The invokable-interface and remotable-type registries. One instance per
+// The invokable-interface and remotable-type registries. These are our own
+// registries rather than a third-party SOAP toolkit's: the contracts only fix
+// the pairing of namespace, XML name, properties in order, types, flags and
+// item names, and plain tables keyed by name give exactly that with cheap
+// look-ups and no code generation per type. One instance per
 // process (instance()); separate instances can be made for tests. Entries are
 // never removed, so the pointers handed out stay valid for the registry's life.
 // Registration and look-up are guarded by a lock.
