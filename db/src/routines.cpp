@@ -32,8 +32,27 @@ struct Inconsistency {
     bool written = false;
 };
 
+// Rows of VARGO_VEN.PREMIO_SOBRE_PRECO held in memory: the premium routine
+// runs once per sale line of the commission statement, and preparing a
+// query per call would dominate its cost. The copy is valid while neither
+// this connection (total changes) nor another one (the pager's data version)
+// has written to the database. The data version is only refreshed when a
+// read transaction starts, so a call made outside one reloads.
+struct PremiumRow {
+    int64_t type;
+    std::optional<int64_t> line, condition;
+    double percent;
+};
+struct PremiumCache {
+    bool loaded = false;
+    int64_t totalChanges = -1;
+    unsigned dataVersion = 0;
+    std::vector<PremiumRow> rows;
+};
+
 struct SessionState {
     ServerConfig cfg;
+    PremiumCache premium;
     std::optional<int64_t> company;
     bool nlsSet = false;
     bool roleSet = false;
@@ -290,26 +309,71 @@ void simulaCtbOnline(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 // Premium as a fraction of the table price for a commission type, product
 // line and payment condition; the most specific row of
-// VARGO_VEN.PREMIO_SOBRE_PRECO wins (null line / condition = any); 0 when
-// no row applies.
+// VARGO_VEN.PREMIO_SOBRE_PRECO wins (a row's null line / condition matches
+// any; a line match outranks a condition match); 0 when no row applies.
+void loadPremiums(sqlite3* db, PremiumCache& cache)
+{
+    int64_t changes = sqlite3_total_changes64(db);
+    unsigned version = 0;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+    const bool reading = sqlite3_txn_state(db, "main") != SQLITE_TXN_NONE;
+    if (cache.loaded && reading && cache.totalChanges == changes && cache.dataVersion == version)
+        return;
+    cache.rows.clear();
+    detail::Statement q(db,
+        "SELECT ID_TIPO_COMISSAO, SEQUENCIAL_LINHA, SEQUENCIAL_CONDICAO_PAGAMENTO, PERCENTUAL_PREMIO "
+        "FROM VARGO_VEN__PREMIO_SOBRE_PRECO WHERE ID_TIPO_COMISSAO IS NOT NULL");
+    while (q.step()) {
+        PremiumRow r;
+        r.type = q.int64(0);
+        if (!q.isNull(1))
+            r.line = q.int64(1);
+        if (!q.isNull(2))
+            r.condition = q.int64(2);
+        r.percent = q.real(3);
+        cache.rows.push_back(r);
+    }
+    cache.loaded = true;
+    cache.totalChanges = changes;
+    cache.dataVersion = version;
+}
+
+std::optional<int64_t> argInt(sqlite3_value* v)
+{
+    int t = sqlite3_value_numeric_type(v);
+    if (t != SQLITE_INTEGER && t != SQLITE_FLOAT)
+        return std::nullopt;
+    double d = sqlite3_value_double(v);
+    if (d != std::floor(d))
+        return std::nullopt; // no key is fractional: nothing can match
+    return int64_t(d);
+}
+
 void calculaPremioSobrePreco(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    sqlite3* db = sqlite3_context_db_handle(ctx);
+    SessionState& s = state(ctx);
     try {
-        detail::Statement q(db,
-            "SELECT PERCENTUAL_PREMIO FROM VARGO_VEN__PREMIO_SOBRE_PRECO "
-            "WHERE ID_TIPO_COMISSAO = ?1 "
-            "  AND (SEQUENCIAL_LINHA = ?2 OR SEQUENCIAL_LINHA IS NULL) "
-            "  AND (SEQUENCIAL_CONDICAO_PAGAMENTO = ?3 OR SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL) "
-            "ORDER BY SEQUENCIAL_LINHA IS NULL, SEQUENCIAL_CONDICAO_PAGAMENTO IS NULL LIMIT 1");
-        for (int i = 0; i < 3; ++i)
-            if (sqlite3_bind_value(q.handle(), i + 1, argv[i]) != SQLITE_OK)
-                throw std::runtime_error(sqlite3_errmsg(db));
-        double pct = q.step() ? q.real(0) : 0.0;
-        sqlite3_result_double(ctx, pct / 100.0);
+        loadPremiums(sqlite3_context_db_handle(ctx), s.premium);
     } catch (const std::exception& e) {
+        s.premium.loaded = false;
         resultError(ctx, std::string("ORA-20013: VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO: ") + e.what());
+        return;
     }
+    auto type = argInt(argv[0]), line = argInt(argv[1]), condition = argInt(argv[2]);
+    const PremiumRow* best = nullptr;
+    int bestRank = -1;
+    if (type) {
+        for (const PremiumRow& r : s.premium.rows) {
+            if (r.type != *type || (r.line && r.line != line) || (r.condition && r.condition != condition))
+                continue;
+            int rank = (r.line ? 2 : 0) + (r.condition ? 1 : 0);
+            if (rank > bestRank) {
+                best = &r;
+                bestRank = rank;
+            }
+        }
+    }
+    sqlite3_result_double(ctx, best ? best->percent / 100.0 : 0.0);
 }
 
 // ---- VARGO.TRANSFORMA_VALOR -----------------------------------------------

@@ -199,6 +199,20 @@ TEST_F(Routines, PremiumPicksTheMostSpecificRow)
                     c.expected, 1e-12) << c.name;
 }
 
+TEST_F(Routines, PremiumFollowsChangesOfEitherConnection)
+{
+    const std::string call = "SELECT VARGO_VEN__PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO(7, 1, 1)";
+    EXPECT_EQ(dbtest::number(db(), call), 0.0);
+    dbtest::exec(db(), "INSERT INTO VARGO_VEN__PREMIO_SOBRE_PRECO VALUES (7, NULL, NULL, 10)");
+    EXPECT_NEAR(dbtest::number(db(), call), 0.10, 1e-12);
+    auto other = connect();
+    EXPECT_NEAR(dbtest::number(other.get(), call), 0.10, 1e-12);
+    dbtest::exec(other.get(), "UPDATE VARGO_VEN__PREMIO_SOBRE_PRECO SET PERCENTUAL_PREMIO = 12 WHERE ID_TIPO_COMISSAO = 7");
+    EXPECT_NEAR(dbtest::number(db(), call), 0.12, 1e-12);
+    dbtest::exec(db(), "DELETE FROM VARGO_VEN__PREMIO_SOBRE_PRECO");
+    EXPECT_EQ(dbtest::number(other.get(), call), 0.0);
+}
+
 TEST_F(Routines, PermittedCompaniesFollowTheSessionUser)
 {
     dbtest::exec(db(), "INSERT INTO VARGO__EMPRESA_USUARIO VALUES ('GERENTE', 1), ('GERENTE', 3), ('VENDEDOR', 2)");
