@@ -44,7 +44,7 @@ const FoldRange kTable[] = {
     {0x017D, 0x017D, u'Z'}, {0x017E, 0x017E, u'z'},
 };
 
-TEST(RemoveAcentos, EveryTableEntryFoldsToItsCharacter)
+TEST(TextoRemoveAcentos, EveryTableEntryFoldsToItsCharacter)
 {
     int count = 0;
     for (const FoldRange& r : kTable) {
@@ -58,7 +58,7 @@ TEST(RemoveAcentos, EveryTableEntryFoldsToItsCharacter)
     EXPECT_EQ(count, 93);
 }
 
-TEST(RemoveAcentos, EverythingElseInTheFirstPlanesIsKept)
+TEST(TextoRemoveAcentos, EverythingElseInTheFirstPlanesIsKept)
 {
     std::set<char16_t> folded;
     for (const FoldRange& r : kTable)
@@ -77,7 +77,7 @@ TEST(RemoveAcentos, EverythingElseInTheFirstPlanesIsKept)
     }
 }
 
-TEST(RemoveAcentos, Words)
+TEST(TextoRemoveAcentos, Words)
 {
     struct Case
     {

@@ -16,7 +16,7 @@ struct PadCase
     QString right;   // PreencheDireita
 };
 
-TEST(Pads, TableOfCases)
+TEST(TextoPads, TableOfCases)
 {
     const PadCase cases[] = {
         {"ShortValue", u"12"_qs, 5, u"   12"_qs, u"12   "_qs},
@@ -46,7 +46,7 @@ struct TrimCase
     QString right;
 };
 
-TEST(Trims, TableOfCases)
+TEST(TextoTrims, TableOfCases)
 {
     const TrimCase cases[] = {
         {"LeadingBlanks", u"   abc"_qs, u"abc"_qs, u"abc"_qs, u"   abc"_qs},
@@ -64,7 +64,7 @@ TEST(Trims, TableOfCases)
     }
 }
 
-TEST(Replica, RepeatsOrGivesEmpty)
+TEST(TextoReplica, RepeatsOrGivesEmpty)
 {
     EXPECT_EQ(Replica(u'-', 4), u"----"_qs);
     EXPECT_EQ(Replica(u'ç', 2), u"çç"_qs);
@@ -81,7 +81,7 @@ struct ReplaceCase
     QString expected;
 };
 
-TEST(SubstituiTexto, TableOfCases)
+TEST(TextoSubstituiTexto, TableOfCases)
 {
     const ReplaceCase cases[] = {
         {"NonOverlapping", u"aaa"_qs, u"aa"_qs, u"b"_qs, u"ba"_qs},
@@ -104,7 +104,7 @@ struct JoinCase
     QString expected;
 };
 
-TEST(JuntaLinhas, TableOfCases)
+TEST(TextoJuntaLinhas, TableOfCases)
 {
     const JoinCase cases[] = {
         {"TrimsEachLine", u"  x \r\ny"_qs, u"x y"_qs},
@@ -123,7 +123,7 @@ TEST(JuntaLinhas, TableOfCases)
         EXPECT_EQ(JuntaLinhas(c.text), c.expected) << c.name;
 }
 
-TEST(TextRoutines, LongTexts)
+TEST(TextoRoutines, LongTexts)
 {
     // Long inputs come out whole (their speed is measured by the benchmark).
     const int n = 200'000;

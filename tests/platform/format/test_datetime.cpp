@@ -109,7 +109,7 @@ const MaskCase kMaskCases[] = {
     {"DayZero", "dd/mm/yyyy", 0, "30/12/1899"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Masks, FormatDateTimeTable, ::testing::ValuesIn(kMaskCases),
+INSTANTIATE_TEST_SUITE_P(FormatDateTimeMasks, FormatDateTimeTable, ::testing::ValuesIn(kMaskCases),
                          [](const ::testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatDateTime, SeparatorsComeFromTheSettings)

@@ -54,7 +54,7 @@ const GeneralCase kGeneralCases[] = {
     {"BelowLargestDouble", 1.79769313486231e308, "1,79769313486231E308"},
 };
 
-INSTANTIATE_TEST_SUITE_P(General, FloatToStrTable, ::testing::ValuesIn(kGeneralCases),
+INSTANTIATE_TEST_SUITE_P(FloatToStrGeneral, FloatToStrTable, ::testing::ValuesIn(kGeneralCases),
                          [](const ::testing::TestParamInfo<GeneralCase>& info) { return std::string(info.param.name); });
 
 TEST(FloatToStr, NonFinite)
@@ -98,7 +98,7 @@ const ReadCase kValidTexts[] = {
     {"ManyDigits", "0,1000000000000000055511151231257827", 0.1},
 };
 
-INSTANTIATE_TEST_SUITE_P(Valid, StrToFloatValid, ::testing::ValuesIn(kValidTexts),
+INSTANTIATE_TEST_SUITE_P(StrToFloatText, StrToFloatValid, ::testing::ValuesIn(kValidTexts),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 class StrToFloatInvalid : public ::testing::TestWithParam<const char*>
@@ -120,7 +120,7 @@ TEST_P(StrToFloatInvalid, RaisesConvertErrorNamingTheText)
     EXPECT_EQ(value, -99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Invalid, StrToFloatInvalid,
+INSTANTIATE_TEST_SUITE_P(StrToFloatBadText, StrToFloatInvalid,
                          ::testing::Values("abc", "", "   ", "1.234,5", "1,2,3", "1e", "1e+", "1e400",
                                            "--1", "+", ",", "1 2", "12abc", "0x10", "inf", "nan",
                                            "1,5 kg", "١٢"));

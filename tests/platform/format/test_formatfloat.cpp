@@ -176,7 +176,7 @@ const FloatCase kPatternCases[] = {
     {"NoPlaceholders", "abc", 5, "abc"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Patterns, FormatFloatTable, ::testing::ValuesIn(kPatternCases),
+INSTANTIATE_TEST_SUITE_P(FormatFloatPatterns, FormatFloatTable, ::testing::ValuesIn(kPatternCases),
                          [](const ::testing::TestParamInfo<FloatCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatFloat, NonFiniteValues)
