@@ -2,9 +2,33 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace vargo::ora {
+
+namespace {
+
+size_t significantDigits(const std::string& s)
+{
+    size_t n = 0;
+    bool started = false;
+    size_t trailingZeros = 0;
+    const bool hasPoint = s.find('.') != std::string::npos;
+    for (char c : s) {
+        if (c < '0' || c > '9')
+            continue;
+        if (c != '0')
+            started = true;
+        if (!started)
+            continue;
+        ++n;
+        trailingZeros = c == '0' ? trailingZeros + 1 : 0;
+    }
+    return hasPoint ? n : n - trailingZeros;
+}
+
+} // namespace
 
 std::string shortestDecimal(double v)
 {
@@ -12,7 +36,20 @@ std::string shortestDecimal(double v)
     auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     if (r.ec != std::errc())
         return "0";
-    return std::string(buf, r.ptr);
+    std::string s(buf, r.ptr);
+    // A double carries 15 reliable decimal digits. Literals and stored values
+    // come back exactly ("2.675"); results of binary arithmetic such as
+    // 0.1 + 0.2 or 7 * 0.1 show noise in the 16th and 17th digits, which
+    // Oracle's decimal NUMBER never has: those are read at 15 digits.
+    if (significantDigits(s) > 15) {
+        char g[64];
+        std::snprintf(g, sizeof g, "%.15g", v);
+        double back = std::strtod(g, nullptr);
+        r = std::to_chars(buf, buf + sizeof buf, back, std::chars_format::fixed);
+        if (r.ec == std::errc())
+            s.assign(buf, r.ptr);
+    }
+    return s;
 }
 
 namespace {
@@ -54,8 +91,13 @@ double adjust(double v, int places, bool roundHalfUp)
     std::string all = d.intPart + d.fracPart;
     long point = long(d.intPart.size());
     long keep = point + places; // digits kept from the left
-    if (keep >= long(all.size()))
-        return v;
+    if (keep >= long(all.size())) {
+        // Nothing to cut: the value as its decimal text reads it.
+        const std::string text = shortestDecimal(v);
+        double r = v;
+        std::from_chars(text.data(), text.data() + text.size(), r);
+        return r;
+    }
     if (keep < 0) {
         return 0.0 * (d.negative ? -1 : 1);
     }

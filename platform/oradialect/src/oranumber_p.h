@@ -6,7 +6,9 @@
 
 namespace vargo::ora {
 
-// Shortest decimal text that reads back as v, in fixed notation ("2.675", "-0.5", "100").
+// Decimal text of v in fixed notation ("2.675", "-0.5", "100"): the shortest text
+// that reads back as v, or v at 15 significant digits when that one is longer
+// (binary noise of arithmetic: 0.1 + 0.2 gives "0.3").
 std::string shortestDecimal(double v);
 
 // ROUND / TRUNC of v to `places` decimal places (negative: to tens, hundreds...),

@@ -21,6 +21,8 @@ const Case kCases[] = {
     {"RoundHalfAwayFromZero", "round(-2.675, 2)", {}, "-2.68"},
     {"RoundBinaryUnfriendly", "round(0.285, 2)", {}, "0.29"},
     {"RoundSumOfDecimals", "round(0.1 + 0.2, 15)", {}, "0.3"},
+    {"RoundComputedHalf", "round(4.35 * 100 / 1000, 2)", {}, "0.44"},
+    {"TextOfComputedValue", "7 * 0.1 || '|' || (0.1 + 0.2)", {}, ".7|.3"},
     {"RoundNegativePlaces", "round(1250, -2)", {}, "1300"},
     {"RoundThreePlaces", "round(1.0005, 3)", {}, "1.001"},
     {"TruncDoesNotRound", "trunc(1.999, 2)", {}, "1.99"},
