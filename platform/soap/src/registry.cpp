@@ -1,6 +1,10 @@
 #include "vargo/soap/registry.h"
 
+#include <deque>
+
+#include <QHash>
 #include <QReadLocker>
+#include <QReadWriteLock>
 #include <QWriteLocker>
 
 #include "vargo/soap/namespaces.h"
@@ -89,7 +93,29 @@ bool TypeEntry::sameDefinition(const TypeEntry& o) const
     return true;
 }
 
-Registry::Registry() = default;
+// Entries live in deques so that the pointers handed out stay valid while
+// later entries are added.
+struct Registry::Data {
+    mutable QReadWriteLock lock;
+    std::deque<InterfaceEntry> interfaces;
+    QHash<QString, std::size_t> interfaceIndex;
+    std::deque<OperationEntry> operations;
+    QHash<QString, std::size_t> operationIndex; // "iface\nop"
+    std::deque<ParameterEntry> parameters;
+    QHash<QString, std::size_t> parameterIndex; // "iface\nop\nname"
+    std::deque<TypeEntry> types;
+    QHash<QString, std::size_t> typeIndex;      // "ns\nname"
+    QHash<QString, std::size_t> classIndex;
+    QList<PropertyOption> options;
+
+    InterfaceEntry* mutableInterface(const QString& name);
+};
+
+Registry::Registry()
+    : d(std::make_unique<Data>())
+{
+}
+
 Registry::~Registry() = default;
 
 Registry& Registry::instance()
@@ -99,23 +125,23 @@ Registry& Registry::instance()
     return registry;
 }
 
-InterfaceEntry* Registry::mutableInterface(const QString& name)
+InterfaceEntry* Registry::Data::mutableInterface(const QString& name)
 {
-    auto it = interfaceIndex_.constFind(name);
-    if (it == interfaceIndex_.constEnd())
+    auto it = interfaceIndex.constFind(name);
+    if (it == interfaceIndex.constEnd())
         throw SoapError(QStringLiteral("Interface '%1' is not registered").arg(name));
-    return &interfaces_[*it];
+    return &interfaces[*it];
 }
 
 void Registry::registerInterface(const InterfaceEntry& entry)
 {
     if (entry.name.isEmpty())
         throw SoapError(QStringLiteral("Cannot register an interface without a name"));
-    QWriteLocker locker(&lock_);
-    if (interfaceIndex_.contains(entry.name))
+    QWriteLocker locker(&d->lock);
+    if (d->interfaceIndex.contains(entry.name))
         throw SoapError(QStringLiteral("Interface '%1' is already registered").arg(entry.name));
     if (!entry.guid.isNull()) {
-        for (const InterfaceEntry& e : interfaces_)
+        for (const InterfaceEntry& e : d->interfaces)
             if (e.guid == entry.guid)
                 throw SoapError(QStringLiteral("Interface '%1': GUID %2 is already registered for '%3'")
                                     .arg(entry.name, entry.guid.toString(QUuid::WithBraces).toUpper(), e.name));
@@ -126,66 +152,66 @@ void Registry::registerInterface(const InterfaceEntry& entry)
             throw SoapError(QStringLiteral("Interface '%1' declares operation '%2' twice").arg(entry.name, m.name));
         seen << m.name;
     }
-    interfaceIndex_.insert(entry.name, interfaces_.size());
-    interfaces_.push_back(entry);
+    d->interfaceIndex.insert(entry.name, d->interfaces.size());
+    d->interfaces.push_back(entry);
 }
 
 void Registry::setDefaultSoapAction(const QString& interfaceName, const QString& action)
 {
-    QWriteLocker locker(&lock_);
-    mutableInterface(interfaceName)->soapAction = action;
+    QWriteLocker locker(&d->lock);
+    d->mutableInterface(interfaceName)->soapAction = action;
 }
 
 void Registry::setInvokeOption(const QString& interfaceName, InvokeOption option)
 {
-    QWriteLocker locker(&lock_);
-    mutableInterface(interfaceName)->invokeOption = option;
+    QWriteLocker locker(&d->lock);
+    d->mutableInterface(interfaceName)->invokeOption = option;
 }
 
 void Registry::registerOperation(const OperationEntry& entry)
 {
-    QWriteLocker locker(&lock_);
-    const InterfaceEntry* iface = mutableInterface(entry.interfaceName);
+    QWriteLocker locker(&d->lock);
+    const InterfaceEntry* iface = d->mutableInterface(entry.interfaceName);
     if (!iface->method(entry.name))
         throw SoapError(QStringLiteral("Interface '%1' declares no operation '%2'").arg(entry.interfaceName, entry.name));
     const QString key = key2(entry.interfaceName, entry.name);
-    if (operationIndex_.contains(key))
+    if (d->operationIndex.contains(key))
         throw SoapError(QStringLiteral("Operation '%1.%2' is already registered").arg(entry.interfaceName, entry.name));
-    operationIndex_.insert(key, operations_.size());
-    operations_.push_back(entry);
+    d->operationIndex.insert(key, d->operations.size());
+    d->operations.push_back(entry);
 }
 
 void Registry::registerParameter(const ParameterEntry& entry)
 {
-    QWriteLocker locker(&lock_);
-    const InterfaceEntry* iface = mutableInterface(entry.interfaceName);
-    const auto op = operationIndex_.constFind(key2(entry.interfaceName, entry.operationName));
-    if (op == operationIndex_.constEnd())
+    QWriteLocker locker(&d->lock);
+    const InterfaceEntry* iface = d->mutableInterface(entry.interfaceName);
+    const auto op = d->operationIndex.constFind(key2(entry.interfaceName, entry.operationName));
+    if (op == d->operationIndex.constEnd())
         throw SoapError(QStringLiteral("Parameter '%1': operation '%2.%3' is not registered")
                             .arg(entry.name, entry.interfaceName, entry.operationName));
     const MethodInfo* m = iface->method(entry.operationName);
-    if (m->paramIndex(entry.name) < 0 && operations_[*op].returnName != entry.name)
+    if (m->paramIndex(entry.name) < 0 && d->operations[*op].returnName != entry.name)
         throw SoapError(QStringLiteral("Operation '%1.%2' has no parameter or return element '%3'")
                             .arg(entry.interfaceName, entry.operationName, entry.name));
     const QString key = key3(entry.interfaceName, entry.operationName, entry.name);
-    if (parameterIndex_.contains(key))
+    if (d->parameterIndex.contains(key))
         throw SoapError(QStringLiteral("Parameter '%1' of '%2.%3' is already registered")
                             .arg(entry.name, entry.interfaceName, entry.operationName));
-    parameterIndex_.insert(key, parameters_.size());
-    parameters_.push_back(entry);
+    d->parameterIndex.insert(key, d->parameters.size());
+    d->parameters.push_back(entry);
 }
 
 const InterfaceEntry* Registry::interface(const QString& name) const
 {
-    QReadLocker locker(&lock_);
-    auto it = interfaceIndex_.constFind(name);
-    return it == interfaceIndex_.constEnd() ? nullptr : &interfaces_[*it];
+    QReadLocker locker(&d->lock);
+    auto it = d->interfaceIndex.constFind(name);
+    return it == d->interfaceIndex.constEnd() ? nullptr : &d->interfaces[*it];
 }
 
 const InterfaceEntry* Registry::interfaceByGuid(const QUuid& guid) const
 {
-    QReadLocker locker(&lock_);
-    for (const InterfaceEntry& e : interfaces_)
+    QReadLocker locker(&d->lock);
+    for (const InterfaceEntry& e : d->interfaces)
         if (!guid.isNull() && e.guid == guid)
             return &e;
     return nullptr;
@@ -193,18 +219,18 @@ const InterfaceEntry* Registry::interfaceByGuid(const QUuid& guid) const
 
 QStringList Registry::interfaceNames() const
 {
-    QReadLocker locker(&lock_);
+    QReadLocker locker(&d->lock);
     QStringList names;
-    for (const InterfaceEntry& e : interfaces_)
+    for (const InterfaceEntry& e : d->interfaces)
         names << e.name;
     return names;
 }
 
 QList<OperationEntry> Registry::operations(const QString& interfaceName) const
 {
-    QReadLocker locker(&lock_);
+    QReadLocker locker(&d->lock);
     QList<OperationEntry> result;
-    for (const OperationEntry& e : operations_)
+    for (const OperationEntry& e : d->operations)
         if (e.interfaceName == interfaceName)
             result << e;
     return result;
@@ -212,16 +238,16 @@ QList<OperationEntry> Registry::operations(const QString& interfaceName) const
 
 const OperationEntry* Registry::operation(const QString& interfaceName, const QString& op) const
 {
-    QReadLocker locker(&lock_);
-    auto it = operationIndex_.constFind(key2(interfaceName, op));
-    return it == operationIndex_.constEnd() ? nullptr : &operations_[*it];
+    QReadLocker locker(&d->lock);
+    auto it = d->operationIndex.constFind(key2(interfaceName, op));
+    return it == d->operationIndex.constEnd() ? nullptr : &d->operations[*it];
 }
 
 QList<ParameterEntry> Registry::parameters(const QString& interfaceName, const QString& op) const
 {
-    QReadLocker locker(&lock_);
+    QReadLocker locker(&d->lock);
     QList<ParameterEntry> result;
-    for (const ParameterEntry& e : parameters_)
+    for (const ParameterEntry& e : d->parameters)
         if (e.interfaceName == interfaceName && e.operationName == op)
             result << e;
     return result;
@@ -229,9 +255,9 @@ QList<ParameterEntry> Registry::parameters(const QString& interfaceName, const Q
 
 const ParameterEntry* Registry::parameter(const QString& interfaceName, const QString& op, const QString& name) const
 {
-    QReadLocker locker(&lock_);
-    auto it = parameterIndex_.constFind(key3(interfaceName, op, name));
-    return it == parameterIndex_.constEnd() ? nullptr : &parameters_[*it];
+    QReadLocker locker(&d->lock);
+    auto it = d->parameterIndex.constFind(key3(interfaceName, op, name));
+    return it == d->parameterIndex.constEnd() ? nullptr : &d->parameters[*it];
 }
 
 void Registry::registerType(const TypeEntry& entry, const QString& unit)
@@ -239,11 +265,11 @@ void Registry::registerType(const TypeEntry& entry, const QString& unit)
     if (entry.xmlName.isEmpty() || entry.className.isEmpty())
         throw SoapError(QStringLiteral("Cannot register a type without class and XML name (namespace '%1')")
                             .arg(entry.nameSpace));
-    QWriteLocker locker(&lock_);
+    QWriteLocker locker(&d->lock);
     const QString key = key2(entry.nameSpace, entry.xmlName);
-    auto it = typeIndex_.constFind(key);
-    if (it != typeIndex_.constEnd()) {
-        TypeEntry& existing = types_[*it];
+    auto it = d->typeIndex.constFind(key);
+    if (it != d->typeIndex.constEnd()) {
+        TypeEntry& existing = d->types[*it];
         if (!existing.sameDefinition(entry))
             throw SoapError(QStringLiteral("Type '%1' in namespace '%2' registered by '%3' differs from the one "
                                            "registered by '%4'")
@@ -252,11 +278,11 @@ void Registry::registerType(const TypeEntry& entry, const QString& unit)
             existing.registeredBy << unit;
         return;
     }
-    if (classIndex_.contains(entry.className))
+    if (d->classIndex.contains(entry.className))
         throw SoapError(QStringLiteral("Class name '%1' (type '%2' in '%3') is already used by another type")
                             .arg(entry.className, entry.xmlName, entry.nameSpace));
     if (entry.kind == TypeKind::Class && !entry.elementClassName.isEmpty()
-        && entry.elementClassName != entry.className && classIndex_.contains(entry.elementClassName))
+        && entry.elementClassName != entry.className && d->classIndex.contains(entry.elementClassName))
         throw SoapError(QStringLiteral("Class name '%1' (element of type '%2' in '%3') is already used")
                             .arg(entry.elementClassName, entry.xmlName, entry.nameSpace));
     for (int i = 0; i < entry.properties.size(); ++i)
@@ -266,24 +292,24 @@ void Registry::registerType(const TypeEntry& entry, const QString& unit)
                                     .arg(entry.xmlName, entry.nameSpace, entry.properties[i].name));
     if (entry.kind == TypeKind::Array && entry.itemType.isEmpty())
         throw SoapError(QStringLiteral("Array type '%1' in '%2' has no item type").arg(entry.xmlName, entry.nameSpace));
-    const std::size_t index = types_.size();
-    types_.push_back(entry);
-    TypeEntry& stored = types_.back();
+    const std::size_t index = d->types.size();
+    d->types.push_back(entry);
+    TypeEntry& stored = d->types.back();
     stored.registeredBy = QStringList{unit};
-    typeIndex_.insert(key, index);
-    classIndex_.insert(entry.className, index);
+    d->typeIndex.insert(key, index);
+    d->classIndex.insert(entry.className, index);
     if (entry.kind == TypeKind::Class && !entry.elementClassName.isEmpty())
-        classIndex_.insert(entry.elementClassName, index);
+        d->classIndex.insert(entry.elementClassName, index);
 }
 
 void Registry::registerPropertyOption(const PropertyOption& option)
 {
-    QWriteLocker locker(&lock_);
-    auto it = classIndex_.constFind(option.className);
-    if (it == classIndex_.constEnd() || types_[*it].nameSpace != option.nameSpace)
+    QWriteLocker locker(&d->lock);
+    auto it = d->classIndex.constFind(option.className);
+    if (it == d->classIndex.constEnd() || d->types[*it].nameSpace != option.nameSpace)
         throw SoapError(QStringLiteral("Property option for '%1.%2': class not registered in '%3'")
                             .arg(option.className, option.property, option.nameSpace));
-    TypeEntry& t = types_[*it];
+    TypeEntry& t = d->types[*it];
     const int p = t.propertyIndex(option.property);
     if (p < 0)
         throw SoapError(QStringLiteral("Property option: type '%1' has no property '%2'").arg(t.xmlName, option.property));
@@ -295,38 +321,38 @@ void Registry::registerPropertyOption(const PropertyOption& option)
                             .arg(t.xmlName, option.property, prop.arrayItemName, option.arrayItemName));
     }
     prop.arrayItemName = option.arrayItemName;
-    options_ << option;
+    d->options << option;
 }
 
 const TypeEntry* Registry::type(const QString& nameSpace, const QString& xmlName) const
 {
-    QReadLocker locker(&lock_);
-    auto it = typeIndex_.constFind(key2(nameSpace, xmlName));
-    return it == typeIndex_.constEnd() ? nullptr : &types_[*it];
+    QReadLocker locker(&d->lock);
+    auto it = d->typeIndex.constFind(key2(nameSpace, xmlName));
+    return it == d->typeIndex.constEnd() ? nullptr : &d->types[*it];
 }
 
 const TypeEntry* Registry::typeByClassName(const QString& className) const
 {
-    QReadLocker locker(&lock_);
-    auto it = classIndex_.constFind(className);
-    return it == classIndex_.constEnd() ? nullptr : &types_[*it];
+    QReadLocker locker(&d->lock);
+    auto it = d->classIndex.constFind(className);
+    return it == d->classIndex.constEnd() ? nullptr : &d->types[*it];
 }
 
 QList<const TypeEntry*> Registry::types() const
 {
-    QReadLocker locker(&lock_);
+    QReadLocker locker(&d->lock);
     QList<const TypeEntry*> result;
-    result.reserve(qsizetype(types_.size()));
-    for (const TypeEntry& t : types_)
+    result.reserve(qsizetype(d->types.size()));
+    for (const TypeEntry& t : d->types)
         result << &t;
     return result;
 }
 
 QList<const TypeEntry*> Registry::typesInNamespace(const QString& nameSpace) const
 {
-    QReadLocker locker(&lock_);
+    QReadLocker locker(&d->lock);
     QList<const TypeEntry*> result;
-    for (const TypeEntry& t : types_)
+    for (const TypeEntry& t : d->types)
         if (t.nameSpace == nameSpace)
             result << &t;
     return result;
@@ -334,8 +360,8 @@ QList<const TypeEntry*> Registry::typesInNamespace(const QString& nameSpace) con
 
 QList<PropertyOption> Registry::propertyOptions() const
 {
-    QReadLocker locker(&lock_);
-    return options_;
+    QReadLocker locker(&d->lock);
+    return d->options;
 }
 
 namespace {
@@ -355,19 +381,19 @@ bool knownBuiltIn(const QString& name)
 
 QStringList Registry::unresolvedReferences() const
 {
-    QReadLocker locker(&lock_);
+    QReadLocker locker(&d->lock);
     QStringList problems;
     auto check = [&](const TypeRef& ref, const QString& where) {
-        if (ref.isBuiltIn() ? !knownBuiltIn(ref.name) : !typeIndex_.contains(key2(ref.nameSpace, ref.name)))
+        if (ref.isBuiltIn() ? !knownBuiltIn(ref.name) : !d->typeIndex.contains(key2(ref.nameSpace, ref.name)))
             problems << QStringLiteral("%1 refers to unknown type %2").arg(where, ref.display());
     };
-    for (const TypeEntry& t : types_) {
+    for (const TypeEntry& t : d->types) {
         for (const PropertyInfo& p : t.properties)
             check(p.type, t.xmlName + QLatin1Char('.') + p.name);
         if (t.kind == TypeKind::Array)
             check(t.itemType, t.xmlName + QLatin1String(" items"));
     }
-    for (const InterfaceEntry& i : interfaces_)
+    for (const InterfaceEntry& i : d->interfaces)
         for (const MethodInfo& m : i.methods) {
             for (const MethodParam& p : m.params)
                 check(p.type, i.name + QLatin1Char('.') + m.name + QLatin1Char('.') + p.name);

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <deque>
 #include <memory>
 
-#include <QHash>
 #include <QList>
-#include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -189,19 +186,8 @@ public:
     const TypeEntry& requireType(const TypeRef& ref, const QString& context) const;
 
 private:
-    InterfaceEntry* mutableInterface(const QString& name);
-
-    mutable QReadWriteLock lock_;
-    std::deque<InterfaceEntry> interfaces_;
-    QHash<QString, std::size_t> interfaceIndex_;
-    std::deque<OperationEntry> operations_;
-    QHash<QString, std::size_t> operationIndex_; // "iface\nop"
-    std::deque<ParameterEntry> parameters_;
-    QHash<QString, std::size_t> parameterIndex_; // "iface\nop\nname"
-    std::deque<TypeEntry> types_;
-    QHash<QString, std::size_t> typeIndex_;      // "ns\nname"
-    QHash<QString, std::size_t> classIndex_;
-    QList<PropertyOption> options_;
+    struct Data;
+    std::unique_ptr<Data> d;
 };
 
 } // namespace vargo::soap
