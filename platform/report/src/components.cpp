@@ -1,6 +1,8 @@
 #include <vargo/report/components.h>
 #include <vargo/report/report.h>
 
+#include <QPixmap>
+
 namespace vargo::report {
 
 Component::~Component() = default;
@@ -18,8 +20,12 @@ bool Image::loadFromData(const QByteArray& data)
 
 bool Image::setPicture(const QVariant& value)
 {
-    if (value.canConvert<QImage>() && value.metaType().id() == QMetaType::QImage) {
+    if (value.metaType().id() == QMetaType::QImage) {
         image = value.value<QImage>();
+        return !image.isNull();
+    }
+    if (value.metaType().id() == QMetaType::QPixmap) {
+        image = value.value<QPixmap>().toImage();
         return !image.isNull();
     }
     if (value.metaType().id() == QMetaType::QByteArray)

@@ -1,4 +1,5 @@
 #include <vargo/report/datapipeline.h>
+#include <vargo/report/valueformat.h>
 
 namespace vargo::report {
 
@@ -6,7 +7,7 @@ DataPipeline::~DataPipeline() = default;
 
 QString DataPipeline::displayText(const QString& field) const
 {
-    return value(field).toString();
+    return defaultFormatValue(value(field), QString());
 }
 
 bool DataPipeline::hasField(const QString& field) const

@@ -119,6 +119,9 @@ std::shared_ptr<Document> Generator::run()
     validate(main);
     collectCalcs(main);
 
+    // The first page header already shows fields of the first row.
+    if (main.pipeline)
+        main.pipeline->first();
     startPage(std::numeric_limits<size_t>::max());
     runBody(main);
     finishPage();
@@ -183,6 +186,15 @@ QString Generator::formatValue(const Context& ctx, const TextComponent& c, const
     if (ctx.formatter)
         return ctx.formatter(value, c.displayFormat);
     return defaultFormatValue(value, c.displayFormat);
+}
+
+QString Generator::fieldText(const Context& ctx, const TextComponent& c, const QString& field) const
+{
+    // Without a display format or a formatter of its own a field shows the
+    // pipeline's display text, as the data set would show it in a grid.
+    if (c.displayFormat.isEmpty() && !c.formatter)
+        return ctx.pipeline->displayText(field);
+    return formatValue(ctx, c, ctx.pipeline->value(field));
 }
 
 // ---- walking the rows -------------------------------------------------------
@@ -468,7 +480,7 @@ Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>
         }
         case Component::Kind::FieldText: {
             auto* field = static_cast<FieldText*>(c);
-            const QString text = formatValue(ctx, *field, ctx.pipeline->value(field->field));
+            const QString text = fieldText(ctx, *field, field->field);
             segment.items.push_back(textItem(*field, y, c->height, text));
             segment.late.push_back(field->suppressRepeatedValues ? field : nullptr);
             break;
@@ -477,7 +489,7 @@ Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>
             auto* memo = static_cast<Memo*>(c);
             QString text = memo->text;
             if (!memo->field.isEmpty())
-                text = formatValue(ctx, *memo, ctx.pipeline->value(memo->field));
+                text = fieldText(ctx, *memo, memo->field);
             const QStringList lines = wrapText(*m_metrics, memo->font, text, memo->width);
             const double lineHeight = m_metrics->lineHeight(memo->font);
             for (int i = 0; i < lines.size(); ++i) {

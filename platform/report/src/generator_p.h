@@ -71,6 +71,7 @@ private:
     void newPage();
 
     QString formatValue(const Context& ctx, const TextComponent& c, const QVariant& value) const;
+    QString fieldText(const Context& ctx, const TextComponent& c, const QString& field) const;
     std::uint32_t sourceId(const Component* component);
     Primitive textItem(const TextComponent& c, double y, double height, const QString& text);
 

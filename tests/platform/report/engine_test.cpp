@@ -536,12 +536,15 @@ TEST(ReportComponents, VariablesSystemValuesAndStretchingShapes)
     auto* counter = detail.add<Variable>(QStringLiteral("counter"));
     counter->setGeometry(50, 0, 20, 4);
     counter->onCalc = [](QVariant& v) { v = v.toInt() + 1; };
-    auto* printed = report.pageHeader(QStringLiteral("header"), 5).add<SystemText>(QStringLiteral("when"));
+    Band& header = report.pageHeader(QStringLiteral("header"), 5);
+    auto* printed = header.add<SystemText>(QStringLiteral("when"));
     printed->what = SystemText::What::PrintDate;
     printed->setGeometry(0, 0, 30, 4);
+    header.addField(QStringLiteral("first"), QStringLiteral("TEXT"), 40, 0, 10, 4); // the first row already
     auto doc = report.generate();
     const QStringList texts = doc->pageTexts(0);
     EXPECT_EQ(texts.first(), doc->printDateTime.date().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(texts.at(1), QStringLiteral("a"));
     EXPECT_TRUE(texts.contains(QStringLiteral("1")));
     EXPECT_TRUE(texts.contains(QStringLiteral("2")));
     std::vector<double> frameHeights;

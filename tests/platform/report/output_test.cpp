@@ -82,6 +82,9 @@ TEST(ReportPdf, TextStaysTextAndDevicePropertiesAreKept)
 
     EXPECT_EQ(r.report.deviceType, DeviceType::PDFFile);
     EXPECT_EQ(r.report.outputFileName, file);
+    const QByteArray keep = qgetenv("VARGO_REPORT_GRAB_DIR");
+    if (!keep.isEmpty())
+        QFile::copy(file, QString::fromLocal8Bit(keep) + QStringLiteral("/report.pdf"));
     EXPECT_FALSE(r.report.showPrintDialog);
 }
 

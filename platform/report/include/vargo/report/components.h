@@ -50,6 +50,9 @@ private:
 };
 
 // Common part of the components that print one text.
+// A field component without displayFormat and formatter prints the
+// pipeline's display text; otherwise its value goes through `formatter`, or
+// the report's formatter, with the display format.
 class TextComponent : public Component {
 public:
     using Component::Component;
@@ -153,7 +156,7 @@ public:
     // Loads encoded image data; on anything that is not an image the
     // component is left empty (it prints nothing) and false is returned.
     bool loadFromData(const QByteArray& data);
-    // Takes a QImage, or encoded bytes; any other value empties it.
+    // Takes a QImage, a QPixmap or encoded bytes; any other value empties it.
     bool setPicture(const QVariant& value);
 };
 

@@ -32,7 +32,8 @@ public:
     // Value of a field of the current row; an invalid QVariant when the field
     // does not exist or the pipeline is not on a row.
     virtual QVariant value(const QString& field) const = 0;
-    // Text shown for a field when a component has no display format.
+    // Text shown for a field by a component without display format or
+    // formatter of its own. Defaults to defaultFormatValue() without pattern.
     virtual QString displayText(const QString& field) const;
 
     bool hasField(const QString& field) const;
