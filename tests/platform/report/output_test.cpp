@@ -88,6 +88,37 @@ TEST(ReportPdf, TextStaysTextAndDevicePropertiesAreKept)
     EXPECT_FALSE(r.report.showPrintDialog);
 }
 
+TEST(ReportPdf, PaperSizeAndOrientation)
+{
+    struct Case {
+        const char* name;
+        PageSetup::Paper paper;
+        PageSetup::Orientation orientation;
+        const char* pdfinfoSize;
+    };
+    const Case cases[] = {
+        {"A4 portrait", PageSetup::Paper::A4, PageSetup::Orientation::Portrait, "595 x 842 pts (A4)"},
+        {"A4 landscape", PageSetup::Paper::A4, PageSetup::Orientation::Landscape, "842 x 595 pts (A4)"},
+        {"Letter portrait", PageSetup::Paper::Letter, PageSetup::Orientation::Portrait, "612 x 792 pts (letter)"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Report report(QStringLiteral("paper"));
+        report.pageSetup.paper = c.paper;
+        report.pageSetup.orientation = c.orientation;
+        report.detail(QStringLiteral("detail"), 5).addLabel(QStringLiteral("l"), QStringLiteral("x"), 0, 0, 5, 5);
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        report.printToPdf(file);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        const QString out = QString::fromUtf8(info.readAllStandardOutput());
+        EXPECT_TRUE(out.contains(QString::fromLatin1(c.pdfinfoSize))) << out.toStdString();
+    }
+}
+
 TEST(ReportPdf, FailuresRaiseAndLeaveNoPartialFile)
 {
     QTemporaryDir dir;
