@@ -156,6 +156,16 @@ TEST(WsCatalogue, SharedNamesResolveToTheirOwnNamespaces)
     EXPECT_EQ(a->xmlName, b->xmlName);
     EXPECT_NE(a->properties.size(), b->properties.size());
 
+    // Enumerations keep their own names; a class of the same name declares
+    // its properties in a numbered class.
+    const TypeEntry* unidadeEnum = r.type(dc("Dominio.Enumeradores"), QStringLiteral("UnidadeMedida"));
+    const TypeEntry* unidadeClass = r.type(dc("Dominio.ObjetosDeValor.Embarcador.CTe"), QStringLiteral("UnidadeMedida"));
+    ASSERT_TRUE(unidadeEnum && unidadeClass);
+    EXPECT_EQ(unidadeEnum->className, QStringLiteral("UnidadeMedida"));
+    EXPECT_EQ(r.typeByClassName(QStringLiteral("UnidadeMedida")), unidadeEnum);
+    EXPECT_EQ(r.typeByClassName(unidadeClass->className), unidadeClass);
+    EXPECT_EQ(r.typeByClassName(unidadeClass->elementClassName), unidadeClass);
+
     // A type used by several contract sets is one entry recording each set.
     const TypeEntry* retorno = r.type(dc("SGT.WebService"), QStringLiteral("RetornoOfboolean"));
     ASSERT_NE(retorno, nullptr);

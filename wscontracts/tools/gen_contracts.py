@@ -233,6 +233,10 @@ def reachable(types, roots):
 
 
 def assign_class_names(types):
+    """Library class names, unique in the registry. Enumerations keep their
+    own names; each class declares its properties in X2, X3, ... and its
+    global element class is X where that name is free; arrays take their own
+    name or, on a clash, the next digit."""
     used = set()
 
     def take(base, allow_plain):
@@ -245,12 +249,17 @@ def assign_class_names(types):
         used.add(base + str(d))
         return base + str(d)
     for t in types:
+        if t.kind == "enum":
+            if t.name in used:
+                fail("enumeration name %s used twice" % t.name)
+            t.cls = take(t.name, True)
+    for t in types:
         if t.kind == "class":
             t.cls = take(t.name, False)
     for t in types:
         if t.kind == "class":
             t.elem = take(t.name, True)
-        else:
+        elif t.kind == "array":
             t.cls = take(t.name, True)
 
 

@@ -259,8 +259,11 @@ void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, c
 }
 
 Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const QString& arrayItemName,
-                  const Registry& registry, const QString& path)
+                  const Registry& registry, const QString& path, int depth)
 {
+    if (depth > MaxReadDepth)
+        throw SoapError(QStringLiteral("%1: elements nested more than %2 levels deep")
+                            .arg(where(r, path.left(200) + QLatin1String("..."))).arg(MaxReadDepth));
     if (isNilAttribute(r)) {
         if (!nillable)
             throw SoapError(QStringLiteral("%1: element is not nillable but is marked nil").arg(where(r, path)));
@@ -319,7 +322,7 @@ Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const
                 throw SoapError(QStringLiteral("%1: expected item element {%2}%3, found {%4}%5")
                                     .arg(where(r, path), t.nameSpace, itemName, r.namespaceUri().toString(),
                                          r.name().toString()));
-            array->append(readElement(r, t.itemType, itemNillable, QString(), registry, itemPath));
+            array->append(readElement(r, t.itemType, itemNillable, QString(), registry, itemPath, depth + 1));
         }
         return Value::array(std::move(array));
     }
@@ -341,7 +344,7 @@ Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const
                                     .arg(where(r, path), name, t.nameSpace, r.namespaceUri().toString()));
             const PropertyInfo& p = t.properties[idx];
             obj->set(idx, readElement(r, p.type, p.isNillable(), p.arrayItemName, registry,
-                                      path + QLatin1Char('/') + name));
+                                      path + QLatin1Char('/') + name, depth + 1));
             seen[std::size_t(idx)] = true;
             cursor = idx + 1;
         }

@@ -41,9 +41,13 @@ void writeElement(QXmlStreamWriter& w, const QString& nameSpace, const QString& 
                   const Value& value, bool nillable, const QString& arrayItemName, const Registry& registry,
                   const WriteOptions& options, const WriteScope& scope);
 
+// Deepest element nesting a message may have below the operation element;
+// recursive types would otherwise let a hostile answer exhaust the stack.
+inline constexpr int MaxReadDepth = 200;
+
 // The reader stands on the element's start; on return it stands on its end.
 Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const QString& arrayItemName,
-                  const Registry& registry, const QString& path);
+                  const Registry& registry, const QString& path, int depth = 0);
 
 QString formatSimple(const Value& v);
 Value parseSimple(const QString& xsdName, const QString& text, const QString& where);

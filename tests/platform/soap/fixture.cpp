@@ -69,6 +69,13 @@ std::unique_ptr<Registry> makeRegistry()
     r->registerType(o, QStringLiteral("unitA"));
     r->registerPropertyOption({NsA, QStringLiteral("Outer2"), QStringLiteral("Items"), QStringLiteral("Inner")});
 
+    TypeEntry node;
+    node.kind = TypeKind::Class;
+    node.nameSpace = NsA;
+    node.className = node.xmlName = QStringLiteral("Node");
+    node.properties = {{QStringLiteral("Next"), TypeRef{NsA, QStringLiteral("Node")}, Optional | Nillable, {}}};
+    r->registerType(node, QStringLiteral("unitA"));
+
     InterfaceEntry doc;
     doc.name = QStringLiteral("IDoc");
     doc.guid = QUuid::fromString(QStringLiteral("{11111111-2222-3333-4444-555555555555}"));
@@ -80,7 +87,8 @@ std::unique_ptr<Registry> makeRegistry()
                      {QStringLiteral("n"), TypeRef::xsd(QStringLiteral("int"))},
                      {QStringLiteral("body"), stream},
                      {QStringLiteral("tags"), strings}},
-                    outer}};
+                    outer},
+                   {QStringLiteral("Walk"), {}, TypeRef{NsA, QStringLiteral("Node")}}};
     r->registerInterface(doc);
     r->setDefaultSoapAction(QStringLiteral("IDoc"), NsDoc + QStringLiteral("IDoc/%operationName%"));
     r->setInvokeOption(QStringLiteral("IDoc"), InvokeOption::DocumentLiteral);

@@ -22,7 +22,8 @@ inline const QString NsRpc = QStringLiteral("urn:test:rpc");
 // ArrayOfInner: Inner; ArrayOfstring: string; StreamBody: bytes
 // Outer {Title: text; Child: Inner; Items: ArrayOfInner [item Inner]; Required: text (nillable, required);
 //        Strict: int (required); When: dateTime (optional, nillable); Amount: decimal (optional)}
-// IDoc (document): Send(outer: Outer, color: Color, n: int, body: StreamBody, tags: ArrayOfstring): Outer
+// Node {Next: Node} (recursive)
+// IDoc (document): Walk(): Node (no operation entry); Send(outer: Outer, color: Color, n: int, body: StreamBody, tags: ArrayOfstring): Outer
 // IRpc (rpc, ISO-8859-1): echo(a: string, b: string): string
 std::unique_ptr<vargo::soap::Registry> makeRegistry();
 

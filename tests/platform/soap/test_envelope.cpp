@@ -228,3 +228,26 @@ TEST(SoapEnvelope, RpcMessagesAreEncodedInTheInterfaceCharset)
     EXPECT_EQ(deserializeResponse(QStringLiteral("IRpc"), QStringLiteral("echo"), answer, *r).toString(), text);
     EXPECT_EQ(soapActionFor(QStringLiteral("IRpc"), QStringLiteral("echo"), *r), NsRpc + QStringLiteral("#echo"));
 }
+
+TEST(SoapEnvelope, RecursiveTypesReadWithinADepthLimit)
+{
+    auto r = makeRegistry();
+    auto nested = [](int levels) {
+        QString inner;
+        for (int i = 0; i < levels; ++i)
+            inner += QStringLiteral("<a:Next>");
+        for (int i = 0; i < levels; ++i)
+            inner += QStringLiteral("</a:Next>");
+        return envelope(QStringLiteral("<WalkResponse xmlns=\"urn:test:doc/\" xmlns:a=\"urn:test:a\"><WalkResult>%1"
+                                       "</WalkResult></WalkResponse>")
+                            .arg(inner));
+    };
+    // Framework defaults without an operation entry: "<operation>Result".
+    const Value ten = deserializeResponse(QStringLiteral("IDoc"), QStringLiteral("Walk"), nested(10), *r);
+    int depth = 0;
+    for (const RemotableObject* o = ten.object(); o; o = o->get(0).object())
+        ++depth;
+    EXPECT_EQ(depth, 11);
+    const QString msg = errorOf([&] { deserializeResponse(QStringLiteral("IDoc"), QStringLiteral("Walk"), nested(5000), *r); });
+    EXPECT_TRUE(msg.contains(QLatin1String("nested more than"))) << msg.toStdString();
+}

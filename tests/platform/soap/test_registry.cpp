@@ -40,7 +40,7 @@ TEST(SoapRegistry, LooksUpInterfacesByNameAndGuidAndTypesByNamespaceAndName)
     EXPECT_EQ(r->typeByClassName(QStringLiteral("Outer")), outer); // the element class
     EXPECT_EQ(r->type(NsArrays, QStringLiteral("Outer")), nullptr);
     EXPECT_EQ(outer->properties[outer->propertyIndex(QStringLiteral("Items"))].arrayItemName, QStringLiteral("Inner"));
-    EXPECT_EQ(r->typesInNamespace(NsA).size(), 4);
+    EXPECT_EQ(r->typesInNamespace(NsA).size(), 5);
     EXPECT_TRUE(r->unresolvedReferences().isEmpty()) << r->unresolvedReferences().join(u'\n').toStdString();
 }
 

@@ -2075,7 +2075,7 @@ constexpr TypeDef kTypes_Dominio_ObjetosDeValor_Embarcador_CTe[] = {
     {TypeKind::Class, "Seguradora", "Seguradora2", "Seguradora", 277, 3, {-1, 0}},
     {TypeKind::Class, "Seguro", "Seguro2", "Seguro", 280, 6, {-1, 0}},
     {TypeKind::Class, "TokenCte", "TokenCte2", "TokenCte", 286, 1, {-1, 0}},
-    {TypeKind::Class, "UnidadeMedida", "UnidadeMedida2", "UnidadeMedida", 287, 2, {-1, 0}},
+    {TypeKind::Class, "UnidadeMedida", "UnidadeMedida2", "UnidadeMedida3", 287, 2, {-1, 0}},
     {TypeKind::Array, "ArrayOfCTe", "ArrayOfCTe", nullptr, 0, 0, {17, 1}},
     {TypeKind::Array, "ArrayOfDadosAverbacao", "ArrayOfDadosAverbacao", nullptr, 0, 0, {17, 5}},
     {TypeKind::Array, "ArrayOfDocumentoAnterior", "ArrayOfDocumentoAnterior", nullptr, 0, 0, {17, 6}},
@@ -3264,7 +3264,7 @@ constexpr TypeDef kTypes_Dominio_Enumeradores[] = {
     {TypeKind::Enumeration, "TipoSeguro", "TipoSeguro", nullptr, 81, 6, {-1, 0}},
     {TypeKind::Enumeration, "TipoServico", "TipoServico", nullptr, 87, 8, {-1, 0}},
     {TypeKind::Enumeration, "TipoTomador", "TipoTomador", nullptr, 95, 7, {-1, 0}},
-    {TypeKind::Enumeration, "UnidadeMedida", "UnidadeMedida3", nullptr, 102, 7, {-1, 0}},
+    {TypeKind::Enumeration, "UnidadeMedida", "UnidadeMedida", nullptr, 102, 7, {-1, 0}},
 };
 
 constexpr const char* kEnumMembers_Dominio_ObjetosDeValor_Embarcador_Enumeradores[] = {
