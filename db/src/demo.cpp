@@ -445,7 +445,7 @@ void Generator::people()
         agents_.push_back(a);
     }
 
-    // Users: VARGO sees everything; GERENTE sees teams 1 and 2, filtered by
+    // Users: VARGO and VENDAS1 see everything; GERENTE sees teams 1 and 2, filtered by
     // region where the company asks; VENDEDOR sees only himself (agent 101);
     // SUPERVISOR sees teams 3 and 4 with regions; CONSULTA has no team.
     struct User { int code; const char* name; const char* user; int entity; int regions; };
@@ -455,22 +455,27 @@ void Generator::people()
         {3, "JOÃO SILVA", "VENDEDOR", agents_[0].entity, 0},
         {4, "SUPERVISOR REGIONAL", "SUPERVISOR", 4, 0},
         {5, "USUÁRIO DE CONSULTA", "CONSULTA", 5, 0},
+        {6, "GERENTE DE VENDAS", "VENDAS1", 6, 1},
     };
     for (const User& u : users) {
         if (u.entity < 1000)
             ent.add({u.entity, u.name, "F"});
         fun.add({u.code, u.name, u.user, u.entity, u.regions, "USUÁRIO"});
     }
-    for (int c = 1; c <= 5; ++c)
+    for (int c = 1; c <= 5; ++c) {
         eu.add({"VARGO", c});
+        eu.add({"VENDAS1", c});
+    }
     for (int c = 1; c <= 3; ++c)
         eu.add({"GERENTE", c});
     eu.add({"VENDEDOR", 1});
     eu.add({"SUPERVISOR", 2});
     eu.add({"SUPERVISOR", 5});
     eu.add({"CONSULTA", 1});
-    for (int t = 10; t < 14; ++t)
+    for (int t = 10; t < 14; ++t) {
         evu.add({t, "VARGO", 1});
+        evu.add({t, "VENDAS1", 1});
+    }
     evu.add({10, "GERENTE", 1});
     evu.add({11, "GERENTE", 1});
     evu.add({10, "VENDEDOR", 0});
