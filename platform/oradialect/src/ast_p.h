@@ -69,6 +69,7 @@ struct Expr {
     bool starArg = false;
     bool hasOperand = false;
     bool hasElse = false;
+    int depth = 1; // height of the tree below and including this node (parser keeps it bounded)
 
     Expr(Kind k, int p) : kind(k), pos(p) {}
     ExprPtr clone() const;
@@ -107,6 +108,7 @@ struct Query {
     QueryPtr left, right;         // SetOp
     std::vector<OrderItem> orderBy;
     long long limit = -1;         // set by the ROWNUM pass
+    int depth = 1;                // height of the tree below this query
 };
 
 struct Statement {

@@ -22,6 +22,11 @@ const std::set<std::string, std::less<>> kClauseWords = {
     "INTO",   "ON",    "AND",   "OR",    "THEN",   "ELSE",  "END",   "WHEN",  "ASC",       "DESC",    "BY",
     "AS",     "IS",    "IN",    "LIKE",  "BETWEEN", "SET",  "VALUES", "WITH", "JOIN"};
 
+// Statements nested deeper than this are refused, so that the recursive
+// passes and the tree's destructors stay far from the stack limit.
+constexpr int kMaxDepth = 1000;
+constexpr int kMaxNesting = 250;
+
 class Parser {
 public:
     explicit Parser(std::string_view sql) : m_toks(tokenize(sql)) {}
@@ -47,6 +52,69 @@ public:
 private:
     std::vector<Token> m_toks;
     size_t m_i = 0;
+    int m_nesting = 0;
+
+    // Counts the parser's own recursion (parentheses, subqueries, prefix operators).
+    struct Nest {
+        Parser& p;
+        explicit Nest(Parser& parser) : p(parser)
+        {
+            if (++p.m_nesting > kMaxNesting)
+                p.fail("statement nested too deeply");
+        }
+        ~Nest() { --p.m_nesting; }
+        Nest(const Nest&) = delete;
+        Nest& operator=(const Nest&) = delete;
+    };
+
+    ExprPtr seal(ExprPtr e)
+    {
+        int d = 0;
+        for (const auto& a : e->args)
+            if (a)
+                d = std::max(d, a->depth);
+        if (e->query)
+            d = std::max(d, e->query->depth);
+        if (e->over) {
+            for (const auto& x : e->over->partition)
+                d = std::max(d, x->depth);
+            for (const auto& o : e->over->order)
+                d = std::max(d, o.expr->depth);
+        }
+        e->depth = d + 1;
+        if (e->depth > kMaxDepth)
+            failAt("expression nested too deeply", e->pos);
+        return e;
+    }
+
+    void sealQuery(Query& q)
+    {
+        int d = 0;
+        auto take = [&d](const ExprPtr& e) {
+            if (e)
+                d = std::max(d, e->depth);
+        };
+        if (q.kind == Query::SetOp) {
+            d = std::max(q.left->depth, q.right->depth);
+        } else {
+            for (const auto& it : q.select.items)
+                take(it.expr);
+            for (const auto& r : q.select.from) {
+                take(r.on);
+                if (r.query)
+                    d = std::max(d, r.query->depth);
+            }
+            take(q.select.where);
+            for (const auto& g : q.select.groupBy)
+                take(g);
+            take(q.select.having);
+        }
+        for (const auto& o : q.orderBy)
+            take(o.expr);
+        q.depth = d + 1;
+        if (q.depth > kMaxDepth)
+            failAt("query nested too deeply", q.pos);
+    }
 
     // ---- token helpers -------------------------------------------------
     const Token& peek(size_t ahead = 0) const
@@ -265,6 +333,7 @@ private:
     // ---- queries -------------------------------------------------------
     QueryPtr query()
     {
+        Nest nest(*this);
         if (peek().isWord("WITH"))
             unsupported("WITH clause");
         QueryPtr left = queryTerm();
@@ -285,6 +354,7 @@ private:
             q->op = op;
             q->left = std::move(left);
             q->right = queryTerm();
+            sealQuery(*q);
             left = std::move(q);
         }
         if (peek().isWord("ORDER")) {
@@ -294,6 +364,7 @@ private:
                 fail("second ORDER BY for the same query");
             }
             orderBy(left->orderBy);
+            sealQuery(*left);
         }
         return left;
     }
@@ -309,6 +380,7 @@ private:
         q->pos = peek().pos;
         expectWord("SELECT");
         selectBlock(q->select);
+        sealQuery(*q);
         return q;
     }
 
@@ -485,10 +557,14 @@ private:
         e->text = op;
         e->args.push_back(std::move(l));
         e->args.push_back(std::move(r));
-        return e;
+        return seal(std::move(e));
     }
 
-    ExprPtr expr() { return orExpr(); }
+    ExprPtr expr()
+    {
+        Nest nest(*this);
+        return orExpr();
+    }
 
     ExprPtr orExpr()
     {
@@ -514,10 +590,11 @@ private:
     {
         if (peek().isWord("NOT")) {
             const int pos = next().pos;
+            Nest nest(*this);
             auto e = std::make_unique<Expr>(Expr::Unary, pos);
             e->text = "NOT";
             e->args.push_back(notExpr());
-            return e;
+            return seal(std::move(e));
         }
         return comparison();
     }
@@ -553,7 +630,7 @@ private:
                 e->args.push_back(additive());
                 expectWord("AND");
                 e->args.push_back(additive());
-                l = std::move(e);
+                l = seal(std::move(e));
             } else if (k.isWord("IN")) {
                 auto e = std::make_unique<Expr>(Expr::In, next().pos);
                 e->negated = negated;
@@ -567,7 +644,7 @@ private:
                     while (accept(","));
                 }
                 expect(")");
-                l = std::move(e);
+                l = seal(std::move(e));
             } else if (k.isWord("LIKE")) {
                 auto e = std::make_unique<Expr>(Expr::Like, next().pos);
                 e->negated = negated;
@@ -575,13 +652,13 @@ private:
                 e->args.push_back(additive());
                 if (acceptWord("ESCAPE"))
                     e->args.push_back(additive());
-                l = std::move(e);
+                l = seal(std::move(e));
             } else if (!negated && k.isWord("IS")) {
                 auto e = std::make_unique<Expr>(Expr::IsNull, next().pos);
                 e->negated = acceptWord("NOT");
                 expectWord("NULL");
                 e->args.push_back(std::move(l));
-                l = std::move(e);
+                l = seal(std::move(e));
             } else {
                 m_i = save;
                 return l;
@@ -623,10 +700,11 @@ private:
     {
         if (peek().is("-") || peek().is("+")) {
             const Token& t = next();
+            Nest nest(*this);
             auto e = std::make_unique<Expr>(Expr::Unary, t.pos);
             e->text = t.text;
             e->args.push_back(unary());
-            return e;
+            return seal(std::move(e));
         }
         if (peek().isWord("PRIOR"))
             unsupported("PRIOR");
@@ -661,7 +739,7 @@ private:
                     auto e = std::make_unique<Expr>(Expr::Subquery, pos);
                     e->query = query();
                     expect(")");
-                    return e;
+                    return seal(std::move(e));
                 }
                 ExprPtr inner = expr();
                 if (peek().is(","))
@@ -692,7 +770,7 @@ private:
                 expect("(");
                 e->query = query();
                 expect(")");
-                return e;
+                return seal(std::move(e));
             }
             if (!call && !dotted) {
                 if (w == "ROWNUM")
@@ -764,7 +842,7 @@ private:
             e->args.push_back(std::move(value));
             if (set)
                 e->args.push_back(std::move(set));
-            return e;
+            return seal(std::move(e));
         }
         if (accept(")")) {
             // no arguments
@@ -836,7 +914,7 @@ private:
             }
             expect(")");
         }
-        return e;
+        return seal(std::move(e));
     }
 
     ExprPtr caseExpr()
@@ -858,7 +936,7 @@ private:
             e->args.push_back(expr());
         }
         expectWord("END");
-        return e;
+        return seal(std::move(e));
     }
 };
 
@@ -893,6 +971,7 @@ ExprPtr Expr::clone() const
     e->starArg = starArg;
     e->hasOperand = hasOperand;
     e->hasElse = hasElse;
+    e->depth = depth;
     return e;
 }
 
@@ -903,6 +982,7 @@ QueryPtr cloneQuery(const Query& q)
     c->pos = q.pos;
     c->op = q.op;
     c->limit = q.limit;
+    c->depth = q.depth;
     if (q.left)
         c->left = cloneQuery(*q.left);
     if (q.right)

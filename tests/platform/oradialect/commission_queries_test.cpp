@@ -46,7 +46,7 @@ std::string scenario()
            "INSERT INTO VARGO_FIN__RECEBIMENTO_FATURA VALUES (2000, 1, 90);";
 }
 
-class CommissionQueries : public ::testing::Test {
+class OraCommissionQueries : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -66,7 +66,7 @@ protected:
     Db db;
 };
 
-TEST_F(CommissionQueries, MainDataComputesTheCommissionOfBothSources)
+TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
 {
     const auto sections = readSections("library_statements.sql");
     const Binds binds = {{":EMPRESA", 1.0},         {":AGENTE", 0.0},   {":DATA_INI", days(2025, 3, 1)},
@@ -127,7 +127,7 @@ TEST_F(CommissionQueries, MainDataComputesTheCommissionOfBothSources)
     EXPECT_EQ(row(otherRows, 0)["SEQUENCIAL_PEDIDO"], "0");
 }
 
-TEST_F(CommissionQueries, DeductionsApportionAndComputeCommission)
+TEST_F(OraCommissionQueries, DeductionsApportionAndComputeCommission)
 {
     const Binds binds = {{":CODIGO_REPRESENTANTE", 7.0}, {":DATA_INICIAL", days(2025, 3, 1)},
                          {":DATA_FINAL", days(2025, 3, 31)}, {":CODIGO_EMPRESA", 1.0}, {":COMISSAO", 0.0}};

@@ -1,5 +1,6 @@
 // Malformed SQL and unsupported constructs give a TranslateError naming the
 // problem and its offset, never a statement that means something else.
+#include "library_statements.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -60,10 +61,10 @@ TEST_P(Errors, RaiseWithPosition)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, Errors, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(OraDialect, Errors, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-TEST(RuntimeErrors, DivisionByZeroFailsAsInOracle)
+TEST(OraRuntimeErrors, DivisionByZeroFailsAsInOracle)
 {
     Db db;
     try {
@@ -74,7 +75,7 @@ TEST(RuntimeErrors, DivisionByZeroFailsAsInOracle)
     }
 }
 
-TEST(RuntimeErrors, InvalidNumberAndDate)
+TEST(OraRuntimeErrors, InvalidNumberAndDate)
 {
     Db db;
     EXPECT_THROW(db.oracle("select to_number('12x') from dual"), std::runtime_error);
@@ -82,14 +83,52 @@ TEST(RuntimeErrors, InvalidNumberAndDate)
     EXPECT_THROW(db.oracle("select to_date('2024-13-01', 'YYYY-MM-DD') from dual"), std::runtime_error);
 }
 
-TEST(RuntimeErrors, MisspeltQuotedColumnIsNotAText)
+TEST(OraRuntimeErrors, MisspeltQuotedColumnIsNotAText)
 {
     Db db;
     db.exec("CREATE TABLE T (A INTEGER); INSERT INTO T VALUES (1);");
     EXPECT_THROW(db.oracle("select \"B\" from t"), std::runtime_error);
 }
 
-TEST(CacheAndErrors, FailedTranslationIsNotCachedAndRetriesFail)
+TEST(OraRobustness, DeepNestingIsRefusedNotACrash)
+{
+    vargo::ora::Translator t;
+    const std::string parens = "select " + std::string(100000, '(') + "1" + std::string(100000, ')') + " from dual";
+    EXPECT_THROW(t.translate(parens), vargo::ora::TranslateError);
+    std::string chain = "select 1";
+    for (int i = 0; i < 100000; ++i)
+        chain += " + 1";
+    EXPECT_THROW(t.translate(chain + " from dual"), vargo::ora::TranslateError);
+    EXPECT_THROW(t.translate("select " + std::string(100000, '-') + "1 from dual"), vargo::ora::TranslateError);
+    std::string subqueries = "select 1 from dual";
+    for (int i = 0; i < 2000; ++i)
+        subqueries = "select * from (" + subqueries + ")";
+    EXPECT_THROW(t.translate(subqueries), vargo::ora::TranslateError);
+    // Ordinary depth still translates.
+    std::string fine = "select 1";
+    for (int i = 0; i < 300; ++i)
+        fine += " + 1";
+    EXPECT_NO_THROW(t.translate(fine + " from dual"));
+}
+
+TEST(OraRobustness, EveryPrefixOfALongStatementTranslatesOrFailsCleanly)
+{
+    const std::string sql = oratest::readDataFile("deductions_full.sql");
+    vargo::ora::Translator t;
+    size_t failures = 0;
+    for (size_t n = 0; n < sql.size(); n += 397) {
+        try {
+            t.translate(sql.substr(0, n));
+        } catch (const vargo::ora::TranslateError& e) {
+            ++failures;
+            EXPECT_GE(e.position(), 0);
+            EXPECT_LE(size_t(e.position()), n);
+        }
+    }
+    EXPECT_GT(failures, 0u);
+}
+
+TEST(OraCache, FailedTranslationIsNotCachedAndRetriesFail)
 {
     vargo::ora::Translator t;
     EXPECT_THROW(t.translate("select from"), vargo::ora::TranslateError);

@@ -13,7 +13,7 @@ namespace {
 
 const std::vector<std::string> kRoutines = {"VARGO.PKG_VARGO.GET_EMPRESA"};
 
-TEST(LibraryStatements, AllTranslate)
+TEST(OraLibraryStatements, AllTranslate)
 {
     const auto sections = readSections("library_statements.sql");
     ASSERT_GE(sections.size(), 25u);
@@ -32,7 +32,7 @@ TEST(LibraryStatements, AllTranslate)
     }
 }
 
-TEST(LibraryStatements, DeductionsAssembleToTheBenchmarkTextAndTranslate)
+TEST(OraLibraryStatements, DeductionsAssembleToTheBenchmarkTextAndTranslate)
 {
     const std::string sql = assembleDeductions();
     EXPECT_EQ(sql, readDataFile("deductions_full.sql"));
@@ -47,7 +47,7 @@ TEST(LibraryStatements, DeductionsAssembleToTheBenchmarkTextAndTranslate)
     EXPECT_EQ(count, 3u);
 }
 
-TEST(LibraryStatements, PrepareOnTheFixtureSchema)
+TEST(OraLibraryStatements, PrepareOnTheFixtureSchema)
 {
     Db db;
     db.exec(readDataFile("fixture_schema.sql"));

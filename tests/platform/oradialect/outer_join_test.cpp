@@ -85,10 +85,10 @@ TEST_P(OuterJoin, SameRowsAsAnsiJoin)
     EXPECT_EQ(render(oracle), c.rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, OuterJoin, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(OraDialect, OuterJoin, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-TEST(OuterJoinText, ChainBecomesLeftJoinsInDependencyOrder)
+TEST(OraOuterJoinText, ChainBecomesLeftJoinsInDependencyOrder)
 {
     vargo::ora::Translator t;
     const std::string sql =

@@ -59,10 +59,10 @@ TEST_P(RowNum, AssignedAsOracleDoes)
     EXPECT_EQ(render(rows), c.rows) << db.translator().translate(c.sql).statements.back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, RowNum, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(OraDialect, RowNum, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-TEST(RowNumColumns, HelperColumnDoesNotLeakIntoResult)
+TEST(OraRowNumColumns, HelperColumnDoesNotLeakIntoResult)
 {
     Db db;
     db.exec(kFixture);

@@ -92,7 +92,7 @@ TEST_P(Functions, ReturnOracleValue)
     EXPECT_EQ(rows[0].at(0), c.value) << db.translator().translate(sql).statements.back();
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, Functions, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(OraDialect, Functions, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -159,10 +159,10 @@ TEST_P(Semantics, MatchesOracleRows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, Semantics, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(OraDialect, Semantics, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-TEST(Statements, DeleteWithoutFromInsertAndUpdate)
+TEST(OraStatements, DeleteWithoutFromInsertAndUpdate)
 {
     Db db;
     db.exec(kFixture);
@@ -177,7 +177,7 @@ TEST(Statements, DeleteWithoutFromInsertAndUpdate)
               "[NULL]\n[CARNES]\n");
 }
 
-TEST(Statements, BlockRunsEachCallAndStatementInOrder)
+TEST(OraStatements, BlockRunsEachCallAndStatementInOrder)
 {
     Db db;
     db.exec(kFixture);
@@ -214,7 +214,7 @@ TEST(Statements, BlockRunsEachCallAndStatementInOrder)
     EXPECT_EQ(render(db.sqlite("SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO")), "[0]\n");
 }
 
-TEST(Statements, RoutinesWithoutParenthesesWhenRegistered)
+TEST(OraStatements, RoutinesWithoutParenthesesWhenRegistered)
 {
     Db db;
     db.exec(kFixture);
@@ -229,7 +229,7 @@ TEST(Statements, RoutinesWithoutParenthesesWhenRegistered)
     EXPECT_EQ(render(db.oracle("select vargo.pkg_vargo.get_empresa() from dual")), "[3]\n");
 }
 
-TEST(Statements, SysdateFollowsTheSessionClockOffset)
+TEST(OraStatements, SysdateFollowsTheSessionClockOffset)
 {
     Db db;
     const double before = std::stod(db.oracle("select sysdate - trunc(sysdate) + trunc(sysdate) from dual")[0][0]);
@@ -240,7 +240,7 @@ TEST(Statements, SysdateFollowsTheSessionClockOffset)
     EXPECT_EQ(db.columns(), std::vector<std::string>{"Data"});
 }
 
-TEST(Statements, TranslationsAreCachedByText)
+TEST(OraStatements, TranslationsAreCachedByText)
 {
     vargo::ora::Translator t;
     const auto& a = t.translate("select 1 from dual");
