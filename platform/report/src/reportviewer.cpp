@@ -88,6 +88,8 @@ void ReportViewer::gotoPage(int pageNo)
     const bool changed = target != m_page;
     m_page = target;
     updateScrollBars();
+    if (changed)
+        verticalScrollBar()->setValue(0); // a new page shows from its top
     viewport()->update();
     setStatus(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(count));
     if (changed)

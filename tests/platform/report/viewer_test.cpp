@@ -133,8 +133,16 @@ TEST_F(ViewerFixture, ZoomModesAndScrollPositions)
     EXPECT_EQ(viewer.pageRectInViewport().bottom() + 1 + viewer.deadSpace(), view.height());
     bar->setValue(bar->value() - 10 * bar->singleStep());
     EXPECT_EQ(bar->value(), bar->maximum() - 10 * bar->singleStep());
+    // Page Down at the bottom of page 1, as the preview window does it: the
+    // next page from its top. Page Up at the top of page 2: page 1 from its bottom.
+    bar->setValue(bar->maximum());
     viewer.nextPage();
     EXPECT_EQ(viewer.absolutePageNo(), 2);
+    EXPECT_EQ(bar->value(), 0);
+    viewer.priorPage();
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(viewer.absolutePageNo(), 1);
+    EXPECT_EQ(viewer.pageRectInViewport().bottom() + 1 + viewer.deadSpace(), viewer.viewport()->height());
 }
 
 TEST_F(ViewerFixture, GrabShowsThePage)

@@ -123,7 +123,8 @@ public:
     enum class What { PageNumber, PageCount, PageNofM, PrintDate, PrintTime, PrintDateTime };
     explicit SystemText(QString name) : TextComponent(Kind::SystemText, std::move(name)) {}
     What what = What::PageNumber;
-    // For PageNofM: %1 = page number, %2 = page count.
+    // For PageNofM: %1 = page number, %2 = page count. The reports leave the
+    // wording open; "Página N de M" matches the viewer's status line.
     QString pageTemplate = QStringLiteral("Página %1 de %2");
 };
 
