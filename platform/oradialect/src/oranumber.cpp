@@ -78,7 +78,7 @@ Digits digitsOf(double v)
         d.fracPart = s.substr(dot + 1);
     }
     if (d.intPart.empty())
-        d.intPart = "0";
+        d.intPart.assign(1, '0');
     return d;
 }
 
@@ -238,7 +238,7 @@ std::optional<std::string> formatNumber(double v, std::string_view mask)
         if (!intOut.empty())
             intOut.back() = '0';
         else
-            intOut = "0";
+            intOut.assign(1, '0');
     }
     std::string body;
     for (char c : intOut)
@@ -286,9 +286,9 @@ std::optional<double> parseNumber(std::string_view text)
         return std::nullopt;
     // from_chars does not take ".5"; put the zero back.
     if (s[0] == '.')
-        s.insert(0, "0");
+        s.insert(s.begin(), '0');
     else if (s.size() > 1 && s[0] == '-' && s[1] == '.')
-        s.insert(1, "0");
+        s.insert(s.begin() + 1, '0');
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
     if (r.ec != std::errc() || r.ptr != s.data() + s.size())

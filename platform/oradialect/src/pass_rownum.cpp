@@ -128,7 +128,7 @@ long long limitOf(const Expr& c)
 {
     if (c.kind != Expr::Binary || c.args.size() != 2)
         return -1;
-    std::string op = c.text;
+    std::string_view op = c.text;
     const Expr* rn = c.args[0].get();
     const Expr* lit = c.args[1].get();
     if (lit->kind == Expr::RowNum) {
