@@ -596,6 +596,140 @@ TEST(ReportErrors, GeneratingFromInsideARunIsRefused)
     EXPECT_EQ(report.generate()->pageCount(), 1); // usable again after the failure
 }
 
+// The shape of the commission report: team / agent / order groups, order
+// lines repeated per receivable, a deductions sub-report re-filled by the
+// agent footer and a summary sub-report over rows the detail events collect.
+TEST(ReportScenario, CommissionLikeReport)
+{
+    Report report(QStringLiteral("Relatorio"));
+    smallPage(report);
+    report.pageSetup.customHeight = 150; // body: 10..130 less a 10 mm footer
+    pageFooter(report);
+    MemoryTable main(QStringLiteral("PP_Relatorio"), {QStringLiteral("EQUIPE"), QStringLiteral("AGENTE"), QStringLiteral("PEDIDO"),
+                                                      QStringLiteral("CTRL"), QStringLiteral("PRODUTO"), QStringLiteral("TITULO"),
+                                                      QStringLiteral("VALOR_COMISSAO"), QStringLiteral("SEQ")});
+    struct Row { const char* team; int agent; int order; const char* ctrl; const char* product; const char* title; double value; int seq; };
+    const Row rows[] = {
+        {"T1", 10, 1, "1-A", "pA", "t1", 10, 1},
+        {"T1", 10, 2, "2-B", "pB", "t2", 5, 0},
+        {"T1", 10, 2, "2-B", "pB", "t3", 5, 0}, // same order line, second receivable
+        {"T1", 20, 3, "3-C", "pC", "t4", 7, 1},
+        {"T2", 30, 4, "4-D", "pD", "t5", 3, 1},
+    };
+    for (const Row& r : rows)
+        main.appendRow({QString::fromLatin1(r.team), r.agent, r.order, QString::fromLatin1(r.ctrl), QString::fromLatin1(r.product),
+                        QString::fromLatin1(r.title), r.value, r.seq});
+    report.setPipeline(&main);
+    MemoryTable deductions(QStringLiteral("pp_SubRelatorio"), {QStringLiteral("TIPO"), QStringLiteral("VALOR_COMISSAO"), QStringLiteral("ID")});
+    std::vector<std::pair<QString, double>> deductionsOf10 = {{QStringLiteral("Devolução"), 4.0}, {QStringLiteral("Devolução"), 2.0}};
+    int footerRuns = 0;
+    MemoryTable resumo(QStringLiteral("ppResumo"), {QStringLiteral("DESCRICAO"), QStringLiteral("VALOR_COMISSAO_REAL")});
+
+    Group& team = report.addGroup(QStringLiteral("equipe"), QStringLiteral("EQUIPE"));
+    Group& agent = report.addGroup(QStringLiteral("agente"), QStringLiteral("AGENTE"));
+    Group& order = report.addGroup(QStringLiteral("pedido"), QStringLiteral("PEDIDO"));
+    team.newPage = agent.newPage = true;
+    team.reprintHeaderOnSubsequentPages = true;
+    team.header().height = 5;
+    team.header().addField(QStringLiteral("eq"), QStringLiteral("EQUIPE"), 0, 0, 20, 4);
+    agent.header().height = 5;
+    agent.header().addField(QStringLiteral("ag"), QStringLiteral("AGENTE"), 0, 0, 20, 4)->formatter =
+        [](const QVariant& v, const QString&) { return QStringLiteral("Agente ") + v.toString(); };
+
+    Band& detail = report.detail(QStringLiteral("ppDetailBand3"), 5);
+    FieldText* pedido = detail.addField(QStringLiteral("pedido"), QStringLiteral("PEDIDO"), 0, 0, 8, 4);
+    pedido->suppressRepeatedValues = true;
+    pedido->suppressResetGroup = &order;
+    FieldText* produto = detail.addField(QStringLiteral("produto"), QStringLiteral("PRODUTO"), 10, 0, 8, 4);
+    detail.addField(QStringLiteral("titulo"), QStringLiteral("TITULO"), 20, 0, 8, 4);
+    QString lastCtrl;
+    detail.beforePrint = [&] {
+        const QString ctrl = main.value(QStringLiteral("CTRL")).toString();
+        produto->visible = ctrl != lastCtrl;
+        lastCtrl = ctrl;
+    };
+    detail.afterPrint = [&] {
+        if (main.value(QStringLiteral("SEQ")).toInt() == 1)
+            resumo.appendRow({QStringLiteral("Comissão"), main.value(QStringLiteral("VALOR_COMISSAO"))});
+    };
+
+    Band& footer = agent.footer();
+    footer.height = 30;
+    auto* agentSum = footer.add<Calc>(QStringLiteral("somaAgente"));
+    agentSum->field = QStringLiteral("VALOR_COMISSAO");
+    agentSum->reset = ResetPoint::Group;
+    agentSum->resetGroup = &agent;
+    agentSum->displayFormat = QStringLiteral("\"soma \"0");
+    agentSum->setGeometry(0, 0, 30, 4);
+    footer.beforePrint = [&] {
+        ++footerRuns;
+        deductions.clear();
+        if (main.value(QStringLiteral("AGENTE")).toInt() == 10) {
+            for (const auto& [kind, value] : deductionsOf10)
+                deductions.appendRow({kind, value, QStringLiteral("x%1").arg(deductions.rowCount() + 1)});
+        }
+    };
+    auto* dedSub = footer.add<SubReport>(QStringLiteral("subDeducoes"));
+    dedSub->setGeometry(5, 5, 80, 10);
+    Report& ded = dedSub->report();
+    ded.setPipeline(&deductions);
+    ded.title(QStringLiteral("dedTitle"), 5).addLabel(QStringLiteral("abat"), QStringLiteral("Abatimentos"), 0, 0, 40, 4);
+    Group& tipo = ded.addGroup(QStringLiteral("tipo"), QStringLiteral("TIPO"));
+    tipo.keepTogether = true;
+    Band& dedDetail = ded.detail(QStringLiteral("ppDetailBand1"), 5);
+    dedDetail.addField(QStringLiteral("dv"), QStringLiteral("VALOR_COMISSAO"), 0, 0, 20, 4)->displayFormat = QStringLiteral("\"-\"0.#");
+    dedDetail.addField(QStringLiteral("id"), QStringLiteral("ID"), 25, 0, 10, 4);
+    dedDetail.afterPrint = [&] {
+        resumo.appendRow({QStringLiteral("Descontos"), -deductions.value(QStringLiteral("VALOR_COMISSAO")).toDouble()});
+    };
+    auto* resSub = footer.add<SubReport>(QStringLiteral("subResumo"));
+    resSub->setGeometry(5, 15, 80, 10);
+    Report& res = resSub->report();
+    res.setPipeline(&resumo);
+    res.detail(QStringLiteral("resDetail"), 5).addField(QStringLiteral("rd"), QStringLiteral("DESCRICAO"), 0, 0, 40, 4);
+    Band& resSummary = res.summary(QStringLiteral("ppSummaryBand3"), 5);
+    auto* net = resSummary.add<Calc>(QStringLiteral("liquido"));
+    net->field = QStringLiteral("VALOR_COMISSAO_REAL");
+    net->displayFormat = QStringLiteral("\"liquido \"0");
+    net->setGeometry(0, 0, 40, 4);
+    resSummary.afterPrint = [&] { resumo.clear(); };
+
+    auto doc = report.generate();
+    const QStringList pages = pagesOf(*doc);
+    ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral(" // ")).toStdString();
+    EXPECT_EQ(pages[0], QStringLiteral("T1|Agente 10|1|pA|t1|2|pB|t2|t3|soma 20|Abatimentos|-4|x1|-2|x2|"
+                                       "Comissão|Descontos|Descontos|liquido 4|Página 1 de 3"));
+    EXPECT_EQ(pages[1], QStringLiteral("T1|Agente 20|3|pC|t4|soma 7|Comissão|liquido 7|Página 2 de 3"));
+    EXPECT_EQ(pages[2], QStringLiteral("T2|Agente 30|4|pD|t5|soma 3|Comissão|liquido 3|Página 3 de 3"));
+    EXPECT_EQ(resumo.rowCount(), 0);
+    EXPECT_EQ(footerRuns, 3);
+
+    // Second run, agent 10 with 24 deductions in two kinds: the sub-reports
+    // run over several pages under the reprinted team header, and each kind
+    // of deduction stays on one page.
+    deductionsOf10.clear();
+    for (int i = 0; i < 10; ++i)
+        deductionsOf10.emplace_back(QStringLiteral("Bonificação"), 0.25);
+    for (int i = 0; i < 14; ++i)
+        deductionsOf10.emplace_back(QStringLiteral("Devolução"), 0.25);
+    doc = report.generate();
+    EXPECT_EQ(footerRuns, 6);
+    const int agent20 = pageOf(*doc, QStringLiteral("Agente 20"));
+    ASSERT_GE(agent20, 2);
+    for (int p = 0; p < doc->pageCount(); ++p) {
+        EXPECT_LE(bodyBottom(*doc, p), 130.0 + 1e-6) << "page " << p;
+        if (p > 0 && p <= agent20) {
+            EXPECT_EQ(doc->pageTexts(p).first(), p < doc->pageCount() - 1 ? QStringLiteral("T1") : QStringLiteral("T2")) << p;
+        }
+    }
+    EXPECT_EQ(pageOf(*doc, QStringLiteral("x1")), pageOf(*doc, QStringLiteral("x10")));
+    EXPECT_EQ(pageOf(*doc, QStringLiteral("x11")), pageOf(*doc, QStringLiteral("x24")));
+    EXPECT_EQ(pageOf(*doc, QStringLiteral("liquido 4")), agent20 - 1) << pagesOf(*doc).join(QStringLiteral(" // ")).toStdString();
+    const QString all = pagesOf(*doc).join(u'|');
+    EXPECT_EQ(all.count(QStringLiteral("Descontos")), 24);
+    EXPECT_EQ(all.count(QStringLiteral("liquido")), 3);
+}
+
 TEST(ReportFormat, DefaultFormatterFollowsFloatAndDatePatterns)
 {
     struct Case {
