@@ -421,9 +421,10 @@ private:
             const Token& t = m_toks[k];
             switch (t.kind) {
             case Tok::String: {
+                // Oracle's heading shows the whole expression in upper case, literals included.
                 s += '\'';
                 for (char c : t.text) {
-                    s += c;
+                    s += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
                     if (c == '\'')
                         s += '\'';
                 }

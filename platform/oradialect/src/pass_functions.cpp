@@ -99,6 +99,8 @@ const std::map<std::string, Arity, std::less<>>& scalarMap()
         {"LENGTH", {"ORA_LENGTH", 1, 1}},
         {"REPLACE", {"ORA_REPLACE", 2, 3}},
         {"CHR", {"ORA_CHR", 1, 1}},
+        {"ASCII", {"ORA_ASCII", 1, 1}},
+        {"NULLIF", {"NULLIF", 2, 2}},
         {"CONCAT", {"ORA_CONCAT", 2, 2}},
         {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},
         {"LAST_DAY", {"ORA_LAST_DAY", 1, 1}},

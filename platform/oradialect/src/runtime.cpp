@@ -619,6 +619,14 @@ void fChr(sqlite3_context* ctx, int, sqlite3_value** argv)
     resultText(ctx, encode(std::u32string(1, char32_t(c))));
 }
 
+void fAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto s = textOf(argv[0]);
+    if (!s)
+        return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, sqlite3_int64(decode(*s).front()));
+}
+
 double addMonths(double d, long months)
 {
     DateParts p = splitDays(d);
@@ -714,6 +722,7 @@ const FunctionDef kFunctions[] = {
     {"ORA_REPLACE", 2, guarded<fReplace>, true},
     {"ORA_REPLACE", 3, guarded<fReplace>, true},
     {"ORA_CHR", 1, guarded<fChr>, true},
+    {"ORA_ASCII", 1, guarded<fAscii>, true},
     {"ORA_ADD_MONTHS", 2, guarded<fAddMonths>, true},
     {"ORA_LAST_DAY", 1, guarded<fLastDay>, true},
     {"ORA_MONTHS_BETWEEN", 2, guarded<fMonthsBetween>, true},

@@ -35,7 +35,7 @@ const Case kCases[] = {
      "select p.nome, p.id + 1, p.nome \"Nome do Produto\", p.preco valor from produto p where p.id = 1",
      {}, "[Alcatra|2|Alcatra|40]\n", {"NOME", "P.ID+1", "Nome do Produto", "VALOR"}},
     {"Nvl", "select id, nvl(nome, '(sem nome)') from produto where id in (1, 5) order by id", {},
-     "[1|Alcatra]\n[5|(sem nome)]\n", {"ID", "NVL(NOME,'(sem nome)')"}},
+     "[1|Alcatra]\n[5|(sem nome)]\n", {"ID", "NVL(NOME,'(SEM NOME)')"}},
     {"DecodeNullMatchesNull",
      "select id, decode(grupo, 'A', 'alfa', null, 'nenhum', 'outro') g from produto order by id", {},
      "[1|alfa]\n[2|alfa]\n[3|outro]\n[4|outro]\n[5|nenhum]\n", {}},
