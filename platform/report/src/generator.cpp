@@ -394,6 +394,13 @@ void Generator::printBodyBand(Context& ctx, Band& band, const std::function<void
         child.x = ctx.x + sub->left;
         child.parent = &ctx;
         child.formatter = child.report->formatter ? child.report->formatter : ctx.formatter;
+        for (const Context* outer = &ctx; outer && child.pipeline; outer = outer->parent) {
+            // Walking a pipeline that an enclosing report is positioned on
+            // would lose that report's place.
+            if (outer->pipeline == child.pipeline)
+                throw ReportError(QStringLiteral("report '%1', band '%2', sub-report '%3': pipeline '%4' is already walked by report '%5'")
+                                      .arg(ctx.report->name(), band.name(), sub->name(), child.pipeline->name(), outer->report->name()));
+        }
         validate(child);
         collectCalcs(child);
         if (child.report->beforePrint)

@@ -467,6 +467,8 @@ TEST(ReportErrors, MissingFieldNamesReportBandComponentAndField)
         {"sub-report field",
          [](Report&, Report& s) { s.detail(QStringLiteral("ppDetailBand1"), 5).addField(QStringLiteral("ppDBText30"), QStringLiteral("TIPO"), 0, 0, 5, 5); },
          {"subDeducoes", "ppDetailBand1", "ppDBText30", "TIPO", "pp_SubRelatorio"}},
+        {"sub-report over the main pipeline", [](Report& r, Report& s) { s.setPipeline(r.pipeline()); },
+         {"Relatorio", "summary", "subDeducoes", "PP_Relatorio"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
