@@ -60,6 +60,24 @@ TEST(ReportPaging, RowsPerPageAndPageNofM)
 
 // A grouped report with page header, reprinted and kept-together groups and
 // a summary; counts every event.
+TEST(ReportPaging, MarginsLargerThanThePageStillEnd)
+{
+    Report report(QStringLiteral("margins"));
+    smallPage(report);
+    report.pageSetup.marginTop = 60;
+    report.pageSetup.marginBottom = 50;
+    pageFooter(report);
+    auto table = numbered(5);
+    report.setPipeline(table.get());
+    report.detail(QStringLiteral("detail"), 10).addField(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 40, 4);
+    auto doc = report.generate();
+    // No room for a body: each row overflows a page of its own, once.
+    EXPECT_EQ(doc->pageCount(), 5);
+    const QString all = pagesOf(*doc).join(u'|');
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("row%1").arg(i)), 1);
+}
+
 TEST(ReportEvents, EachEventRunsOncePerPrintedBand)
 {
     Report report(QStringLiteral("events"));
