@@ -100,8 +100,15 @@ struct SelectBlock {
     ExprPtr having;
 };
 
+struct CommonTable {
+    Name name;
+    std::vector<Name> columns;
+    QueryPtr query;
+};
+
 struct Query {
     enum Kind { Select, SetOp } kind = Select;
+    std::vector<CommonTable> with;  // WITH name AS (...) before this query
     int pos = 0;
     SelectBlock select;           // Select
     std::string op;               // SetOp: "UNION", "UNION ALL", "MINUS", "INTERSECT"

@@ -334,8 +334,28 @@ private:
     QueryPtr query()
     {
         Nest nest(*this);
-        if (peek().isWord("WITH"))
-            unsupported("WITH clause");
+        std::vector<CommonTable> with;
+        if (acceptWord("WITH")) {
+            if (peek().isWord("FUNCTION") || peek().isWord("PROCEDURE"))
+                unsupported("WITH " + peek().text);
+            do {
+                CommonTable ct;
+                ct.name = name();
+                if (accept("(")) {
+                    do
+                        ct.columns.push_back(name());
+                    while (accept(","));
+                    expect(")");
+                }
+                expectWord("AS");
+                expect("(");
+                ct.query = query();
+                expect(")");
+                if (peek().isWord("SEARCH") || peek().isWord("CYCLE"))
+                    unsupported(peek().text + " clause");
+                with.push_back(std::move(ct));
+            } while (accept(","));
+        }
         QueryPtr left = queryTerm();
         for (;;) {
             std::string op;
@@ -365,6 +385,13 @@ private:
             }
             orderBy(left->orderBy);
             sealQuery(*left);
+        }
+        if (!with.empty()) {
+            int d = left->depth;
+            for (const auto& ct : with)
+                d = std::max(d, ct.query->depth);
+            left->depth = d + 1;
+            left->with = std::move(with);
         }
         return left;
     }
@@ -990,6 +1017,8 @@ QueryPtr cloneQuery(const Query& q)
         c->right = cloneQuery(*q.right);
     for (const auto& o : q.orderBy)
         c->orderBy.push_back(OrderItem{o.expr->clone(), o.desc, o.nulls});
+    for (const auto& ct : q.with)
+        c->with.push_back(CommonTable{ct.name, ct.columns, cloneQuery(*ct.query)});
     const SelectBlock& b = q.select;
     SelectBlock& d = c->select;
     d.distinct = b.distinct;

@@ -31,6 +31,8 @@ void walkExpr(ExprPtr& e, ExprFn& exprFn, QueryFn& queryFn)
 template <typename ExprFn, typename QueryFn>
 void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn)
 {
+    for (auto& ct : q.with)
+        walkQuery(*ct.query, exprFn, queryFn);
     if (q.kind == Query::SetOp) {
         walkQuery(*q.left, exprFn, queryFn);
         walkQuery(*q.right, exprFn, queryFn);

@@ -288,7 +288,7 @@ public:
     // right, is wrapped in an inline view.
     void member(const Query& q, bool right)
     {
-        if (!q.orderBy.empty() || q.limit >= 0 || (right && q.kind == Query::SetOp)) {
+        if (!q.orderBy.empty() || q.limit >= 0 || !q.with.empty() || (right && q.kind == Query::SetOp)) {
             out += "SELECT * FROM (";
             query(q);
             out += ')';
@@ -314,6 +314,28 @@ public:
 
     void query(const Query& q)
     {
+        if (!q.with.empty()) {
+            out += "WITH ";
+            for (size_t i = 0; i < q.with.size(); ++i) {
+                const CommonTable& ct = q.with[i];
+                if (i)
+                    out += ", ";
+                ident(ct.name.text);
+                if (!ct.columns.empty()) {
+                    out += " (";
+                    for (size_t k = 0; k < ct.columns.size(); ++k) {
+                        if (k)
+                            out += ", ";
+                        ident(ct.columns[k].text);
+                    }
+                    out += ')';
+                }
+                out += " AS (";
+                query(*ct.query);
+                out += ')';
+            }
+            out += ' ';
+        }
         body(q);
         if (!q.orderBy.empty()) {
             out += " ORDER BY ";

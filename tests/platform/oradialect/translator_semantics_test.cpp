@@ -59,6 +59,11 @@ const Case kCases[] = {
      "select nome from produto where id < 3 union all select nome from produto where id = 1 order by 1", {},
      "[Alcatra]\n[Alcatra]\n[Picanha]\n", {}},
     {"Distinct", "select distinct grupo from produto order by grupo", {}, "[A]\n[B]\n[NULL]\n", {}},
+    {"WithClause",
+     "with g (grupo, n) as (select grupo, count(*) from produto group by grupo), "
+     "caros as (select id from produto where preco > 30) "
+     "select g.grupo, g.n, (select count(*) from caros) c from g where g.n > 1 order by 1",
+     {}, "[A|2|2]\n[B|2|2]\n", {"GRUPO", "N", "C"}},
     {"InlineViewStar", "select * from (select p.id, p.nome from produto p where p.preco > 30) order by id", {},
      "[1|Alcatra]\n[2|Picanha]\n", {"ID", "NOME"}},
     {"CorrelatedScalarSubquery",
