@@ -3,6 +3,7 @@
 
 #include "db_test_util.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/dbserver/host_mirror_sql.h"
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
 
@@ -12,6 +13,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <variant>
 
 using namespace vargo;
 using dbtest::scalar;
@@ -76,8 +78,18 @@ protected:
 
     // Runs an Oracle statement through the dialect translator as the given
     // database user; binds by parameter name. Returns rows of text values.
-    static std::vector<std::map<std::string, std::string>> oracle(const std::string& sql, const std::string& user,
-                                                                  const std::map<std::string, double>& binds)
+    using Bind = std::variant<double, std::string>;
+    using Row = std::map<std::string, std::string>; // column name in upper case -> text value
+
+    static std::string upper(std::string s)
+    {
+        for (char& c : s)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        return s;
+    }
+
+    static std::vector<Row> oracle(const std::string& sql, const std::string& user,
+                                   const std::map<std::string, Bind>& binds)
     {
         auto db = dbtest::open(path_);
         ora::SessionState session{user, 0};
@@ -85,25 +97,29 @@ protected:
         dbserver::installServerRoutines(db.get(), {});
         ora::Translator tr;
         tr.setRoutines(dbserver::routineNames());
-        std::vector<std::map<std::string, std::string>> rows;
+        std::vector<Row> rows;
         for (const std::string& s : tr.translate(sql).statements) {
             rows.clear();
             sqlite3_stmt* st = nullptr;
             if (sqlite3_prepare_v2(db.get(), s.c_str(), -1, &st, nullptr) != SQLITE_OK)
                 throw std::runtime_error(std::string("prepare: ") + sqlite3_errmsg(db.get()));
             for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
-                std::string name = sqlite3_bind_parameter_name(st, i);
-                auto b = binds.find(name.substr(1));
+                // Parameter names match without regard to case, as in the database layer.
+                std::string name = upper(std::string(sqlite3_bind_parameter_name(st, i)).substr(1));
+                auto b = std::find_if(binds.begin(), binds.end(), [&](auto& kv) { return upper(kv.first) == name; });
                 if (b == binds.end())
                     throw std::runtime_error("no value for parameter " + name);
-                sqlite3_bind_double(st, i, b->second);
+                if (auto d = std::get_if<double>(&b->second))
+                    sqlite3_bind_double(st, i, *d);
+                else
+                    sqlite3_bind_text(st, i, std::get<std::string>(b->second).c_str(), -1, SQLITE_TRANSIENT);
             }
             int rc;
             while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-                std::map<std::string, std::string> row;
+                Row row;
                 for (int c = 0; c < sqlite3_column_count(st); ++c) {
                     auto t = sqlite3_column_text(st, c);
-                    row[sqlite3_column_name(st, c)] = t ? reinterpret_cast<const char*>(t) : "NULL";
+                    row[upper(sqlite3_column_name(st, c))] = t ? reinterpret_cast<const char*>(t) : "NULL";
                 }
                 rows.push_back(std::move(row));
             }
@@ -116,11 +132,11 @@ protected:
         return rows;
     }
 
-    static std::map<std::string, double> mainBinds(double agent = 0)
+    static std::map<std::string, Bind> mainBinds(double agent = 0)
     {
         auto p = dbserver::demoPeriod();
-        return {{"EMPRESA", 0}, {"AGENTE", agent}, {"DATA_INI", p.firstInvoice}, {"DATA_FIM", p.lastSettlement},
-                {"COMISSAO", 0}, {"ID_EQUIPE_VENDA", 0}, {"AGRUPAMENTO", 1}};
+        return {{"EMPRESA", 0.0}, {"AGENTE", agent}, {"DATA_INI", p.firstInvoice}, {"DATA_FIM", p.lastSettlement},
+                {"COMISSAO", 0.0}, {"ID_EQUIPE_VENDA", 0.0}, {"AGRUPAMENTO", 1.0}};
     }
 
     static dbtest::TempDir* dir_;
@@ -299,10 +315,107 @@ TEST_F(DemoData, CommissionDeductionsHaveEverySource)
     auto p = dbserver::demoPeriod();
     std::set<std::string> sources;
     for (int agent = 101; agent <= 112; ++agent) {
-        auto rows = oracle(sql, "VARGO", {{"CODIGO_REPRESENTANTE", agent}, {"DATA_INICIAL", p.firstInvoice},
-                                          {"DATA_FINAL", p.lastSettlement}, {"CODIGO_EMPRESA", 0}, {"COMISSAO", 0}});
+        auto rows = oracle(sql, "VARGO", {{"CODIGO_REPRESENTANTE", double(agent)}, {"DATA_INICIAL", p.firstInvoice},
+                                          {"DATA_FINAL", p.lastSettlement}, {"CODIGO_EMPRESA", 0.0}, {"COMISSAO", 0.0}});
         for (auto& r : rows)
             sources.insert(r["TIPO"]);
     }
     EXPECT_EQ(sources, (std::set<std::string>{"Baixas", "Descontos", "Devoluções", "Fundersul", "Instruções"}));
+}
+
+TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
+{
+    const auto& q = dbserver::hostMirrorSql();
+    {
+        auto db = dbtest::open(path_);
+        // Invoices 1 (45 items, Suframa valid), 4 (21 items, text rows) and
+        // the first service invoice, selected in another order than printed.
+        dbtest::exec(db.get(), "DELETE FROM VARGO__CLAUSULA_IN");
+        dbtest::exec(db.get(), "INSERT INTO VARGO__CLAUSULA_IN (NUMERO, CHAVE) SELECT SEQUENCIAL_NOTA_SAIDA, 1 "
+                               "FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA IN (4, 1) OR SEQUENCIAL_NOTA_SAIDA = "
+                               "(SELECT MIN(SEQUENCIAL_NOTA_SAIDA) FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'S')");
+        dbtest::exec(db.get(), "INSERT INTO VARGO__CLAUSULA_IN (NUMERO, CHAVE) VALUES (2, 7)"); // another key: ignored
+    }
+    const std::string header = q.imprimeNota
+        + "\n AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"
+        + "\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
+    auto heads = oracle(header, "VARGO", {});
+    ASSERT_EQ(heads.size(), 3u);
+    const char* headerColumns[] = {
+        "EMPRESA", "EMDERECO", "CIDADE", "CNPJ", "INSCRICAO_ESTADUAL", "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA",
+        "CODIGO_EMPRESA", "DESCRICAO_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO", "NOME_CLIENTE", "TIPO_PESSOA",
+        "CGC_CLIENTE", "DATA_EMISSAO", "DATA_SAIDA", "ENDERECO_CLIENTE", "BAIRRO_CLIENTE", "CEP_CLIENTE",
+        "CIDADE_CLIENTE", "FONE_CLIENTE", "UF_CLIENTE", "INSCRICAO_ESTADUAL_CLIENTE", "SELO_FISCAL", "ORIGEM",
+        "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "VALOR_TOTAL", "TOTAL_PRODUTOS", "BASE_ICMS", "IMPOSTO_ICMS",
+        "BASE_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO", "VALOR_TOTAL_IPI", "FRETE", "DESPESAS_ACESSORIAS",
+        "DESTACA_ICMS", "CATEGORIA_SEROSA", "CALCULA_ICMS_SOBRE_FRETE", "RAZAO_SOCIAL_TRANSPORTADORA", "TIPO_FRETE",
+        "PLACA_VEICULO", "CGC_TRANSPORTADORA", "ENDERECO_TRANSPORTADORA", "CIDADE_TRANSPORTADORA", "UF_TRANSPORTADORA",
+        "INSCRICAO_ESTADUAL_TRANSP", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES", "MARCA", "PESO_BRUTO", "PESO_LIQUIDO",
+        "OBSERVACOES", "OBSERVACOES_CORPO", "DADOS_PEDIDO", "SEQUENCIAL_ROMANEIO", "DATAS_VENCIMENTO",
+        "REPRESENTANTE_FANTASIA", "NOME_FANTAZIA", "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "ORDEM_CARREGAMENTO",
+        "MENOR_ORDEM_CARREGAMENTO"};
+    for (const char* c : headerColumns)
+        EXPECT_TRUE(heads[0].count(c)) << "header column " << c;
+    for (size_t i = 1; i < heads.size(); ++i)
+        EXPECT_LE(std::stoi(heads[i - 1]["NOTA_SAIDA"]), std::stoi(heads[i]["NOTA_SAIDA"])) << "printed in invoice order";
+
+    const char* itemColumns[] = {
+        "CODIGO_PRODUTO", "DESCRICAO", "NCM", "CODIGO_CLASSIFICACAO", "CODIGO_SITUACAO_TRIBUTARIA",
+        "CODIGO_UNIDADE_MEDIDA", "CODIGO_UNIDADE_MEDIDA_FATURAM", "QUANTIDADE", "PESO_LIQUIDO", "VALOR_UNITARIO",
+        "TOTAL_ITEM", "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI", "DESCONTO_SUFRAMA", "OBSERVACOES_CORPO",
+        "TOTAL_PRODUTOS", "TIPO_FRETE", "SEQUENCIAL_PRODUTO", "TIPO", "OBSERVACAO_CORPO"};
+    int discountRows = 0;
+    std::set<std::string> billingUnits;
+    for (auto& h : heads) {
+        const double seq = std::stod(h["SEQUENCIAL_NOTA_SAIDA"]);
+        const bool fromOrder = h["ORIGEM"] == "A";
+        auto items = oracle(fromOrder ? q.itemNotaMetodoC : q.itemNotaServico, "VARGO", {{"sequencial_nota_saida", seq}});
+        ASSERT_FALSE(items.empty()) << "invoice " << seq;
+        for (const char* c : itemColumns)
+            EXPECT_TRUE(items[0].count(c)) << "item column " << c;
+        for (auto& it : items) {
+            EXPECT_EQ(it["TOTAL_PRODUTOS"], items[0]["TOTAL_PRODUTOS"]);
+            billingUnits.insert(it["CODIGO_UNIDADE_MEDIDA_FATURAM"]);
+            discountRows += it["DESCRICAO"] == "DESCONTO ICMS SUFRAMA" && std::stod(it["DESCONTO_SUFRAMA"]) > 0;
+        }
+        if (seq == 1) {
+            EXPECT_EQ(items.size(), 48u); // 45 products, a text row, a loading-order row, the Suframa discount
+        }
+
+        auto obs = oracle(q.observacaoMetodoC, "VARGO", {{"sequencial_nota_saida", seq}});
+        for (auto& o : obs)
+            EXPECT_LE(o["OBSERVACAO"].size(), 450u * 2); // 450 characters of UTF-8
+        oracle(q.observacaoMarchant, "VARGO", {{"sequencial_nota_saida", seq}});
+        auto weight = oracle(q.pesoNota, "VARGO", {{"sequencial_nota_saida", seq}});
+        ASSERT_EQ(weight.size(), 1u);
+        auto ufs = oracle(q.pesquisaEmpresa, "VARGO", {{"codigo_empresa", std::stod(h["CODIGO_EMPRESA"])}, {"sequencial_nota_saida", seq}});
+        ASSERT_EQ(ufs.size(), 1u);
+        EXPECT_TRUE(ufs[0].count("UF_EMPRESA") && ufs[0].count("UF_NOTA"));
+        if (fromOrder) {
+            auto summary = oracle(q.resumo, "VARGO", {{"Sequencial_nota_saida", seq}});
+            ASSERT_FALSE(summary.empty());
+            for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "BASE_CALCULO", "OBSERVACAO", "IMPOSTO_DEBITADO", "ALIQUOTA"})
+                EXPECT_TRUE(summary[0].count(c)) << c;
+            auto freight = oracle(q.frete, "VARGO", {{"sequencial_nota_saida", seq}, {"TIPO_FRETE", items.front()["TIPO_FRETE"]}});
+            ASSERT_EQ(freight.size(), 1u) << "freight of type " << items.front()["TIPO_FRETE"];
+            EXPECT_TRUE(freight[0].count("ALIQUOTA_ICMS"));
+            const double load = std::stod(h["SEQUENCIAL_ROMANEIO"]);
+            EXPECT_EQ(oracle(q.verificaMarchant, "VARGO", {{"sequencial_romaneio", load}}).size(), 1u);
+            auto dist = oracle(q.verificaDistribuicao, "VARGO", {{"sequencial_romaneio", load}});
+            ASSERT_EQ(dist.size(), 1u);
+            EXPECT_TRUE(dist[0]["QUANTIDADE"] == "0" || dist[0]["QUANTIDADE"] == "1");
+        }
+    }
+    EXPECT_EQ(discountRows, 2); // invoices 1 and 4 go to a customer with a valid Suframa enrolment
+    EXPECT_TRUE(billingUnits.count("NULL") && billingUnits.count("CX")) << "items with and without a billing unit";
+    auto params = oracle(q.parametros, "VARGO", {{"codigo_empresa", 1.0}});
+    ASSERT_EQ(params.size(), 1u);
+    for (const char* c : {"UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_IPI_NOTA", "IMPRIME_FRETE_NOTA"})
+        EXPECT_TRUE(params[0].count(c)) << c;
+    auto browse = oracle(q.notaSaida, "VARGO", {{"codigo_empresa", 2.0}});
+    ASSERT_FALSE(browse.empty());
+    std::set<std::string> codes;
+    for (auto& b : browse)
+        codes.insert(b["TIPO_FRETE"]);
+    EXPECT_TRUE(codes.count("C") && codes.count("F"));
 }
