@@ -3,6 +3,7 @@
 #include "db_test_util.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/oradialect/runtime.h"
+#include "vargo/oradialect/translator.h"
 
 #include <algorithm>
 
@@ -253,3 +254,83 @@ TEST_F(Routines, NamesMapToRegisteredFunctions)
     EXPECT_EQ(dbserver::sqliteName("vargo.pkg_erro.mensagem_erro"), "VARGO__PKG_ERRO__MENSAGEM_ERRO");
 }
 
+
+namespace {
+
+// Runs an Oracle statement through the dialect translator, binding every
+// parameter to `bind`; returns the first column of the last row (text), "NO
+// ROW", or "ERROR: " and the message.
+std::string oracleScalar(sqlite3* db, ora::Translator& tr, const std::string& sql, const std::string& bind = "")
+{
+    std::string out = "NO ROW";
+    for (const std::string& s : tr.translate(sql).statements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, s.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::string msg = sqlite3_errmsg(db);
+            sqlite3_finalize(st);
+            return "ERROR: " + msg;
+        }
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i)
+            sqlite3_bind_text(st, i, bind.c_str(), -1, SQLITE_TRANSIENT);
+        int rc;
+        out = "NO ROW";
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            auto t = sqlite3_column_text(st, 0);
+            out = t ? reinterpret_cast<const char*>(t) : "NULL";
+        }
+        std::string msg = sqlite3_errmsg(db);
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE)
+            return "ERROR: " + msg;
+    }
+    return out;
+}
+
+} // namespace
+
+// The library's own statements against the server objects, as the
+// translator turns them into SQLite.
+TEST_F(Routines, LibraryStatementsRunOnTheServerObjects)
+{
+    ora::SessionState session{"GERENTE", 0};
+    ora::installRuntime(db(), &session);
+    ora::Translator tr;
+    tr.setRoutines(dbserver::routineNames());
+    dbtest::exec(db(), "INSERT INTO VARGO_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
+                       "(3, 'Borvale Carnes', x'89504E47'), (4, 'Lavendro', NULL)");
+    dbtest::exec(db(), "INSERT INTO VARGO__EMPRESA_USUARIO VALUES ('GERENTE', 3)");
+    dbtest::exec(db(), "INSERT INTO VARGO__VARGO_SESSION VALUES ('*BDE*LANGUAGE', '3', 1), ('OUTRA', 'x', 2)");
+    dbtest::exec(db(), "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+                       "VALOR_TOTAL, DATA_EMISSAO, CODIGO_NATUREZA_OPERACAO) VALUES (9, 901, 3, 1, 10, 45950, '6101')");
+    struct Step { const char* name; const char* sql; const char* bind; const char* expected; };
+    const Step steps[] = {
+        {"role", "SET ROLE VARGO_USER IDENTIFIED BY \"S3CRETROLEPASSWORD0123456789A\"", "", "NULL"},
+        {"language settings", "BEGIN VARGO.SET_NLS_PARAMETERS; END;", "", "NULL"},
+        {"set company", "BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:empresa); END;", "3", "NULL"},
+        {"current company", "select VARGO.PKG_VARGO.Get_Empresa EMPRESA from dual", "", "3"},
+        {"logo of the current company", "SELECT LOGOTIPO FROM VARGO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VARGO.PKG_VARGO.GET_EMPRESA", "", "\x89PNG"},
+        {"wording", "select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual", "ORA-02292: integrity constraint violated - child record found",
+         "O registro não pode ser excluído porque possui registros dependentes."},
+        {"hand-over rows", "select count(*) from vargo.vargo_session where name like '*BDE*%' order by n_value", "", "1"},
+        {"hand-over delete", "delete vargo.vargo_session where name like '*BDE*%'", "", "NO ROW"},
+        {"other rows stay", "select count(*) from vargo.vargo_session", "", "1"},
+        {"permitted companies", "SELECT COUNT(*) FROM vargo_fis.empresa WHERE codigo_empresa IN (SELECT codigo_empresa FROM vargo.empresas_permitidas)", "", "1"},
+        {"accounting fault", "BEGIN VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.SIMULA_CTB_ONLINE(:seq); END;", "9",
+         "ERROR: ORA-20100: CTB_ONLINE: a contabilização on-line encontrou 3 inconsistência(s)."},
+        {"record", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", "", "NULL"},
+        {"list", "select count(*) from (select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n  from vargo_fis.inconsistencia_contabilizacao i\n"
+                 " where length(substr(i.descricao_erro, 1, 250)) <= 250 order by i.data,\n         i.especie\n )", "", "3"},
+        {"clear", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;", "", "NO ROW"},
+        {"cleared", "select count(*) from vargo_fis.inconsistencia_contabilizacao", "", "0"},
+        {"nothing pending after clearing", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", "", "NULL"},
+        {"still cleared", "select count(*) from vargo_fis.inconsistencia_contabilizacao", "", "0"},
+        {"configuration", "SELECT calculo_faturamento FROM VARGO.CONFIG_VARGO", "", "NO ROW"},
+    };
+    for (const Step& s : steps) {
+        std::string got = oracleScalar(db(), tr, s.sql, s.bind);
+        if (std::string(s.name) == "logo of the current company")
+            got = got.substr(0, 4);
+        EXPECT_EQ(got, s.expected) << s.name;
+    }
+    db_.reset(); // closes before the session state goes
+}
