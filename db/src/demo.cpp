@@ -18,7 +18,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -960,14 +963,20 @@ void generateDemo(const std::string& path, int scale, unsigned seed, std::functi
     namespace fs = std::filesystem;
     if (scale < 1)
         throw std::runtime_error("generateDemo: scale must be 1 or more, got " + std::to_string(scale));
+    // Claim the name first with an exclusive create, so an existing file is
+    // never opened for writing, even if it appears between check and open.
     std::error_code ec;
-    if (fs::exists(path, ec))
-        throw std::runtime_error("generateDemo: output file already exists: " + path);
+    if (FILE* f = std::fopen(path.c_str(), "wx")) {
+        std::fclose(f);
+    } else {
+        const int err = errno;
+        if (fs::exists(path, ec))
+            throw std::runtime_error("generateDemo: output file already exists: " + path);
+        throw std::runtime_error("generateDemo: cannot create " + path + ": " + std::strerror(err));
+    }
 
     sqlite3* db = nullptr;
-    // SQLITE_OPEN_EXCLUSIVE is not honoured by sqlite3_open_v2, so the
-    // existence check above is what keeps an existing database safe.
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
     auto removeFile = [&] {
         guard.reset();
