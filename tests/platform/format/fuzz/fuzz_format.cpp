@@ -1,3 +1,4 @@
+// Input: a double, a byte choosing Brazilian, US or ungrouped separators, then text.
 // Fuzzes FormatFloat (arbitrary pattern and value), FormatDateTime (arbitrary
 // mask), StrToFloat/TryStrToFloat (arbitrary text) and checks a few invariants:
 //  - nothing crashes, and only EConvertError escapes from StrToFloat;
@@ -25,13 +26,26 @@ namespace {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < sizeof(double))
+    // Input: 8 bytes of double, 1 byte choosing the separators, then the text.
+    if (size < sizeof(double) + 1)
         return 0;
     double value = 0;
     std::memcpy(&value, data, sizeof value);
-    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + sizeof value),
-                                           static_cast<qsizetype>(size - sizeof value));
-    const vargo::FormatSettings br = vargo::FormatSettings::brazilian();
+    const uint8_t choice = data[sizeof value];
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + sizeof value + 1),
+                                           static_cast<qsizetype>(size - sizeof value - 1));
+    vargo::FormatSettings br = vargo::FormatSettings::brazilian();
+    switch (choice % 3) {
+    case 1:   // US separators
+        br.decimalSeparator = u'.';
+        br.thousandSeparator = u',';
+        break;
+    case 2:   // no grouping character
+        br.thousandSeparator = QChar();
+        break;
+    default:
+        break;
+    }
 
     // Arbitrary pattern and value.
     const QString formatted = vargo::FormatFloat(text, value, br);
