@@ -144,6 +144,15 @@ void Generator::validate(const Context& ctx) const
     };
     for (Band* band : bandsOf(const_cast<Report&>(report))) {
         for (const auto& c : band->components()) {
+            if (c->kind() == Component::Kind::Calc) {
+                const auto* calc = static_cast<const Calc*>(c.get());
+                const auto& groups = report.groups();
+                const bool ownGroup = std::any_of(groups.begin(), groups.end(),
+                                                  [&](const auto& g) { return g.get() == calc->resetGroup; });
+                if (calc->reset == ResetPoint::Group && !ownGroup)
+                    throw ReportError(QStringLiteral("report '%1', band '%2', component '%3': reset group is not a group of the report")
+                                          .arg(report.name(), band->name(), c->name()));
+            }
             const QString field = fieldOf(*c);
             if (field.isEmpty())
                 continue;
@@ -202,11 +211,8 @@ QString Generator::fieldText(const Context& ctx, const TextComponent& c, const Q
 void Generator::runBody(Context& ctx)
 {
     Report& report = *ctx.report;
-    for (Calc* calc : ctx.calcs) {
+    for (Calc* calc : ctx.calcs)
         calc->m_value = 0;
-        if (calc->reset == ResetPoint::Page)
-            m_pageCalcs.push_back(calc);
-    }
     DataPipeline* pipeline = ctx.pipeline;
     const bool isSub = ctx.parent != nullptr;
 
@@ -230,6 +236,11 @@ void Generator::runBody(Context& ctx)
                 printBodyBand(ctx, *b);
         }
         return;
+    }
+    // Page sums of this report restart with each page while it runs.
+    for (Calc* calc : ctx.calcs) {
+        if (calc->reset == ResetPoint::Page)
+            m_pageCalcs.push_back(calc);
     }
     if (Band* b = report.findBand(BandKind::Title))
         printBodyBand(ctx, *b);

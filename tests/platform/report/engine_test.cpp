@@ -485,6 +485,12 @@ TEST(ReportErrors, MissingFieldNamesReportBandComponentAndField)
         {"sub-report field",
          [](Report&, Report& s) { s.detail(QStringLiteral("ppDetailBand1"), 5).addField(QStringLiteral("ppDBText30"), QStringLiteral("TIPO"), 0, 0, 5, 5); },
          {"subDeducoes", "ppDetailBand1", "ppDBText30", "TIPO", "pp_SubRelatorio"}},
+        {"sum reset by no group",
+         [](Report& r, Report&) {
+             auto* c = r.summary().add<Calc>(QStringLiteral("ppDBCalc2"));
+             c->reset = ResetPoint::Group;
+         },
+         {"Relatorio", "summary", "ppDBCalc2", "reset group"}},
         {"sub-report over the main pipeline", [](Report& r, Report& s) { s.setPipeline(r.pipeline()); },
          {"Relatorio", "summary", "subDeducoes", "PP_Relatorio"}},
     };
