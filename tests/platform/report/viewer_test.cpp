@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPrinter>
+#include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -165,6 +167,32 @@ TEST_F(ViewerFixture, GrabShowsThePage)
     const QByteArray keep = qgetenv("VARGO_REPORT_GRAB_DIR");
     if (!keep.isEmpty())
         image.save(QString::fromLocal8Bit(keep) + QStringLiteral("/report_viewer.png"));
+}
+
+TEST_F(ViewerFixture, PrintFromTheViewerOffersItsCurrentPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("current.pdf"));
+    viewer.printToDevices();
+    viewer.gotoPage(3);
+    int offered = 0;
+    report.printDialog = [&](QPrinter& printer, int pageCount) {
+        offered = pageCount;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        printer.setPrintRange(QPrinter::CurrentPage);
+        return true;
+    };
+    ASSERT_TRUE(viewer.print());
+    EXPECT_EQ(offered, viewer.pageCount());
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(text.count(u'\f'), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Página 3 de %1").arg(viewer.pageCount()))) << text.toStdString();
+    EXPECT_EQ(viewer.absolutePageNo(), 3); // the preview stays where it was
 }
 
 TEST(ReportViewerLifetime, ReportDestroyedBeforeTheViewer)
