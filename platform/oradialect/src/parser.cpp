@@ -815,7 +815,7 @@ private:
                 if (w == "DATE" && peek(1).kind == Tok::String)
                     unsupported("DATE literal");
             }
-            if (call && (w == "CAST" || w == "EXTRACT" || w == "XMLAGG" || w == "LISTAGG"))
+            if (call && (w == "CAST" || w == "XMLAGG" || w == "LISTAGG"))
                 unsupported(w);
         }
         // A name chain: column, alias.column, schema.table.column, or a function call.
@@ -870,6 +870,21 @@ private:
             e->args.push_back(std::move(value));
             if (set)
                 e->args.push_back(std::move(set));
+            return seal(std::move(e));
+        }
+        if (fname == "EXTRACT") {
+            // EXTRACT(unit FROM value): the unit becomes a text argument.
+            const Token& u = peek();
+            static const std::set<std::string, std::less<>> units = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE",
+                                                                     "SECOND"};
+            if (u.kind != Tok::Ident || !units.count(u.text))
+                unsupported("EXTRACT unit '" + describe(u) + "'");
+            auto unit = std::make_unique<Expr>(Expr::String, u.pos);
+            unit->text = next().text;
+            expectWord("FROM");
+            e->args.push_back(std::move(unit));
+            e->args.push_back(expr());
+            expect(")");
             return seal(std::move(e));
         }
         if (accept(")")) {

@@ -100,6 +100,7 @@ const std::map<std::string, Arity, std::less<>>& scalarMap()
         {"REPLACE", {"ORA_REPLACE", 2, 3}},
         {"CHR", {"ORA_CHR", 1, 1}},
         {"ASCII", {"ORA_ASCII", 1, 1}},
+        {"EXTRACT", {"ORA_EXTRACT", 2, 2}},
         {"NULLIF", {"NULLIF", 2, 2}},
         {"CONCAT", {"ORA_CONCAT", 2, 2}},
         {"ADD_MONTHS", {"ORA_ADD_MONTHS", 2, 2}},

@@ -627,6 +627,31 @@ void fAscii(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int64(ctx, sqlite3_int64(decode(*s).front()));
 }
 
+void fExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto unit = textOf(argv[0]);
+    auto d = numberOf(argv[1]);
+    if (!unit || !d)
+        return sqlite3_result_null(ctx);
+    const DateParts p = splitDays(*d);
+    int v = 0;
+    if (*unit == "YEAR")
+        v = p.year;
+    else if (*unit == "MONTH")
+        v = p.month;
+    else if (*unit == "DAY")
+        v = p.day;
+    else if (*unit == "HOUR")
+        v = p.hour;
+    else if (*unit == "MINUTE")
+        v = p.minute;
+    else if (*unit == "SECOND")
+        v = p.second;
+    else
+        throw SqlError{"ORA-00907: invalid EXTRACT unit " + *unit};
+    sqlite3_result_int(ctx, v);
+}
+
 double addMonths(double d, long months)
 {
     DateParts p = splitDays(d);
@@ -723,6 +748,7 @@ const FunctionDef kFunctions[] = {
     {"ORA_REPLACE", 3, guarded<fReplace>, true},
     {"ORA_CHR", 1, guarded<fChr>, true},
     {"ORA_ASCII", 1, guarded<fAscii>, true},
+    {"ORA_EXTRACT", 2, guarded<fExtract>, true},
     {"ORA_ADD_MONTHS", 2, guarded<fAddMonths>, true},
     {"ORA_LAST_DAY", 1, guarded<fLastDay>, true},
     {"ORA_MONTHS_BETWEEN", 2, guarded<fMonthsBetween>, true},
