@@ -75,11 +75,16 @@ public:
     Band& footer() { return *m_footer; }
 
     // Start the group on a new page when it breaks (not for its first value).
+    // Groups that break on the same row share one page break.
     bool newPage = false;
-    // Move the whole group to the next page when it would not end on the page
-    // where it starts but would fit on an empty one.
+    // When the group runs past the end of the page where it started, move
+    // what was printed of it to the next page (once), provided that part and
+    // the band that did not fit would fit on an empty page. A group longer
+    // than a page thus starts at the top of one and then breaks normally.
+    // Nothing is generated twice: the placed primitives are shifted.
     bool keepTogether = false;
     // Print the header again at the top of each following page of the group.
+    // The repeated header shows the current row; its events do not run again.
     bool reprintHeaderOnSubsequentPages = false;
 
 private:

@@ -31,6 +31,13 @@ public:
 
 // A banded report over a data pipeline. Bands are added as needed; a report
 // without a pipeline prints its detail band once.
+//
+// A run: report beforePrint; page header (and column header) of page 1, which
+// already see the first row; title; per row the headers of the groups that
+// start, the detail, then the footers of the groups that end (the pipeline is
+// stepped back so footers see the last row of their group); summary; the page
+// footer of each page as the page is closed; report afterPrint. Page number
+// and page count are filled in when the pages are drawn.
 class Report {
 public:
     explicit Report(QString name = {});
