@@ -31,6 +31,15 @@ class QVBoxLayout;
 namespace vargo::ui {
 class LanguageTranslator;
 }
+namespace vargo::report {
+class Report;
+}
+namespace vargo::db {
+class DataSet;
+}
+namespace vargo::report {
+class Report;
+}
 
 namespace vargo::forms {
 
@@ -85,17 +94,32 @@ public:
     // Creates the preview window (see report_preview.h), runs it on Report
     // and releases it, also when the preview ends with an error. Throws
     // std::logic_error when no preview window is registered.
-    void Preview(QObject* Sender, QObject* Report);
+    void Preview(QObject* Sender, vargo::report::Report* Report);
 
     // The guard handlers installed on B_Visualiza / B_Imprime.
     void ExecutaVisualizaFilho(QObject* Sender);
     void ExecutaImprimeFilho(QObject* Sender);
+
+    // Report export (print_form_export.cpp; the file writers themselves are
+    // in report_export.h). The spreadsheet variants reuse this window's
+    // workbook component "XLS": each export writes one more empty sheet.
+    void exportar_excel(vargo::db::DataSet& Q_Registro, const QString& caminho, int NumeroTotalColunas);
+    void exportar_excel2(vargo::db::DataSet& Q_Registro, const QString& caminho);
+    void exportar_excel_filtro_fields(vargo::db::DataSet& Q_Registro, const QString& pFields, const QString& caminho);
+    void exportar_csv_filtro_fields(vargo::db::DataSet& DataSet, const QString& caminho, const QString& pJsonArrayStr);
+    void exportar_pdf(vargo::report::Report& ppRelatorio, const QString& caminho);
+    void exportar_relatorio(vargo::db::DataSet* Q_Registro, vargo::report::Report* ppRelatorio, int NumeroTotalColunas);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void abrir_planilha(const QString& arquivo);
+    bool abrir_excel(const QString& arquivo);
+    bool abrir_openoffice(const QString& arquivo);
+    void exportar_planilha(vargo::db::DataSet& Q_Registro, const QString& caminho, const QString* pFields);
+
     void runGuarded(const std::function<void(QObject*)>& handler, QObject* sender);
 
     QVBoxLayout* layout_ = nullptr;

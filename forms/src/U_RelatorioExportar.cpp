@@ -1,0 +1,128 @@
+#include "vargo/forms/U_RelatorioExportar.h"
+
+#include "vargo/forms/speed_button.h"
+#include "vargo/forms/tf_print_form5.h"
+#include "vargo/ui/exception_hook.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace vargo::forms {
+
+QPointer<TF_RelatorioExportar> F_RelatorioExportar;
+
+TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(parent)
+{
+    // FormCreate: the base's ran in its constructor; this body is ours.
+    setObjectName(QStringLiteral("F_RelatorioExportar"));
+    setWindowTitle(QStringLiteral("Exportar"));
+    resize(489, 168);
+    F_RelatorioExportar = this;
+
+    B_Localiza->setText(QStringLiteral("&Salvar"));
+    B_Localiza->setToolTip(QStringLiteral("Salvar"));
+    b_detalhe->hide();
+    b_imprime->hide();
+    b_grafico->hide();
+
+    auto* body = new QWidget(this);
+    auto* grid = new QGridLayout(body);
+    Label1 = new QLabel(QStringLiteral("Formato"), body);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    cxComboFormaExportar = new QComboBox(body);
+    cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
+    cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
+    Label11 = new QLabel(QStringLiteral("Caminho"), body);
+    Label11->setObjectName(QStringLiteral("Label11"));
+    caminho = new QLineEdit(body);
+    caminho->setObjectName(QStringLiteral("caminho"));
+    b_arquivo = new QToolButton(body);
+    b_arquivo->setObjectName(QStringLiteral("b_arquivo"));
+    b_arquivo->setText(QStringLiteral("..."));
+    b_arquivo->setAutoRaise(true);
+    connect(b_arquivo, &QToolButton::clicked, this,
+            [this] { vargo::ui::runGuarded(b_arquivo, [this] { b_arquivoClick(b_arquivo); }); });
+    Label1->setBuddy(cxComboFormaExportar);
+    Label11->setBuddy(caminho);
+    grid->addWidget(Label1, 0, 0);
+    grid->addWidget(cxComboFormaExportar, 0, 1, 1, 2);
+    grid->addWidget(Label11, 1, 0);
+    grid->addWidget(caminho, 1, 1);
+    grid->addWidget(b_arquivo, 1, 2);
+    grid->setColumnStretch(1, 1);
+    bodyLayout()->addWidget(body);
+    bodyLayout()->addStretch(1);
+
+    // The exporter: a report window that is never shown.
+    F_Print_Form5 = new TF_Print_Form5();
+}
+
+TF_RelatorioExportar::~TF_RelatorioExportar()
+{
+    // Free() releases the exporter in FormDestroy; a plain delete must too.
+    delete F_Print_Form5.data();
+}
+
+QFileDialog* TF_RelatorioExportar::SaveDialog1()
+{
+    if (!saveDialog_) {
+        saveDialog_ = new QFileDialog(this);
+        saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
+        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+        saveDialog_->setDefaultSuffix(QStringLiteral("xlsx"));
+        saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    }
+    return saveDialog_;
+}
+
+void TF_RelatorioExportar::FormShow(QObject* Sender)
+{
+    TF_Consult_Form5::FormShow(Sender);
+    cxComboFormaExportar->setCurrentIndex(0);
+}
+
+void TF_RelatorioExportar::FormDestroy(QObject* Sender)
+{
+    TF_Consult_Form5::FormDestroy(Sender);
+    delete F_Print_Form5.data();
+}
+
+void TF_RelatorioExportar::b_arquivoClick(QObject*)
+{
+    QFileDialog* dlg = SaveDialog1();
+    if (dlg->exec() == QDialog::Accepted && !dlg->selectedFiles().isEmpty())
+        caminho->setText(dlg->selectedFiles().constFirst());
+}
+
+void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
+{
+    TF_Consult_Form5::B_LocalizaClick(Sender);
+    if (caminho->text().isEmpty()) {
+        QMessageBox::information(this, QStringLiteral("Informação"),
+                                 QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
+        caminho->setFocus();
+        return;
+    }
+    if (!F_Print_Form5)
+        throw std::logic_error("TF_RelatorioExportar: the exporter window is gone");
+    if (cxComboFormaExportar->currentIndex() == 0) {
+        if (!Q_Registro)
+            throw std::invalid_argument("TF_RelatorioExportar: no query (Q_Registro) to export");
+        F_Print_Form5->exportar_excel2(*Q_Registro, caminho->text());
+    } else {
+        if (!ppRelatorio)
+            throw std::invalid_argument("TF_RelatorioExportar: no report (ppRelatorio) to export");
+        // Always appended, also to a path that already has an extension.
+        F_Print_Form5->exportar_pdf(*ppRelatorio, caminho->text() + QStringLiteral(".pdf"));
+    }
+}
+
+} // namespace vargo::forms

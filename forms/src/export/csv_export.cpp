@@ -1,0 +1,113 @@
+// The ";"-separated export: UTF-8 with a byte-order mark, CR LF after every
+// line, every field followed by ";" and ";" taken out of the values (they
+// are not quoted, so a ";" inside one would shift the columns).
+
+#include "vargo/forms/report_export.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+namespace vargo::forms::exporta {
+
+std::vector<CsvColumn> parseCsvColumns(const QString& json, bool* missingMember)
+{
+    if (missingMember)
+        *missingMember = false;
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
+    if (err.error != QJsonParseError::NoError)
+        throw ExportError(QStringLiteral("Column map: %1 at offset %2").arg(err.errorString()).arg(err.offset));
+    if (!doc.isArray())
+        throw ExportError(QStringLiteral("Column map: not a JSON array"));
+    const QJsonArray array = doc.array();
+    std::vector<CsvColumn> out;
+    out.reserve(static_cast<size_t>(array.size()));
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        if (!array.at(i).isObject())
+            throw ExportError(QStringLiteral("Column map: element %1 is not an object").arg(i));
+        const QJsonObject o = array.at(i).toObject();
+        for (const char* member : {"campo", "descricao"}) {
+            if (!o.value(QLatin1String(member)).isString()) {
+                if (missingMember)
+                    *missingMember = true;
+                throw ExportError(QStringLiteral("Column map: element %1 has no text member \"%2\"")
+                                      .arg(i)
+                                      .arg(QLatin1String(member)));
+            }
+        }
+        out.push_back({o.value(QLatin1String("campo")).toString(), o.value(QLatin1String("descricao")).toString()});
+    }
+    return out;
+}
+
+namespace {
+
+void stripSemicolons(std::string& s, size_t from)
+{
+    size_t w = from;
+    for (size_t r = from; r < s.size(); ++r)
+        if (s[r] != ';')
+            s[w++] = s[r];
+    s.resize(w);
+}
+
+} // namespace
+
+qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColumn>& map)
+{
+    // Column of each map entry: the first field whose name is "campo"
+    // exactly; -1 when none (the entry is skipped in every line).
+    const auto& columns = rows.columns();
+    std::vector<int> source;
+    for (const CsvColumn& m : map) {
+        int found = -1;
+        for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+            if (columns[static_cast<size_t>(c)].fieldName == m.campo) {
+                found = c;
+                break;
+            }
+        source.push_back(found);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    std::string buf;
+    buf.reserve(1 << 20);
+    auto flush = [&] {
+        if (file.write(buf.data(), static_cast<qint64>(buf.size())) != static_cast<qint64>(buf.size()))
+            throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        buf.clear();
+    };
+    buf += "\xEF\xBB\xBF";
+    for (size_t k = 0; k < map.size(); ++k)
+        if (source[k] >= 0) {
+            buf += map[k].descricao.toStdString();
+            buf += ';';
+        }
+    buf += "\r\n";
+    qint64 lines = 0;
+    for (; !rows.atEnd(); rows.next()) {
+        for (int c : source) {
+            if (c < 0)
+                continue;
+            const size_t start = buf.size();
+            if (!rows.isNull(c))
+                rows.appendUtf8(c, buf);
+            stripSemicolons(buf, start);
+            buf += ';';
+        }
+        buf += "\r\n";
+        ++lines;
+        if (buf.size() >= (1u << 20) - 4096)
+            flush();
+    }
+    flush();
+    if (!file.commit())
+        throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return lines;
+}
+
+} // namespace vargo::forms::exporta
