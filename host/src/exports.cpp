@@ -1,7 +1,10 @@
 // Exports whose work is done by windows and print routines of other modules.
+// The mirror exports pass the address of the host's window variable on to
+// their layout unchanged.
 
 #include "library.h"
 #include "vargo/host/exports.h"
+#include "vargo/mirror/layouts.h"
 
 #include <stdexcept>
 
@@ -18,32 +21,32 @@ extern "C" void Ex_F_RComissoesLiquidacaoNovo(void*, bool)
     notAvailable("The commission-by-settlement report");
 }
 
-extern "C" void ex_impressao_nota_espelho_borvale(void*)
+extern "C" void ex_impressao_nota_espelho_borvale(void* window)
 {
     VerificaInicializacao();
-    notAvailable("The Borvale invoice mirror");
+    vargo::mirror::ImpressaoEspelhoBorvale(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(window));
 }
 
-extern "C" void ex_impressao_nota_espelho_lavendro(void*)
+extern "C" void ex_impressao_nota_espelho_lavendro(void* window)
 {
     VerificaInicializacao();
-    notAvailable("The Lavendro invoice mirror");
+    vargo::mirror::ImpressaoEspelhoLavendro(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(window));
 }
 
-extern "C" void ex_impressao_nota_espelho_corantil(void*)
+extern "C" void ex_impressao_nota_espelho_corantil(void* window)
 {
     VerificaInicializacao();
-    notAvailable("The Corantil invoice mirror");
+    vargo::mirror::ImpressaoEspelhoCorantil(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(window));
 }
 
-extern "C" void ex_impressao_nota_espelho_palmeno(void*)
+extern "C" void ex_impressao_nota_espelho_palmeno(void* window)
 {
     VerificaInicializacao();
-    notAvailable("The Palmeno invoice mirror");
+    vargo::mirror::ImpressaoEspelhoPalmeno(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(window));
 }
 
-extern "C" void ex_impressaonotaespelhoteviso(void*)
+extern "C" void ex_impressaonotaespelhoteviso(void* window)
 {
     VerificaInicializacao();
-    notAvailable("The Teviso invoice mirror");
+    vargo::mirror::ImpressaoEspelhoTeviso(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(window));
 }

@@ -1,0 +1,152 @@
+#include "motor_p.h"
+
+#include "vargo/services/consultas.h"
+#include "vargo/services/texto.h"
+
+namespace vargo::mirror::detail {
+
+using vargo::services::RemoveAcentos;
+using vargo::services::SubstituiTexto;
+
+void Execucao::imp(int linha, int coluna, const QString& texto)
+{
+    if (!texto.isEmpty())
+        janela->RDprint.Imp(linha, coluna, texto);
+}
+
+void Execucao::impF(int linha, int coluna, const QString& texto, vargo::textprinter::AttributeSet atributos)
+{
+    if (!texto.isEmpty())
+        janela->RDprint.ImpF(linha, coluna, texto, atributos);
+}
+
+void Execucao::impMultiLinha(int& linha, int coluna, const QString& texto, int& contador)
+{
+    const QChar cr = QLatin1Char('\r');
+    if (!texto.contains(cr)) {
+        imp(linha, coluna, RemoveAcentos(texto));
+        return;
+    }
+    QString resto = SubstituiTexto(RemoveAcentos(texto), QStringLiteral("\n"), QString());
+    while (!resto.isEmpty()) {
+        const qsizetype p = resto.indexOf(cr);
+        if (p < 0) {
+            imp(linha, coluna, resto);
+            break;
+        }
+        imp(linha, coluna, resto.left(p));
+        resto = resto.mid(p + 1);
+        ++linha;
+        ++contador;
+    }
+}
+
+vargo::db::Field& Execucao::cab(const QString& nome) const
+{
+    return janela->Q_Imprime_Nota.fieldByName(nome);
+}
+
+vargo::db::Field& Execucao::item(const QString& nome) const
+{
+    return janela->Q_Item_Nota.fieldByName(nome);
+}
+
+vargo::db::Field& Execucao::par(const QString& nome) const
+{
+    return janela->Q_Parametros.fieldByName(nome);
+}
+
+void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
+{
+    if (!variavel)
+        throw MirrorError("invoice mirror: no address of the host's mirror window was given");
+    Execucao ex(variavel);
+    // Touch the window once so an empty variable fails before anything else.
+    (void)*ex.janela;
+
+    const QVariant calculo = ::RetornaConfiguracao(QStringLiteral("calculo_faturamento"));
+    ex.calculoFaturamento = calculo.isNull() ? QString() : calculo.toString();
+
+    if (!ex.janela->RDprint.OpcoesPreview.Preview && ex.janela->PrintDialog1
+        && !ex.janela->PrintDialog1->Execute())
+        return;   // cancelled: no job, no query touched
+
+    if (layout.geometria)
+        layout.geometria(ex.janela->RDprint);
+
+    ex.janela->RDprint.Abrir();
+    try {
+        ex.janela->Q_Imprime_Nota.close();
+        ex.janela->Q_Imprime_Nota.sql().clear();
+        ex.janela->Q_Imprime_Nota.sql().setText(ex.janela->FSQLImprimeNota);
+        ex.janela->Q_Imprime_Nota.sql().add(
+            QStringLiteral(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
+        ex.janela->Q_Imprime_Nota.sql().add(QStringLiteral(" ORDER BY NOTA_SAIDA.NOTA_SAIDA"));
+        ex.janela->Q_Imprime_Nota.open();
+        ex.janela->Q_Imprime_Nota.first();
+        while (!ex.janela->Q_Imprime_Nota.eof()) {
+            layout.imprimeNota(ex);
+            ex.janela->Q_Imprime_Nota.next();
+            // A new page only between invoices: none after the last one.
+            if (!ex.janela->Q_Imprime_Nota.eof())
+                ex.janela->RDprint.Novapagina();
+        }
+        ex.janela->Q_Imprime_Nota.close();
+    } catch (...) {
+        // The job is closed and the original error goes on; a failure of the
+        // close itself must not hide it. The header query stays as it was.
+        try {
+            ex.janela->RDprint.Fechar();
+        } catch (...) {
+        }
+        throw;
+    }
+    ex.janela->RDprint.Fechar();
+}
+
+void preparaItens(Execucao& ex, bool trocaSql)
+{
+    ex.janela->Q_Item_Nota.close();
+    if (trocaSql) {
+        const bool produtos = ex.cab(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
+        const QStringList linhas = produtos ? ex.janela->Q_Item_Nota_MetodoC.sql().lines()
+                                            : ex.janela->Q_Item_Nota_Servico.sql().lines();
+        ex.janela->Q_Item_Nota.sql().clear();
+        ex.janela->Q_Item_Nota.sql().setLines(linhas);
+    }
+    ex.janela->Q_Item_Nota.paramByName(QStringLiteral("sequencial_nota_saida"))
+        .setAsFloat(ex.cab(QStringLiteral("sequencial_nota_saida")).asFloat());
+    ex.janela->Q_Item_Nota.open();
+    ex.janela->Q_Item_Nota.first();
+}
+
+void preparaObservacao(Execucao& ex)
+{
+    ex.janela->Q_Observacao.close();
+    ex.janela->Q_Observacao.sql().clear();
+    const double marchant = ex.janela->Q_VerificaMarchant.fieldByName(QStringLiteral("quantidade")).asFloat();
+    const double distribuicao = ex.janela->Q_VerificaDistribuicao.fieldByName(QStringLiteral("Quantidade")).asFloat();
+    const QStringList linhas = marchant <= 0 && distribuicao <= 0 ? ex.janela->Q_Observacao_MetodoC.sql().lines()
+                                                                  : ex.janela->Q_ObservacaoMarchant.sql().lines();
+    ex.janela->Q_Observacao.sql().setLines(linhas);
+    ex.janela->Q_Observacao.paramByName(QStringLiteral("sequencial_nota_saida"))
+        .setAsFloat(ex.cab(QStringLiteral("sequencial_nota_saida")).asFloat());
+    ex.janela->Q_Observacao.open();
+}
+
+void recarregaParametrosEFrete(Execucao& ex)
+{
+    ex.janela->Q_Parametros.close();
+    ex.janela->Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))
+        .setAsFloat(::RetornaEmpresaAtual().toDouble());
+    ex.janela->Q_Parametros.open();
+
+    ex.janela->Q_Frete.close();
+    ex.janela->Q_Frete.paramByName(QStringLiteral("sequencial_nota_saida"))
+        .setAsFloat(ex.cab(QStringLiteral("sequencial_nota_saida")).asFloat());
+    // After the item loop the item query stands on its last row.
+    ex.janela->Q_Frete.paramByName(QStringLiteral("TIPO_FRETE")).setAsString(ex.item(QStringLiteral("tipo_frete")).asString());
+    ex.janela->Q_Frete.open();
+}
+
+} // namespace vargo::mirror::detail
