@@ -180,7 +180,7 @@ void TF_Print_Form5::B_ConfiguraClick(QObject*)
     PrintDialog1()->exec();
 }
 
-void TF_Print_Form5::Preview(QObject*, QObject* Report)
+void TF_Print_Form5::Preview(QObject*, vargo::report::Report* Report)
 {
     const ReportPreviewFactory& factory = reportPreviewFactory();
     if (!factory)

@@ -5,6 +5,7 @@
 #include "vargo/forms/report_preview.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/forms/tf_print_form5.h"
+#include "vargo/report/report.h"
 #include "vargo/ui/abort.h"
 #include "vargo/ui/language_dispatcher.h"
 #include "vargo/ui/language_translator.h"
@@ -176,11 +177,11 @@ TEST_F(PrintFormTest, SairClosesAndFormShowRunsOnEachShow)
 
 struct FakePreview : IReportPreview {
     static inline int alive = 0;
-    static inline QObject* shown = nullptr;
+    static inline vargo::report::Report* shown = nullptr;
     static inline bool fail = false;
     FakePreview() { ++alive; }
     ~FakePreview() override { --alive; }
-    void Execute(QObject* Report) override
+    void Execute(vargo::report::Report* Report) override
     {
         shown = Report;
         if (fail)
@@ -191,7 +192,7 @@ struct FakePreview : IReportPreview {
 TEST_F(PrintFormTest, PreviewRunsAFreshWindowAndReleasesIt)
 {
     setReportPreviewFactory([] { return std::make_unique<FakePreview>(); });
-    QObject report;
+    vargo::report::Report report(QStringLiteral("ppRelatorio"));
     window.Preview(nullptr, &report);
     EXPECT_EQ(FakePreview::shown, &report);
     EXPECT_EQ(FakePreview::alive, 0);

@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
-class QObject;
+namespace vargo::report {
+class Report;
+}
 
 namespace vargo::forms {
 
@@ -14,7 +16,7 @@ class IReportPreview {
 public:
     virtual ~IReportPreview();
     // Shows the report modally; returns when the window closes.
-    virtual void Execute(QObject* Report) = 0;
+    virtual void Execute(vargo::report::Report* Report) = 0;
 };
 
 using ReportPreviewFactory = std::function<std::unique_ptr<IReportPreview>()>;
