@@ -13,8 +13,15 @@ struct Token {
     std::string text;  // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol: the symbol
     int pos = 0;       // byte offset of the first character in the source
     int end = 0;       // byte offset just past the token
-    bool is(std::string_view sym) const { return kind == Tok::Symbol && text == sym; }
-    bool isWord(std::string_view w) const { return kind == Tok::Ident && text == w; }
+    // Lengths first: the parser asks these questions of every token many times.
+    bool is(std::string_view sym) const
+    {
+        return kind == Tok::Symbol && text.size() == sym.size() && std::string_view(text) == sym;
+    }
+    bool isWord(std::string_view w) const
+    {
+        return kind == Tok::Ident && text.size() == w.size() && std::string_view(text) == w;
+    }
 };
 
 // Splits Oracle SQL into tokens; comments and blanks are dropped.
