@@ -2,6 +2,7 @@
 #include "support.h"
 
 #include "vargo/forms/db_grid.h"
+#include "vargo/forms/numedit.h"
 #include "vargo/forms/tf_consult_form5.h"
 #include "vargo/forms/tf_print_form5.h"
 #include "vargo/forms/tf_single_form5.h"
@@ -163,6 +164,30 @@ TEST(EnterKey, DataGridWithoutRowsStillStepsItsColumn)
     EXPECT_EQ(f.dbGrid->SelectedIndex(), 2);
     QTest::keyClick(f.dbGrid, Qt::Key_Return);
     EXPECT_EQ(f.dbGrid->SelectedIndex(), 0);
+}
+
+TEST(EnterKey, ANumericEditOutOfRangeKeepsTheFocus)
+{
+    for (Kind kind : {Kind::Single, Kind::Print}) {
+        Fixture f(kind);
+        auto* edit = new TNumEdit(f.window.get());
+        f.window->layout()->addWidget(edit);
+        edit->show();
+        QWidget::setTabOrder(edit, f.last);
+        int outOfRange = 0;
+        edit->SetMinValue(1);
+        edit->SetMaxValue(5);
+        edit->OnOutOfRange = [&](QObject*) { ++outOfRange; };
+        edit->SetValue(9);
+        edit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(edit->hasFocus()) << kindName(kind);
+        EXPECT_EQ(outOfRange, 1) << kindName(kind);
+        EXPECT_EQ(edit->text(), "9,00") << kindName(kind);
+        edit->SetValue(3);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.last) << kindName(kind);
+    }
 }
 
 TEST(EscKey, ClosesGeneralWindowsFromAnyControl)

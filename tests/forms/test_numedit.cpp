@@ -364,7 +364,8 @@ TEST_F(NumEditTest, PaintsTheFormattedTextOnTheAlignedSide)
         Qt::Alignment align;
         bool left;
     };
-    for (const Case& c : {Case{"right", Qt::AlignRight, false}, Case{"left", Qt::AlignLeft, true}}) {
+    for (const Case& c : {Case{"right", Qt::AlignRight, false}, Case{"left", Qt::AlignLeft, true},
+                          Case{"centre", Qt::AlignHCenter, false}}) {
         edit->SetAlignment(c.align);
         const QImage img = edit->grab().toImage();
         int minX = img.width(), maxX = -1;
@@ -375,11 +376,31 @@ TEST_F(NumEditTest, PaintsTheFormattedTextOnTheAlignedSide)
                     maxX = std::max(maxX, x);
                 }
         ASSERT_GE(maxX, 0) << c.name << ": no text painted";
-        if (c.left)
+        if (c.align == Qt::AlignHCenter)
+            EXPECT_LE(std::abs((minX + maxX) / 2 - img.width() / 2), 3) << c.name;
+        else if (c.left)
             EXPECT_LT(maxX, img.width() / 2) << c.name;
         else
             EXPECT_GT(minX, img.width() / 2) << c.name;
     }
+}
+
+TEST_F(NumEditTest, DisabledTextIsGrey)
+{
+    edit->SetValue(8);
+    auto darkest = [this] {
+        const QImage img = edit->grab().toImage();
+        int best = 255;
+        for (int y = 3; y < img.height() - 3; ++y)
+            for (int x = 3; x < img.width() - 3; ++x)
+                best = std::min(best, qGray(img.pixel(x, y)));
+        return best;
+    };
+    const int enabled = darkest();
+    edit->setEnabled(false);
+    const int disabled = darkest();
+    EXPECT_LT(enabled, 80);
+    EXPECT_GT(disabled, enabled + 40);
 }
 
 TEST_F(NumEditTest, Screenshots)

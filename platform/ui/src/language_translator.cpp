@@ -37,10 +37,12 @@ void LanguageTranslator::addEntry(const QString& name, const QByteArray& propert
     for (Entry& e : entries_) {
         if (e.objectName == name && e.property == property) {
             e.texts = texts;
+            apply(e);
             return;
         }
     }
     entries_.push_back({name, property, texts});
+    apply(entries_.back());
 }
 
 QString LanguageTranslator::text(const QString& objectName, const QByteArray& property, int n) const
@@ -69,15 +71,22 @@ void LanguageTranslator::setActiveLanguage(int n)
     if (n < 1 || n > languages_.size())
         n = 1;
     active_ = n;
+    for (const Entry& e : entries_)
+        apply(e);
+}
+
+void LanguageTranslator::apply(const Entry& e) const
+{
     if (!root_)
         return;
-    for (const Entry& e : entries_) {
-        QObject* target = root_;
-        if (!e.objectName.isEmpty() && e.objectName != root_->objectName())
-            target = root_->findChild<QObject*>(e.objectName);
-        if (target)
-            target->setProperty(e.property.constData(), e.texts.at(n - 1));
-    }
+    QObject* target = root_;
+    if (!e.objectName.isEmpty() && e.objectName != root_->objectName())
+        target = root_->findChild<QObject*>(e.objectName);
+    // An entry added before the language list grew has fewer texts: it
+    // shows its design text.
+    if (target && !e.texts.isEmpty())
+        target->setProperty(e.property.constData(),
+                            e.texts.at(active_ <= e.texts.size() ? active_ - 1 : 0));
 }
 
 } // namespace vargo::ui

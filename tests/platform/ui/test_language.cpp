@@ -103,6 +103,20 @@ TEST(LanguageTranslator, FollowsItsDispatcher)
     EXPECT_EQ(w.button->toolTip(), "Fechar a janela");
 }
 
+TEST(LanguageTranslator, AnEntryAddedLaterShowsTheActiveLanguageAtOnce)
+{
+    Window w;
+    auto* extra = new QLabel(QStringLiteral("Empresa"), &w.root);
+    extra->setObjectName(QStringLiteral("Label1"));
+    LanguageDispatcher d;
+    d.setActiveLanguage(2);
+    w.siLang->setDispatcher(&d);
+    w.siLang->addEntry("Label1", "text", {"Empresa", "Compañía", "Company"});
+    EXPECT_EQ(extra->text(), QString::fromUtf8("Compañía"));
+    d.setActiveLanguage(3);
+    EXPECT_EQ(extra->text(), "Company");
+}
+
 TEST(LanguageTranslator, UnlinkedTranslatorKeepsItsLanguage)
 {
     Window w;

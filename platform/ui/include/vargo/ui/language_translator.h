@@ -40,7 +40,9 @@ public:
     void setLanguages(const QStringList& languages);
     const QStringList& languages() const { return languages_; }
 
-    // Adds or replaces the texts of (objectName, property). Throws
+    // Adds or replaces the texts of (objectName, property) and applies the
+    // active language's text to the object at once (a derived window adds
+    // rows for its own components after its base linked the dispatcher). Throws
     // std::invalid_argument when `texts` has not one text per language.
     void addEntry(const QString& objectName, const QByteArray& property, const QStringList& texts);
     const std::vector<Entry>& entries() const { return entries_; }
@@ -59,6 +61,8 @@ public:
     void setActiveLanguage(int n);
 
 private:
+    void apply(const Entry& e) const;
+
     QWidget* root_;
     QStringList languages_;
     std::vector<Entry> entries_;
