@@ -1,11 +1,107 @@
 #include "C_PesquisaGlobal5.h"
 
+#include "vargo/db/query.h"
+#include "vargo/forms/db_grid.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/lookup/query_model.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopeGuard>
+
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : QDialog(parent)
+using vargo::lookup::TextoPesquisa;
+
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
+    : TPesquisaColuna(parent, QStringLiteral("F_PesquisaGlobal5"), TipoGrade::DBGrid,
+                      {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+                       QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                       QStringLiteral(">="), QStringLiteral("<>")})
 {
-    setObjectName(QStringLiteral("F_PesquisaGlobal5"));
-    setModal(true);
+    DBGrid1 = static_cast<vargo::forms::TDBGrid*>(grade());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                               QStringLiteral("Localiza um registro"), 5);
+    B_Localiza->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
+    B_Localiza->setEnabled(false);
+    setBotaoBusca(B_Localiza);
+    connect(Word_Search, &QLineEdit::textChanged, this, [this] { Word_SearchChange(Word_Search); });
 }
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
+
+QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
+                                  pgStyle Style, const QString& OrderField)
+{
+    if (isVisible())
+        throw std::logic_error("F_PesquisaGlobal5 is already open: one call at a time");
+    // The query is closed again however the call ends.
+    auto fecha = qScopeGuard([this] { fechaQuery(); });
+
+    fechaQuery();
+    trocaSql(TextoPesquisa(SQL, OrderField));
+    abreQuery();
+
+    if (Style == pgWordSearch) {
+        B_Localiza->setVisible(true);
+        Panel1->setVisible(true);
+        Pesquisar1->setEnabled(true);
+        preencheColunas();
+        int rowid = -1;
+        for (int i = 0; i < ComboBox1->count(); ++i)
+            if (ComboBox1->itemText(i).toUpper() == QLatin1String("ROWID"))
+                rowid = i;
+        // The default counts every field, ROWID included; removing ROWID
+        // afterwards keeps the chosen entry selected.
+        selecionaPosicao(ComboBox1, DefaultField);
+        if (rowid >= 0)
+            ComboBox1->removeItem(rowid);
+        selecionaPosicao(ComboBox2, DefaultOperator);
+        Tag = 1;
+    } else {
+        B_Localiza->setVisible(false);
+        Panel1->setVisible(false);
+        Pesquisar1->setEnabled(false);
+        Tag = 0;
+    }
+
+    QVariant resultado;
+    if (executaModal() == QDialog::Accepted)
+        resultado = valorCampo(ResultField - 1);
+    return resultado;
+}
+
+void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)
+{
+    aplicaBusca(Query->sql().lines());
+    atalhoUmaLinha();
+}
+
+void TF_PesquisaGlobal5::DBGrid1TitleClick(int Column)
+{
+    ordenaPorColuna(Column);
+}
+
+void TF_PesquisaGlobal5::Word_SearchChange(QObject*)
+{
+    B_Localiza->setEnabled(!Word_Search->text().isEmpty());
+}
+
+void TF_PesquisaGlobal5::FormShow(QObject*)
+{
+    if (Tag == 1) {
+        Word_Search->setFocus();
+        Word_Search->selectAll();
+    } else {
+        DBGrid1->setFocus();
+    }
+}
+
+void TF_PesquisaGlobal5::QueryAfterOpen()
+{
+    // A caller may select ROWID for its own use; the user never sees it.
+    for (int c = 0; c < modelo()->columnCount(); ++c)
+        DBGrid1->setColumnHidden(c, DBGrid1->FieldName(c).toUpper() == QLatin1String("ROWID"));
+}

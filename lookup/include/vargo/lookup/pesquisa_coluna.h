@@ -1,0 +1,56 @@
+#pragma once
+// The dialogs that search by column, operator and value (TF_PesquisaGlobal2,
+// TF_PesquisaGlobal5, TF_PesquisaGlobal5Report): ComboBox1 (the result's
+// field names), ComboBox2 (the operators, in the dialog's own order), the
+// three case buttons, Predicado and the WHERE line after its marker.
+
+#include "vargo/lookup/pesquisa_base.h"
+#include "vargo/lookup/search_sql.h"
+
+class QComboBox;
+class QRadioButton;
+
+namespace vargo::lookup {
+
+class TPesquisaColuna : public TPesquisaBase {
+    Q_OBJECT
+
+public:
+    ~TPesquisaColuna() override;
+
+    QComboBox* ComboBox1 = nullptr;
+    QComboBox* ComboBox2 = nullptr;
+    QRadioButton* RadioMaiuscula = nullptr;
+    QRadioButton* RadioMinuscula = nullptr;
+    QRadioButton* RadioIdentico = nullptr;
+
+    /// The comparison after the column expression; the value always as a
+    /// quoted SQL literal (see vargo::lookup::Predicado).
+    QString Predicado(const QString& operador, const QString& valor) const;
+
+    /// Case handling chosen by the radio buttons.
+    Caixa caixa() const;
+
+protected:
+    TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade tipo, const QStringList& operadores);
+
+    /// Fills ComboBox1 with the open query's field names.
+    void preencheColunas();
+    /// Selects 1-based `posicao` in `combo`; a position outside the list
+    /// selects the first entry, so a search always names a column.
+    static void selecionaPosicao(QComboBox* combo, int posicao);
+
+    /// Replaces the WHERE line by one for the current search (column,
+    /// operator, case buttons, text of Word_Search) and reopens the query,
+    /// with the hourglass shown meanwhile. `linhas` is the text to edit;
+    /// `extra` lines are appended after the edit.
+    void aplicaBusca(const QStringList& linhas, const QStringList& extra = {});
+    /// After a search: exactly one row confirms it (B_OK); two or more leave
+    /// the cursor on the first. True when the dialog was confirmed.
+    bool atalhoUmaLinha();
+    /// Title click of TF_PesquisaGlobal5 and TF_PesquisaGlobal2: ascending by
+    /// the clicked column, keeping any WHERE line.
+    void ordenaPorColuna(int coluna);
+};
+
+} // namespace vargo::lookup

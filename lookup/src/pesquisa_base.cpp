@@ -1,0 +1,324 @@
+#include "vargo/lookup/pesquisa_base.h"
+
+#include "vargo/db/query.h"
+#include "vargo/forms/db_grid.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/lookup/query_model.h"
+#include "vargo/ui/exception_hook.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QShowEvent>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace vargo::lookup {
+
+using vargo::forms::TSpeedButton;
+
+namespace {
+
+// Glyphs of the confirm and cancel buttons (12 × 12, normal and disabled).
+QIcon desenhaGlifo(bool ok)
+{
+    QIcon icon;
+    for (QIcon::Mode modo : {QIcon::Normal, QIcon::Disabled}) {
+        QPixmap pm(12, 12);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QColor cor = modo == QIcon::Disabled ? QColor(150, 150, 150) : (ok ? QColor(0, 128, 0) : QColor(192, 0, 0));
+        p.setPen(QPen(cor, 2));
+        if (ok) {
+            p.drawLine(QPointF(1.5, 6.5), QPointF(4.5, 9.5));
+            p.drawLine(QPointF(4.5, 9.5), QPointF(10.5, 2.5));
+        } else {
+            p.drawLine(QPointF(2, 2), QPointF(10, 10));
+            p.drawLine(QPointF(10, 2), QPointF(2, 10));
+        }
+        p.end();
+        icon.addPixmap(pm, modo);
+    }
+    return icon;
+}
+
+bool teclaEnter(const QKeyEvent* e)
+{
+    return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+           && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+} // namespace
+
+TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tipo)
+    : vargo::forms::TF_Global_Form5(parent)
+{
+    setObjectName(nome);
+    setWindowTitle(QStringLiteral("Pesquisa"));
+    setModal(true);
+
+    Query = new vargo::db::Query(QStringLiteral("Data_Base"));
+    Query->setObjectName(QStringLiteral("Query"));
+
+    // Tool bar: OK and Cancel; the search button is the derived dialog's.
+    B_OK = addToolButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), 0);
+    B_OK->setGlyph(desenhaGlifo(true));
+    B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
+    B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), 4);
+    B_Cancela->setGlyph(desenhaGlifo(false));
+    B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
+    B_Tabela = addToolButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 6);
+    B_Tabela->setVisible(false);
+
+    // The body: the search panel above the grid (the base window ends its
+    // layout with a stretch, which the grid replaces).
+    QVBoxLayout* corpo = bodyLayout();
+    if (corpo->count() > 0 && corpo->itemAt(corpo->count() - 1)->spacerItem())
+        delete corpo->takeAt(corpo->count() - 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    layoutPainel_ = new QHBoxLayout(Panel1);
+    layoutPainel_->setContentsMargins(6, 4, 6, 4);
+    Word_Search = new QLineEdit(Panel1);
+    Word_Search->setObjectName(QStringLiteral("Word_Search"));
+    Word_Search->setMinimumWidth(160);
+    layoutPainel_->addWidget(Word_Search, 1);
+    corpo->addWidget(Panel1);
+
+    if (tipo == TipoGrade::DBGrid) {
+        auto* g = new vargo::forms::TDBGrid(this);
+        connect(g, &vargo::forms::TDBGrid::TitleClick, this, [this](int coluna) {
+            vargo::ui::runGuarded(this, [&] { DBGrid1TitleClick(coluna); });
+        });
+        grade_ = g;
+    } else {
+        grade_ = new QTableView(this);
+        grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
+        grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
+    modelo_ = new QueryModel(Query, this);
+    grade_->setModel(modelo_);
+    corpo->addWidget(grade_, 1);
+    connect(grade_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        vargo::ui::runGuarded(this, [this] { DBGrid1DblClick(grade_); });
+    });
+
+    // Menus. Their Enter and Esc items are window shortcuts; Enter in the
+    // search box is taken by the event filter first (ligaEnterBusca), so the
+    // two Enter items never compete for the same key.
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
+    Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
+    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1->setObjectName(QStringLiteral("OK1"));
+    OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1->setObjectName(QStringLiteral("Cancela1"));
+    Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
+    for (QAction* a : {Pesquisar1, OK1, Cancela1})
+        addAction(a);
+    connect(Pesquisar1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { Pesquisar1Click(Pesquisar1); }); });
+    connect(OK1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { OK1Click(OK1); }); });
+    connect(Cancela1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { Cancela1Click(Cancela1); }); });
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+    Localizar1->setObjectName(QStringLiteral("Localizar1"));
+    Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
+    connect(Localizar1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { Localizar1Click(Localizar1); }); });
+
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grade_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(grade_->viewport()->mapToGlobal(p)); });
+    Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Word_Search, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
+
+    setBorder(true, false, true);
+    resize(640, 420);
+}
+
+TPesquisaBase::~TPesquisaBase()
+{
+    // The model reads the query; detach it before the query goes.
+    grade_->setModel(nullptr);
+    delete Query;
+    Query = nullptr;
+}
+
+void TPesquisaBase::ligaEnterBusca(QWidget* w)
+{
+    enterBusca_.append(w);
+    w->installEventFilter(this);
+}
+
+bool TPesquisaBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (enterBusca_.contains(watched)) {
+        if (event->type() == QEvent::ShortcutOverride && teclaEnter(static_cast<QKeyEvent*>(event))) {
+            // Claim Enter for this control, so the window's OK1 does not fire.
+            event->accept();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && teclaEnter(static_cast<QKeyEvent*>(event))) {
+            vargo::ui::runGuarded(this, [this] { Localizar1Click(Localizar1); });
+            return true;
+        }
+    }
+    return vargo::forms::TF_Global_Form5::eventFilter(watched, event);
+}
+
+void TPesquisaBase::B_OKClick(QObject*)
+{
+    accept();
+}
+
+void TPesquisaBase::B_CancelaClick(QObject*)
+{
+    reject();
+}
+
+void TPesquisaBase::Pesquisar1Click(QObject*)
+{
+    // Straight to the button's handler: F3 searches even while the button
+    // is disabled (empty box).
+    if (botaoBusca_)
+        botaoBusca_->Click();
+}
+
+void TPesquisaBase::OK1Click(QObject*)
+{
+    B_OK->Click();
+}
+
+void TPesquisaBase::Cancela1Click(QObject*)
+{
+    B_Cancela->Click();
+}
+
+void TPesquisaBase::Localizar1Click(QObject*)
+{
+    if (botaoBusca_)
+        botaoBusca_->Click();
+    if (isVisible())
+        grade_->setFocus();
+}
+
+void TPesquisaBase::DBGrid1DblClick(QObject*)
+{
+    B_OK->Click();
+}
+
+void TPesquisaBase::DBGrid1TitleClick(int) {}
+
+void TPesquisaBase::abreQuery()
+{
+    try {
+        Query->open();
+    } catch (...) {
+        modelo_->reset();
+        QueryAfterOpen();
+        throw;
+    }
+    modelo_->reset();
+    QueryAfterOpen();
+    vaiParaLinha(0);
+}
+
+void TPesquisaBase::trocaSql(const QStringList& linhas)
+{
+    Query->sql().setLines(linhas);
+    modelo_->reset();
+}
+
+void TPesquisaBase::fechaQuery()
+{
+    Query->close();
+    modelo_->reset();
+}
+
+void TPesquisaBase::vaiParaLinha(int linha)
+{
+    if (!modelo_->irPara(linha))
+        return;
+    int coluna = grade_->currentIndex().isValid() ? grade_->currentIndex().column() : 0;
+    const int n = modelo_->columnCount();
+    if (coluna >= n || grade_->isColumnHidden(coluna)) {
+        coluna = 0;
+        while (coluna < n && grade_->isColumnHidden(coluna))
+            ++coluna;
+    }
+    if (coluna < n)
+        grade_->setCurrentIndex(modelo_->index(linha, coluna));
+}
+
+bool TPesquisaBase::sincronizaCursor()
+{
+    if (!Query->isActive())
+        return false;
+    const QModelIndex atual = grade_->currentIndex();
+    if (atual.isValid())
+        return modelo_->irPara(atual.row());
+    // No grid cursor yet: the query's own current row (the first after open).
+    return Query->recNo() > 0;
+}
+
+QVariant TPesquisaBase::valorCampo(int campo)
+{
+    if (!sincronizaCursor())
+        return {};
+    vargo::db::Field& f = Query->field(campo);
+    if (f.isNull())
+        return {};
+    if (f.dataType() == vargo::db::FieldType::Date || f.dataType() == vargo::db::FieldType::DateTime)
+        return vargo::db::fromDateTime(f.asDateTime());
+    return f.value();
+}
+
+bool TPesquisaBase::umaLinha()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return false;
+    Query->first();
+    int contagem = 0;
+    while (!Query->eof()) {
+        if (++contagem == 2)
+            break;
+        Query->next();
+    }
+    Query->first();
+    return contagem == 1;
+}
+
+int TPesquisaBase::executaModal()
+{
+    if (isVisible())
+        throw std::logic_error(QStringLiteral("%1 is already open: one call at a time").arg(objectName()).toStdString());
+    return exec();
+}
+
+void TPesquisaBase::showEvent(QShowEvent* event)
+{
+    vargo::forms::TF_Global_Form5::showEvent(event);
+    if (!event->spontaneous())
+        vargo::ui::runGuarded(this, [this] { FormShow(this); });
+}
+
+void TPesquisaBase::FormShow(QObject*) {}
+
+} // namespace vargo::lookup

@@ -1,0 +1,102 @@
+#include "vargo/lookup/pesquisa_coluna.h"
+
+#include "ampulheta_p.h"
+
+#include "vargo/db/query.h"
+#include "vargo/forms/sortable_query.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/lookup/query_model.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+namespace vargo::lookup {
+
+TPesquisaColuna::TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade tipo, const QStringList& operadores)
+    : TPesquisaBase(parent, nome, tipo)
+{
+    ComboBox1 = new QComboBox(Panel1);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(false);
+    ComboBox1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ComboBox2 = new QComboBox(Panel1);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->setEditable(false);
+    ComboBox2->addItems(operadores);
+    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
+    RadioMaiuscula->setChecked(true);
+    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
+    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
+    for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico})
+        layoutPainel()->addWidget(w);
+    ligaEnterBusca(Word_Search);
+}
+
+TPesquisaColuna::~TPesquisaColuna() = default;
+
+QString TPesquisaColuna::Predicado(const QString& operador, const QString& valor) const
+{
+    return vargo::lookup::Predicado(operador, valor);
+}
+
+Caixa TPesquisaColuna::caixa() const
+{
+    if (RadioMinuscula->isChecked())
+        return Caixa::Minusculas;
+    if (RadioIdentico->isChecked())
+        return Caixa::Identico;
+    return Caixa::Maiusculas;
+}
+
+void TPesquisaColuna::preencheColunas()
+{
+    ComboBox1->clear();
+    ComboBox1->addItems(Query->fieldNames());
+}
+
+void TPesquisaColuna::selecionaPosicao(QComboBox* combo, int posicao)
+{
+    const int i = posicao - 1;
+    combo->setCurrentIndex(i >= 0 && i < combo->count() ? i : (combo->count() > 0 ? 0 : -1));
+}
+
+void TPesquisaColuna::aplicaBusca(const QStringList& linhas, const QStringList& extra)
+{
+    detail::Ampulheta ampulheta;
+    const QString linhaWhere = LinhaWhere(ComboBox1->currentText(), caixa(), ComboBox2->currentText(), Word_Search->text());
+    trocaSql(AplicaWhere(linhas, linhaWhere) + extra);
+    abreQuery();
+}
+
+bool TPesquisaColuna::atalhoUmaLinha()
+{
+    if (!Query->isActive() || Query->isEmpty())
+        return false;
+    if (umaLinha()) {
+        vaiParaLinha(0);
+        B_OK->Click();
+        return true;
+    }
+    vaiParaLinha(0);
+    return false;
+}
+
+void TPesquisaColuna::ordenaPorColuna(int coluna)
+{
+    detail::Ampulheta ampulheta;
+    const QString campo = modelo()->headerData(coluna, Qt::Horizontal, Qt::UserRole).toString();
+    if (campo.isEmpty())
+        return;
+    // Everything from the ORDER BY marker on is replaced; a WHERE line above
+    // it stays, so a sort keeps the search and a later search keeps the sort.
+    trocaSql(vargo::forms::OrdenaSqlPorCampo(Query->sql().lines(), campo));
+    abreQuery();
+}
+
+} // namespace vargo::lookup
