@@ -104,6 +104,7 @@ struct CommonTable {
     Name name;
     std::vector<Name> columns;
     QueryPtr query;
+    bool materialized = false; // written AS MATERIALIZED: SQLite may not merge it into the query using it
 };
 
 struct Query {
@@ -115,6 +116,7 @@ struct Query {
     QueryPtr left, right;         // SetOp
     std::vector<OrderItem> orderBy;
     long long limit = -1;         // set by the ROWNUM pass
+    ExprPtr limitExpr;            // set by the ROWNUM pass for "ROWNUM <= :n"; wins over limit
     int depth = 1;                // height of the tree below this query
 };
 

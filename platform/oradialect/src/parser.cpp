@@ -1025,6 +1025,8 @@ QueryPtr cloneQuery(const Query& q)
     c->pos = q.pos;
     c->op = q.op;
     c->limit = q.limit;
+    if (q.limitExpr)
+        c->limitExpr = q.limitExpr->clone();
     c->depth = q.depth;
     if (q.left)
         c->left = cloneQuery(*q.left);
@@ -1033,7 +1035,7 @@ QueryPtr cloneQuery(const Query& q)
     for (const auto& o : q.orderBy)
         c->orderBy.push_back(OrderItem{o.expr->clone(), o.desc, o.nulls});
     for (const auto& ct : q.with)
-        c->with.push_back(CommonTable{ct.name, ct.columns, cloneQuery(*ct.query)});
+        c->with.push_back(CommonTable{ct.name, ct.columns, cloneQuery(*ct.query), ct.materialized});
     const SelectBlock& b = q.select;
     SelectBlock& d = c->select;
     d.distinct = b.distinct;

@@ -113,14 +113,53 @@ ExprPtr joinAnd(std::vector<ExprPtr>& parts)
     return r;
 }
 
-bool integerLiteral(const Expr& e, long long& v)
+ExprPtr call(const char* name, std::vector<ExprPtr> args, int pos)
 {
-    if (e.kind != Expr::Number)
-        return false;
-    char* end = nullptr;
-    const double d = std::strtod(e.text.c_str(), &end);
-    v = (long long)d;
-    return true && (d == double(v) || d > 0);
+    auto f = std::make_unique<Expr>(Expr::Func, pos);
+    f->text = name;
+    f->args = std::move(args);
+    return f;
+}
+
+// The row count a "ROWNUM <= :n" or "ROWNUM < :n" condition allows, as a
+// LIMIT expression: whole rows only, none for a negative or null bound.
+ExprPtr paramLimitOf(const Expr& c)
+{
+    if (c.kind != Expr::Binary || c.args.size() != 2)
+        return nullptr;
+    std::string_view op = c.text;
+    const Expr* rn = c.args[0].get();
+    const Expr* bound = c.args[1].get();
+    if (bound->kind == Expr::RowNum) {
+        std::swap(rn, bound);
+        op = op == ">=" ? "<=" : op == ">" ? "<" : "";
+    }
+    if (rn->kind != Expr::RowNum || bound->kind != Expr::Param || (op != "<=" && op != "<"))
+        return nullptr;
+    std::vector<ExprPtr> a;
+    a.push_back(bound->clone());
+    ExprPtr rows = call(op == "<=" ? "ORA_FLOOR" : "ORA_CEIL", std::move(a), c.pos);
+    if (op == "<") {
+        auto minus = std::make_unique<Expr>(Expr::Binary, c.pos);
+        minus->text = "-";
+        minus->args.push_back(std::move(rows));
+        auto one = std::make_unique<Expr>(Expr::Number, c.pos);
+        one->text = "1";
+        minus->args.push_back(std::move(one));
+        rows = std::move(minus);
+    }
+    auto zero = [&]() {
+        auto z = std::make_unique<Expr>(Expr::Number, c.pos);
+        z->text = "0";
+        return z;
+    };
+    std::vector<ExprPtr> co;
+    co.push_back(std::move(rows));
+    co.push_back(zero());
+    std::vector<ExprPtr> mx;
+    mx.push_back(zero());
+    mx.push_back(call("COALESCE", std::move(co), c.pos));
+    return call("MAX", std::move(mx), c.pos);
 }
 
 // The row limit a "ROWNUM <op> n" condition imposes, or -1 when it is not one.
@@ -138,8 +177,7 @@ long long limitOf(const Expr& c)
         else if (op == "<=") op = ">=";
         else if (op == ">=") op = "<=";
     }
-    long long n = 0;
-    if (rn->kind != Expr::RowNum || !integerLiteral(*lit, n))
+    if (rn->kind != Expr::RowNum || lit->kind != Expr::Number)
         return -1;
     const double d = std::strtod(lit->text.c_str(), nullptr);
     if (op == "<=")
@@ -180,19 +218,34 @@ void rewriteBlock(Query& q)
         return;
 
     long long limit = -1;
-    std::vector<ExprPtr> conjuncts, kept;
+    std::vector<ExprPtr> conjuncts, kept, paramLimits;
     splitAnd(std::move(b.where), conjuncts);
     for (auto& c : conjuncts) {
         if (!hasRowNum(c.get())) {
             kept.push_back(std::move(c));
             continue;
         }
+        if (ExprPtr p = paramLimitOf(*c)) {
+            paramLimits.push_back(std::move(p));
+            continue;
+        }
         const long long l = limitOf(*c);
         if (l == -1)
-            throw TranslateError("unsupported ROWNUM condition (only ROWNUM <= n, ROWNUM < n and ROWNUM = 1)",
+            throw TranslateError("unsupported ROWNUM condition (only ROWNUM <= n, ROWNUM < n and ROWNUM = 1; n a number or a bind parameter)",
                                  c->pos);
         if (l >= 0)
             limit = limit < 0 ? l : std::min(limit, l);
+    }
+
+    // Several bounds: the smallest wins.
+    ExprPtr limitExpr;
+    if (!paramLimits.empty()) {
+        if (limit >= 0) {
+            auto n = std::make_unique<Expr>(Expr::Number, q.pos);
+            n->text = std::to_string(limit);
+            paramLimits.push_back(std::move(n));
+        }
+        limitExpr = paramLimits.size() == 1 ? std::move(paramLimits[0]) : call("MIN", std::move(paramLimits), q.pos);
     }
 
     bool grouped = b.distinct || !b.groupBy.empty() || b.having || !q.orderBy.empty();
@@ -201,8 +254,15 @@ void rewriteBlock(Query& q)
     if (!elsewhere && !grouped) {
         // A plain "first n rows" block.
         b.where = joinAnd(kept);
-        if (limit >= 0)
+        if (limitExpr)
+            q.limitExpr = std::move(limitExpr);
+        else if (limit >= 0)
             q.limit = q.limit < 0 ? limit : std::min(q.limit, limit);
+        return;
+    }
+    if (!elsewhere && limit < 0 && !limitExpr) {
+        // Only conditions that always hold (ROWNUM > 0): nothing to number.
+        b.where = joinAnd(kept);
         return;
     }
     if (b.from.size() != 1 || b.from[0].join != TableRef::Comma)
@@ -237,6 +297,7 @@ void rewriteBlock(Query& q)
     inner->select.from.push_back(std::move(src));
     inner->select.where = joinAnd(kept);
     inner->limit = limit;
+    inner->limitExpr = std::move(limitExpr);
 
     TableRef wrapper;
     wrapper.kind = TableRef::Derived;
@@ -254,12 +315,39 @@ void rewriteBlock(Query& q)
         replaceRowNum(o.expr, alias.text, alias.quoted);
 }
 
+// An inline view limited by ROWNUM must keep its own LIMIT: SQLite may merge
+// a view with LIMIT into a query that sorts, and would then return the first
+// rows of the sorted result instead of sorting the first rows. A materialised
+// common table is never merged.
+void protectLimitedViews(Query& q)
+{
+    if (q.kind != Query::Select)
+        return;
+    for (TableRef& r : q.select.from) {
+        if (r.kind != TableRef::Derived || (r.query->limit < 0 && !r.query->limitExpr))
+            continue;
+        auto wrap = std::make_unique<Query>();
+        wrap->pos = r.query->pos;
+        const Name cte{"ROWNUM_LIMITED", true};
+        wrap->with.push_back(CommonTable{cte, {}, std::move(r.query), true});
+        wrap->select.items.push_back(SelectItem{std::make_unique<Expr>(Expr::Star, wrap->pos), {}, {}});
+        TableRef t;
+        t.pos = wrap->pos;
+        t.names.push_back(cte);
+        wrap->select.from.push_back(std::move(t));
+        r.query = std::move(wrap);
+    }
+}
+
 } // namespace
 
 void passRownum(Statement& s)
 {
     NoExprFn ef;
-    auto qf = [](Query& q) { rewriteBlock(q); };
+    auto qf = [](Query& q) {
+        rewriteBlock(q);
+        protectLimitedViews(q);
+    };
     walkStatement(s, ef, qf);
     auto check = [](const ExprPtr& e) {
         if (hasRowNum(e.get()))

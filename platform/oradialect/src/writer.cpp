@@ -288,7 +288,7 @@ public:
     // right, is wrapped in an inline view.
     void member(const Query& q, bool right)
     {
-        if (!q.orderBy.empty() || q.limit >= 0 || !q.with.empty() || (right && q.kind == Query::SetOp)) {
+        if (!q.orderBy.empty() || q.limit >= 0 || q.limitExpr || !q.with.empty() || (right && q.kind == Query::SetOp)) {
             out += "SELECT * FROM (";
             query(q);
             out += ')';
@@ -330,7 +330,7 @@ public:
                     }
                     out += ')';
                 }
-                out += " AS (";
+                out += ct.materialized ? " AS MATERIALIZED (" : " AS (";
                 query(*ct.query);
                 out += ')';
             }
@@ -341,7 +341,10 @@ public:
             out += " ORDER BY ";
             orderItems(q.orderBy);
         }
-        if (q.limit >= 0) {
+        if (q.limitExpr) {
+            out += " LIMIT ";
+            expr(*q.limitExpr);
+        } else if (q.limit >= 0) {
             out += " LIMIT ";
             out += std::to_string(q.limit);
         }

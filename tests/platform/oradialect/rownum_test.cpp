@@ -17,6 +17,7 @@ struct Case {
     const char* name;
     const char* sql;
     const char* rows;
+    Binds binds = {};
 };
 
 const Case kCases[] = {
@@ -27,6 +28,22 @@ const Case kCases[] = {
      // one produced, not the smallest name.
      "select nome from item where v > 15 and rownum = 1 order by nome", "[a]\n"},
     {"ZeroRows", "select count(*) from (select id from item where rownum <= 0)", "[0]\n"},
+    {"BoundByParameter", "select count(*) from (select id from item where rownum <= :n)", "[2]\n", {{":n", 2.7}}},
+    {"LessThanParameter", "select count(*) from (select id from item where :n > rownum)", "[2]\n", {{":n", 3LL}}},
+    {"NegativeOrNullParameter", "select count(*) from (select id from item where rownum <= :n) union all "
+                                "select count(*) from (select id from item where rownum <= :m)",
+     "[0]\n[0]\n", {{":n", -4LL}}},
+    {"ParameterAndLiteralTakeTheSmaller", "select count(*) from (select id from item where rownum <= :n and rownum < 3)",
+     "[2]\n", {{":n", 4LL}}},
+    {"LimitBeforeOrderByOfSameBlock", "select nome from item where rownum <= 2 order by nome desc", "[c]\n[a]\n"},
+    {"LimitedViewSortedOutside", "select * from (select nome from item where rownum <= 2) order by nome desc",
+     "[c]\n[a]\n"},
+    {"LimitedJoinViewSortedOutside",
+     "select x.nome from (select a.nome from item a, item b where a.id = b.id and rownum <= 2) x order by 1 desc",
+     "[c]\n[a]\n"},
+    {"AlwaysTrueCondition", "select count(*) from item where rownum > 0 and rownum >= 1", "[5]\n"},
+    {"ParameterWithOrderByOfSameBlock", "select nome from item where rownum <= :n order by nome desc", "[c]\n[a]\n",
+     {{":n", 2LL}}},
     {"NumberedBeforeOrderBy", "select rownum, t.nome from item t where t.v is not null order by t.nome",
      "[2|a]\n[3|b]\n[1|c]\n[4|d]\n"},
     {"NumberedAfterWhere", "select t.id, rownum rn from item t where t.id > 2 order by t.id", "[3|1]\n[4|2]\n[5|3]\n"},
@@ -52,7 +69,7 @@ TEST_P(RowNum, AssignedAsOracleDoes)
     db.exec(kFixture);
     Rows rows;
     try {
-        rows = db.oracle(c.sql);
+        rows = db.oracle(c.sql, c.binds);
     } catch (const std::exception& e) {
         FAIL() << e.what();
     }
