@@ -98,6 +98,7 @@ const std::map<std::string, Arity, std::less<>>& scalarMap()
         {"RPAD", {"ORA_RPAD", 2, 3}},
         {"LENGTH", {"ORA_LENGTH", 1, 1}},
         {"REPLACE", {"ORA_REPLACE", 2, 3}},
+        {"TRANSLATE", {"ORA_TRANSLATE", 3, 3}},
         {"CHR", {"ORA_CHR", 1, 1}},
         {"ASCII", {"ORA_ASCII", 1, 1}},
         {"EXTRACT", {"ORA_EXTRACT", 2, 2}},

@@ -606,6 +606,27 @@ void fReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, r);
 }
 
+// TRANSLATE(text, from, to): each character of `from` becomes the character at
+// the same place in `to`, or disappears when `to` is shorter.
+void fTranslate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto s = textOf(argv[0]);
+    auto from = textOf(argv[1]);
+    auto to = textOf(argv[2]);
+    if (!s || !from || !to)
+        return sqlite3_result_null(ctx);
+    const std::u32string f = decode(*from), t = decode(*to);
+    std::u32string out;
+    for (char32_t c : decode(*s)) {
+        const size_t k = f.find(c);
+        if (k == std::u32string::npos)
+            out += c;
+        else if (k < t.size())
+            out += t[k];
+    }
+    resultText(ctx, encode(out));
+}
+
 void fChr(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     auto n = numberOf(argv[0]);
@@ -747,6 +768,7 @@ const FunctionDef kFunctions[] = {
     {"ORA_REPLACE", 2, guarded<fReplace>, true},
     {"ORA_REPLACE", 3, guarded<fReplace>, true},
     {"ORA_CHR", 1, guarded<fChr>, true},
+    {"ORA_TRANSLATE", 3, guarded<fTranslate>, true},
     {"ORA_ASCII", 1, guarded<fAscii>, true},
     {"ORA_EXTRACT", 2, guarded<fExtract>, true},
     {"ORA_ADD_MONTHS", 2, guarded<fAddMonths>, true},

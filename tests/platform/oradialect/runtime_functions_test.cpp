@@ -69,6 +69,8 @@ const Case kCases[] = {
     {"Chr", "chr(65) || chr(231)", {}, "Aç"},
     {"Extract", "extract(year from :d) || '-' || extract(month from :d) || '-' || extract(day from :d) || ' ' || "
                 "extract(hour from :d)", {{":d", kDate}}, "2025-1-5 8"},
+    {"TranslateMapsAndDrops", "translate('Ação-Já!', 'ÇÃÁçãá-!', 'CAAcaa')", {}, "AcaoJa"},
+    {"TranslateNullTo", "translate('abc', 'b', null)", {}, "NULL"},
     {"Ascii", "ascii('ç') || '/' || ascii('A')", {}, "231/65"},
     {"NullIf", "nvl(nullif(1, 1), 9) || nullif('a', 'b')", {}, "9a"},
     {"ConcatFunction", "concat('a', null)", {}, "a"},
