@@ -4,6 +4,7 @@
 #include "vargo/oradialect/translator.h"
 
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace vargo::ora {
@@ -197,6 +198,116 @@ long long limitOf(const Expr& c)
     return -1;
 }
 
+// ---- ROWNUM over several tables --------------------------------------------
+//
+// The block's FROM (with its joins) and WHERE move into an inline view that
+// numbers its rows and passes on, under generated names, every column of those
+// tables that the rest of the block uses (also from correlated subqueries).
+
+const char* const kJoinView = "ROWNUM_SRC";
+
+std::string sourceName(const TableRef& r)
+{
+    if (!r.alias.text.empty())
+        return r.alias.text;
+    if (r.kind == TableRef::Table && !r.names.empty())
+        return r.names.back().text;
+    return {};
+}
+
+struct JoinColumns {
+    std::set<std::string, std::less<>> sources;        // names of the block's tables
+    std::set<std::string, std::less<>> outputNames;    // the block's column names (ORDER BY may use them)
+    std::map<std::string, std::string, std::less<>> mapped; // "Q.COL" -> generated name
+    std::vector<SelectItem> innerItems;
+
+    std::string generatedFor(const Expr& col, const std::string& key)
+    {
+        auto it = mapped.find(key);
+        if (it != mapped.end())
+            return it->second;
+        const std::string name = "ROWNUM_C" + std::to_string(mapped.size() + 1);
+        mapped.emplace(key, name);
+        innerItems.push_back(SelectItem{col.clone(), Name{name, true}, {}});
+        return name;
+    }
+
+    void replace(ExprPtr& e, const std::string& name)
+    {
+        auto r = std::make_unique<Expr>(Expr::Column, e->pos);
+        r->names.push_back(Name{kJoinView, true});
+        r->names.push_back(Name{name, true});
+        e = std::move(r);
+    }
+
+    // scopes: table names of the subqueries entered on the way (they shadow the block's).
+    void visit(ExprPtr& e, std::vector<std::set<std::string>>& scopes, bool orderBy)
+    {
+        if (!e)
+            return;
+        if (e->kind == Expr::Column || e->kind == Expr::RowId) {
+            const bool rowid = e->kind == Expr::RowId;
+            const size_t n = e->names.size();
+            const bool qualified = rowid ? n >= 1 : n >= 2;
+            if (qualified) {
+                const std::string& q = e->names[rowid ? n - 1 : n - 2].text;
+                for (const auto& sc : scopes)
+                    if (sc.count(q))
+                        return;
+                if (!sources.count(q))
+                    return;
+                const std::string key = q + "." + (rowid ? std::string("rowid") : e->names.back().text);
+                replace(e, generatedFor(*e, key));
+            } else if (scopes.empty()) {
+                if (orderBy && !rowid && outputNames.count(e->names.back().text))
+                    return; // a column of the result, not of a table
+                const std::string key = "." + (rowid ? std::string("rowid") : e->names.back().text);
+                replace(e, generatedFor(*e, key));
+            }
+            return;
+        }
+        for (auto& a : e->args)
+            visit(a, scopes, orderBy);
+        if (e->over) {
+            for (auto& p : e->over->partition)
+                visit(p, scopes, false);
+            for (auto& o : e->over->order)
+                visit(o.expr, scopes, false);
+        }
+        if (e->query)
+            visitQuery(*e->query, scopes);
+    }
+
+    void visitQuery(Query& q, std::vector<std::set<std::string>>& scopes)
+    {
+        if (q.kind == Query::SetOp) {
+            visitQuery(*q.left, scopes);
+            visitQuery(*q.right, scopes);
+            return;
+        }
+        std::set<std::string> own;
+        for (const auto& r : q.select.from)
+            own.insert(sourceName(r));
+        for (const auto& ct : q.with)
+            own.insert(ct.name.text);
+        scopes.push_back(own);
+        SelectBlock& b = q.select;
+        for (auto& it : b.items)
+            visit(it.expr, scopes, false);
+        for (auto& r : b.from)
+            visit(r.on, scopes, false);
+        visit(b.where, scopes, false);
+        for (auto& g : b.groupBy)
+            visit(g, scopes, false);
+        visit(b.having, scopes, false);
+        for (auto& o : q.orderBy)
+            visit(o.expr, scopes, false);
+        scopes.pop_back();
+    }
+};
+
+void numberJoin(Query& q, std::vector<ExprPtr>& kept, long long limit, ExprPtr limitExpr);
+
 void rewriteBlock(Query& q)
 {
     if (q.kind != Query::Select)
@@ -265,14 +376,17 @@ void rewriteBlock(Query& q)
         b.where = joinAnd(kept);
         return;
     }
-    if (b.from.size() != 1 || b.from[0].join != TableRef::Comma)
-        throw TranslateError("unsupported ROWNUM use in a query block over several tables (number the rows in an "
-                             "inline view first)",
-                             q.pos);
-    if (elsewhere) {
+    const bool severalSources = b.from.size() != 1 || b.from[0].join != TableRef::Comma;
+    if (elsewhere || severalSources) {
         for (auto& it : b.items)
             if (it.expr->kind == Expr::Star)
-                throw TranslateError("unsupported ROWNUM together with * in the same query block", it.expr->pos);
+                throw TranslateError(elsewhere ? "unsupported ROWNUM together with * in the same query block"
+                                               : "unsupported ROWNUM filter with * over several tables",
+                                     it.expr->pos);
+    }
+    if (severalSources) {
+        numberJoin(q, kept, limit, std::move(limitExpr));
+        return;
     }
 
     TableRef src = std::move(b.from[0]);
@@ -337,6 +451,65 @@ void protectLimitedViews(Query& q)
         wrap->select.from.push_back(std::move(t));
         r.query = std::move(wrap);
     }
+}
+
+void numberJoin(Query& q, std::vector<ExprPtr>& kept, long long limit, ExprPtr limitExpr)
+{
+    SelectBlock& b = q.select;
+    // The block's column names stay those of the original expressions.
+    for (auto& it : b.items) {
+        if (!it.alias.text.empty())
+            continue;
+        if (it.expr->kind == Expr::Column)
+            it.alias = it.expr->names.back();
+        else if (it.expr->kind == Expr::RowId)
+            it.alias = Name{"ROWID", true};
+    }
+    JoinColumns jc;
+    for (const auto& r : b.from)
+        jc.sources.insert(sourceName(r));
+    for (const auto& it : b.items) {
+        if (!it.alias.text.empty())
+            jc.outputNames.insert(it.alias.text);
+        else if (it.expr->kind == Expr::Column)
+            jc.outputNames.insert(it.expr->names.back().text);
+    }
+    std::vector<std::set<std::string>> scopes;
+    for (auto& it : b.items)
+        jc.visit(it.expr, scopes, false);
+    for (auto& g : b.groupBy)
+        jc.visit(g, scopes, false);
+    jc.visit(b.having, scopes, false);
+    for (auto& o : q.orderBy)
+        jc.visit(o.expr, scopes, true);
+
+    auto inner = std::make_unique<Query>();
+    inner->pos = q.pos;
+    inner->select.items = std::move(jc.innerItems);
+    auto rn = std::make_unique<Expr>(Expr::Func, q.pos);
+    rn->names.push_back(Name{"ROW_NUMBER", false});
+    rn->over = std::make_unique<Window>();
+    inner->select.items.push_back(SelectItem{std::move(rn), Name{kRowNumColumn, true}, {}});
+    inner->select.from = std::move(b.from);
+    inner->select.where = joinAnd(kept);
+    inner->limit = limit;
+    inner->limitExpr = std::move(limitExpr);
+
+    b.from.clear();
+    TableRef wrapper;
+    wrapper.kind = TableRef::Derived;
+    wrapper.pos = q.pos;
+    wrapper.query = std::move(inner);
+    wrapper.alias = Name{kJoinView, true};
+    b.from.push_back(std::move(wrapper));
+
+    for (auto& it : b.items)
+        replaceRowNum(it.expr, kJoinView, true);
+    for (auto& g : b.groupBy)
+        replaceRowNum(g, kJoinView, true);
+    replaceRowNum(b.having, kJoinView, true);
+    for (auto& o : q.orderBy)
+        replaceRowNum(o.expr, kJoinView, true);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ const Case kCases[] = {
     {"OuterMarkerUnqualified", "select 1 from a, b where x(+) = b.y", 25, "without table qualifier"},
     {"OuterJoinCycle", "select 1 from a, b where a.x(+) = b.x and b.y(+) = a.y", 0, "cycle"},
     {"RownumGreaterThan", "select a from t where rownum > 5", 22, "ROWNUM condition"},
-    {"RownumOverJoinWithOrderBy", "select a.x from a, b where a.y = b.y and rownum <= 2 order by a.x", 0,
+    {"RownumFilterWithStarOverJoin", "select * from a, b where a.y = b.y and rownum <= 2 order by a.x", 7,
      "several tables"},
     {"RownumWithStar", "select rownum, t.* from t", 15, "ROWNUM together with *"},
     {"DeclareBlock", "declare x number; begin null; end;", 0, "DECLARE"},

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace oratest;
 
 namespace {
@@ -41,6 +43,15 @@ const Case kCases[] = {
     {"LimitedJoinViewSortedOutside",
      "select x.nome from (select a.nome from item a, item b where a.id = b.id and rownum <= 2) x order by 1 desc",
      "[c]\n[a]\n"},
+    {"FilterBeforeOrderByOverJoin",
+     "select a.nome from item a, item b where a.id = b.id and rownum <= 2 order by a.nome desc", "[c]\n[a]\n"},
+    {"NumberedJoinWithCorrelatedSubquery",
+     "select a.id, (select count(*) from item c where c.g = a.g) n, rownum r from item a, item b "
+     "where a.id = b.id and a.id <= 2 order by a.id",
+     "[1|2|1]\n[2|2|2]\n"},
+    {"NumberedJoinGrouped",
+     "select a.g, count(*), max(rownum) from item a, item b where a.id = b.id and rownum <= 4 group by a.g order by 1",
+     "[A|2|2]\n[B|2|4]\n"},
     {"AlwaysTrueCondition", "select count(*) from item where rownum > 0 and rownum >= 1", "[5]\n"},
     {"ParameterWithOrderByOfSameBlock", "select nome from item where rownum <= :n order by nome desc", "[c]\n[a]\n",
      {{":n", 2LL}}},
@@ -78,6 +89,22 @@ TEST_P(RowNum, AssignedAsOracleDoes)
 
 INSTANTIATE_TEST_SUITE_P(OraDialect, RowNum, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+TEST(OraRowNumColumns, JoinNumberingKeepsColumnNamesAndNumbersEveryRow)
+{
+    Db db;
+    db.exec(kFixture);
+    const Rows rows = db.oracle("select rownum, a.nome, b.v valor, a.rowid from item a, item b "
+                                "where a.id = b.id and a.id > 2 order by a.nome desc");
+    EXPECT_EQ(db.columns(), (std::vector<std::string>{"ROWNUM", "NOME", "VALOR", "ROWID"}));
+    ASSERT_EQ(rows.size(), 3u);
+    std::multiset<std::string> numbers;
+    for (const Row& r : rows)
+        numbers.insert(r[0]);
+    EXPECT_EQ(numbers, (std::multiset<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(rows[0][1], "e");
+    EXPECT_EQ(rows[2][1], "b");
+}
 
 TEST(OraRowNumColumns, HelperColumnDoesNotLeakIntoResult)
 {
