@@ -13,7 +13,10 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace vargo::forms::exporta {
 
@@ -96,6 +99,22 @@ public:
     {
         writeNumber(ws, row, col, serial, withTime ? m_dateTime : m_date);
     }
+    // libxlsxwriter does not check its writes to a worksheet's row file in
+    // constant-memory mode; a full disk would give a complete-looking but
+    // truncated workbook. The row file is checked here instead (every few
+    // thousand rows and before the workbook is put together).
+    void checkRows(lxw_worksheet* ws) const
+    {
+        FILE* f = ws->optimize_tmpfile;
+        if (!f)
+            return;
+        errno = 0;
+        if (std::fflush(f) != 0 || std::ferror(f)) {
+            const int err = errno;
+            throw ExportError(QStringLiteral("%1: cannot write the worksheet's rows: %2")
+                                  .arg(m_context, QString::fromLocal8Bit(std::strerror(err ? err : EIO))));
+        }
+    }
     void close()
     {
         lxw_workbook* wb = m_wb;
@@ -170,6 +189,8 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
         int row = 0;
         for (; !rows.atEnd(); rows.next()) {
             ++row;
+            if ((row & 4095) == 0)
+                wb.checkRows(ws);
             if (row > 1048575)
                 throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(path));
             for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
@@ -199,6 +220,7 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
                 }
             }
         }
+        wb.checkRows(ws);
         written = row;
         wb.close();
     }
@@ -226,16 +248,23 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
         int j = 0;
         for (; !rows.atEnd(); rows.next()) {
             ++j;
+            if ((j & 4095) == 0)
+                wb.checkRows(ws);
             if (j > 1048575)
                 throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(path));
-            for (int i = 0; i < columnCount; ++i) {
-                double& w = width[static_cast<size_t>(i)];
-                const Column& col = columns[static_cast<size_t>(i)];
-                if (j == 1) {
+            // With the first record, the header row (rows are streamed, so
+            // it is complete before the first data cell).
+            if (j == 1)
+                for (int i = 0; i < columnCount; ++i) {
+                    double& w = width[static_cast<size_t>(i)];
+                    const Column& col = columns[static_cast<size_t>(i)];
                     if (w < col.displayName.size())
                         w = col.displayName.size() + 3;
                     wb.writeText(ws, 0, i, col.displayName);
                 }
+            for (int i = 0; i < columnCount; ++i) {
+                double& w = width[static_cast<size_t>(i)];
+                const Column& col = columns[static_cast<size_t>(i)];
                 const QString text = rows.text(i);
                 if (!rows.isNull(i) && w < text.size())
                     w = text.size() + 10;
@@ -255,6 +284,7 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
             if (width[static_cast<size_t>(i)] != kDefaultWidth)
                 worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), width[static_cast<size_t>(i)],
                                      nullptr);
+        wb.checkRows(ws);
         written = j;
         wb.close();
     }
