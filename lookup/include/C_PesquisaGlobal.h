@@ -7,6 +7,7 @@
 // por") and reopens the query. A title click sorts by that column,
 // alternating ascending and descending (OrdenarColunaGrid).
 
+#include "vargo/db/query.h"   // callers write their SQL into Query
 #include "vargo/lookup/pesquisa_base.h"
 
 #include <QVariantList>
