@@ -1,0 +1,116 @@
+#include "vargo/commission/statements.h"
+
+#include "statements_p.h"
+#include "vargo/db/query.h"
+
+namespace vargo::commission {
+
+namespace {
+
+QStringList linesOf(const char* text)
+{
+    QStringList lines = QString::fromUtf8(text).split(u'\n');
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Wraps a whole statement as the inline view TMP under the export's column
+// list (positions 1 to 20 of a record).
+QStringList wrapped(const QString& columns, const char* inner)
+{
+    QStringList lines = columns.split(u'\n');
+    lines << QStringLiteral("FROM (");
+    lines << linesOf(inner);
+    lines << QStringLiteral(") tmp");
+    return lines;
+}
+
+} // namespace
+
+QStringList sqlRelatorio()
+{
+    return linesOf(detail::mainDataText());
+}
+
+QStringList sqlSubRelatorio()
+{
+    return linesOf(detail::deductionsText());
+}
+
+QStringList sqlExportacaoComissoes()
+{
+    return wrapped(QStringLiteral("SELECT TMP.DATA_FATURAMENTO\n"
+                                  "     , TMP.NUMERO_PEDIDO\n"
+                                  "     , TMP.VALOR_NOTA\n"
+                                  "     , TMP.CODIGO_CLIENTE\n"
+                                  "     , TMP.RAZAO_SOCIAL_CLIENTE\n"
+                                  "     , TMP.CODIGO_PRODUTO\n"
+                                  "     , TMP.DESCRICAO_PRODUTO\n"
+                                  "     , TMP.QUANTIDADE_PESO\n"
+                                  "     , TMP.VALOR_UNITARIO_LIQUIDO\n"
+                                  "     , TMP.VALOR_UNITARIO_TABELA\n"
+                                  "     , TMP.VALOR_TOTAL\n"
+                                  "     , TMP.COMISSAO\n"
+                                  "     , TMP.NUMERO_TITULO\n"
+                                  "     , TMP.VALOR_TITULO\n"
+                                  "     , TMP.DATA_BAIXA\n"
+                                  "     , TMP.PERC\n"
+                                  "     , TMP.VALOR_COMISSAO\n"
+                                  "     , 0 VALOR_DESCONTO\n"
+                                  "     , 0 VALOR_DEVOLUCAO\n"
+                                  "     , ' ' DATA_DEVOLUCAO"),
+                   detail::mainDataText());
+}
+
+QStringList sqlExportacaoAbatimentos()
+{
+    return wrapped(QStringLiteral("SELECT TMP.DATA_FATURAMENTO\n"
+                                  "     , TMP.NUMERO_PEDIDO\n"
+                                  "     , ' ' VALOR_NOTA\n"
+                                  "     , TMP.CODIGO_CLIENTE\n"
+                                  "     , TMP.RAZAO_SOCIAL_CLIENTE\n"
+                                  "     , ' ' CODIGO_PRODUTO\n"
+                                  "     , ' ' DESCRICAO_PRODUTO\n"
+                                  "     , ' ' QUANTIDADE_PESO\n"
+                                  "     , ' ' VALOR_UNITARIO_LIQUIDO\n"
+                                  "     , ' ' VALOR_UNITARIO_TABELA\n"
+                                  "     , ' ' VALOR_TOTAL\n"
+                                  "     , TMP.COMISSAO\n"
+                                  "     , TMP.NUMERO_TITULO\n"
+                                  "     , ' ' VALOR_TITULO\n"
+                                  "     , ' ' DATA_BAIXA\n"
+                                  "     , ' ' PERC\n"
+                                  "     , ' ' VALOR_COMISSAO\n"
+                                  "     , TMP.VALOR_COMISSAO VALOR_DESCONTO\n"
+                                  "     , TMP.VALOR_BASE VALOR_DEVOLUCAO\n"
+                                  "     , TMP.DATA_BAIXA DATA_DEVOLUCAO"),
+                   detail::deductionsText());
+}
+
+void bindRelatorio(db::Query& query, const FiltrosComissao& f)
+{
+    query.paramByName(QStringLiteral("EMPRESA")).setAsFloat(f.empresa);
+    query.paramByName(QStringLiteral("AGENTE")).setAsFloat(f.agente);
+    query.paramByName(QStringLiteral("DATA_INI")).setAsDate(f.dataInicial);
+    query.paramByName(QStringLiteral("DATA_FIM")).setAsDate(f.dataFinal);
+    query.paramByName(QStringLiteral("COMISSAO")).setAsFloat(f.comissao);
+    query.paramByName(QStringLiteral("ID_EQUIPE_VENDA")).setAsFloat(f.idEquipeVenda);
+    query.paramByName(QStringLiteral("AGRUPAMENTO")).setAsInteger(f.agrupamento);
+}
+
+void bindSubRelatorio(db::Query& query, double codigoRepresentante, const FiltrosComissao& f, bool datasComoDataHora)
+{
+    query.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsFloat(codigoRepresentante);
+    if (datasComoDataHora) {
+        query.paramByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(f.dataInicial);
+        query.paramByName(QStringLiteral("DATA_FINAL")).setAsDateTime(f.dataFinal);
+    } else {
+        query.paramByName(QStringLiteral("DATA_INICIAL")).setAsDate(f.dataInicial);
+        query.paramByName(QStringLiteral("DATA_FINAL")).setAsDate(f.dataFinal);
+    }
+    query.paramByName(QStringLiteral("COMISSAO")).setAsFloat(f.comissao);
+    query.paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(f.empresa);
+}
+
+} // namespace vargo::commission
