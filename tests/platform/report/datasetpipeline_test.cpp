@@ -1,0 +1,239 @@
+// Reports over the database layer's data sets: a real query on the embedded
+// engine and an in-memory table filled while the report runs.
+#include "testsupport.h"
+#include "../../support/engine_db.h"
+
+#include <vargo/report/datasetpipeline.h>
+
+#include <vargo/db/query.h>
+
+#include <gtest/gtest.h>
+
+using namespace reporttest;
+using vargo::db::FieldType;
+using vargo::db::MemTable;
+using vargo::db::Query;
+
+namespace {
+
+// Sales of three sellers; the query orders them by seller so a report can
+// group on it.
+struct DataSetPipelineSales : ::testing::Test {
+    EngineDb db;
+    Query query{QStringLiteral("Data_Base")};
+
+    void SetUp() override
+    {
+        // The table is created natively (the dialect translator takes no
+        // DDL); the rows go through it like the library's own SQL.
+        db.connection().execNative(QStringLiteral("CREATE TABLE VENDA_TESTE (VENDEDOR VARCHAR2(20), DATA DATE, VALOR NUMBER(15,2), OBS VARCHAR2(20))"));
+        const char* rows[] = {
+            "'ANA', TO_DATE('03/02/2025','DD/MM/YYYY'), 1234.5, 'a1'",
+            "'ANA', TO_DATE('04/02/2025','DD/MM/YYYY'), 10, NULL",
+            "'BETO', TO_DATE('05/02/2025','DD/MM/YYYY'), 2000.25, 'b1'",
+            "'CARLA', TO_DATE('06/02/2025','DD/MM/YYYY'), 7.5, 'c1'",
+            "'CARLA', TO_DATE('07/02/2025','DD/MM/YYYY'), 0.5, 'c2'",
+            "'CARLA', TO_DATE('08/02/2025','DD/MM/YYYY'), 100, 'c3'",
+        };
+        for (const char* r : rows)
+            db.exec(QStringLiteral("INSERT INTO VENDA_TESTE VALUES (%1)").arg(QLatin1String(r)));
+        query.setObjectName(QStringLiteral("qVendas"));
+        query.sql().setText(QStringLiteral("SELECT VENDEDOR, DATA, VALOR, OBS FROM VENDA_TESTE ORDER BY VENDEDOR, DATA"));
+        query.open();
+    }
+};
+
+TEST_F(DataSetPipelineSales, CursorFollowsTheQuery)
+{
+    DataSetPipeline pipe(query);
+    EXPECT_EQ(pipe.name(), QStringLiteral("qVendas"));
+    ASSERT_EQ(pipe.fieldCount(), 4);
+    EXPECT_EQ(pipe.fieldName(2), QStringLiteral("VALOR"));
+    EXPECT_EQ(pipe.fieldName(4), QString());
+    EXPECT_EQ(pipe.fieldName(-1), QString());
+    EXPECT_TRUE(pipe.hasField(QStringLiteral("vendedor")));
+    EXPECT_FALSE(pipe.hasField(QStringLiteral("CLIENTE")));
+
+    ASSERT_TRUE(pipe.first());
+    EXPECT_EQ(pipe.value(QStringLiteral("Vendedor")).toString(), QStringLiteral("ANA"));
+    EXPECT_DOUBLE_EQ(pipe.value(QStringLiteral("valor")).toDouble(), 1234.5);
+    EXPECT_EQ(pipe.value(QStringLiteral("DATA")).toDateTime(), QDateTime(QDate(2025, 2, 3), QTime(0, 0)));
+    EXPECT_FALSE(pipe.value(QStringLiteral("CLIENTE")).isValid());
+    EXPECT_EQ(pipe.displayText(QStringLiteral("CLIENTE")), QString());
+
+    // Walk to the end, reading VALOR on each row.
+    QList<double> seen;
+    for (bool on = true; on; on = pipe.next())
+        seen << pipe.value(QStringLiteral("VALOR")).toDouble();
+    EXPECT_EQ(seen, (QList<double>{1234.5, 10, 2000.25, 7.5, 0.5, 100}));
+    EXPECT_TRUE(pipe.eof());
+    EXPECT_FALSE(pipe.value(QStringLiteral("VALOR")).isValid()) << "no row at eof";
+    EXPECT_EQ(pipe.displayText(QStringLiteral("VALOR")), QString());
+    EXPECT_FALSE(pipe.next()) << "next past the end stays at eof";
+
+    // prior() from eof is back on the last row, not on the one before it.
+    ASSERT_TRUE(pipe.prior());
+    EXPECT_FALSE(pipe.eof());
+    EXPECT_EQ(pipe.value(QStringLiteral("OBS")).toString(), QStringLiteral("c3"));
+    ASSERT_TRUE(pipe.prior());
+    EXPECT_EQ(pipe.value(QStringLiteral("OBS")).toString(), QStringLiteral("c2"));
+    ASSERT_TRUE(pipe.next());
+    EXPECT_EQ(pipe.value(QStringLiteral("OBS")).toString(), QStringLiteral("c3"));
+    EXPECT_FALSE(pipe.next());
+
+    // prior() on the first row stays there.
+    ASSERT_TRUE(pipe.first());
+    EXPECT_TRUE(pipe.prior());
+    EXPECT_EQ(pipe.value(QStringLiteral("OBS")).toString(), QStringLiteral("a1"));
+    EXPECT_TRUE(pipe.value(QStringLiteral("OBS")).isValid());
+    ASSERT_TRUE(pipe.next());
+    EXPECT_TRUE(pipe.value(QStringLiteral("OBS")).isNull()) << "a null cell is a null value";
+}
+
+TEST_F(DataSetPipelineSales, EmptyAndClosedDataSets)
+{
+    Query empty(QStringLiteral("Data_Base"));
+    empty.sql().setText(QStringLiteral("SELECT VENDEDOR, VALOR FROM VENDA_TESTE WHERE VALOR < 0"));
+    empty.open();
+    DataSetPipeline pipe(empty, QStringLiteral("vazio"));
+    EXPECT_EQ(pipe.name(), QStringLiteral("vazio"));
+    EXPECT_EQ(pipe.fieldCount(), 2);
+    EXPECT_FALSE(pipe.first());
+    EXPECT_TRUE(pipe.eof());
+    EXPECT_FALSE(pipe.prior());
+    EXPECT_FALSE(pipe.next());
+    EXPECT_FALSE(pipe.value(QStringLiteral("VALOR")).isValid());
+
+    // An empty report keeps its title; the detail never prints.
+    Report report(QStringLiteral("vazio"));
+    smallPage(report);
+    report.setPipeline(&pipe);
+    report.title(QStringLiteral("title"), 5).addLabel(QStringLiteral("t"), QStringLiteral("Sem vendas"), 0, 0, 60, 4);
+    report.detail(QStringLiteral("detail"), 5).addField(QStringLiteral("v"), QStringLiteral("VENDEDOR"), 0, 0, 40, 4);
+    auto doc = report.generate();
+    EXPECT_EQ(pagesOf(*doc), QStringList{QStringLiteral("Sem vendas")});
+
+    // A closed data set is an error naming the pipeline and the data set.
+    Query closed(QStringLiteral("Data_Base"));
+    closed.setObjectName(QStringLiteral("qFechada"));
+    DataSetPipeline closedPipe(closed, QStringLiteral("pFechada"));
+    EXPECT_TRUE(closedPipe.eof());
+    EXPECT_EQ(closedPipe.fieldCount(), 0);
+    EXPECT_FALSE(closedPipe.value(QStringLiteral("X")).isValid());
+    try {
+        closedPipe.first();
+        FAIL() << "a closed data set must not be walked";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("pFechada"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("qFechada"))) << e.message().toStdString();
+    }
+    // A report over it fails before printing anything: its fields are unknown.
+    report.setPipeline(&closedPipe);
+    EXPECT_THROW(report.generate(), ReportError);
+}
+
+// Group footers see the last row of their group (the engine steps back with
+// prior(), also from the end of the query); values format through the
+// component's display format, the field's own display format, or neither.
+TEST_F(DataSetPipelineSales, GroupedReportWithDisplayFormats)
+{
+    query.fieldByName(QStringLiteral("VALOR")).setDisplayFormat(QStringLiteral("#,##0.000"));
+    DataSetPipeline pipe(query);
+    Report report(QStringLiteral("vendas"));
+    smallPage(report);
+    report.setPipeline(&pipe);
+
+    Group& seller = report.addGroup(QStringLiteral("gVendedor"), QStringLiteral("vendedor"));
+    seller.header().height = 5;
+    seller.header().addField(QStringLiteral("hdr"), QStringLiteral("VENDEDOR"), 0, 0, 40, 4);
+    seller.footer().height = 5;
+    // The footer shows a field of the group's last row and the group's sum.
+    seller.footer().addField(QStringLiteral("lastObs"), QStringLiteral("OBS"), 0, 0, 20, 4);
+    auto* sum = seller.footer().add<Calc>(QStringLiteral("sum"));
+    sum->field = QStringLiteral("VALOR");
+    sum->reset = ResetPoint::Group;
+    sum->resetGroup = &seller;
+    sum->displayFormat = QStringLiteral("#,0.00");
+    sum->setGeometry(30, 0, 30, 4);
+
+    Band& detail = report.detail(QStringLiteral("detail"), 5);
+    detail.addField(QStringLiteral("data"), QStringLiteral("DATA"), 0, 0, 20, 4)->displayFormat = QStringLiteral("dd/mm/yyyy");
+    detail.addField(QStringLiteral("valorFmt"), QStringLiteral("VALOR"), 22, 0, 20, 4)->displayFormat = QStringLiteral("#,0.00");
+    detail.addField(QStringLiteral("valorCampo"), QStringLiteral("VALOR"), 44, 0, 20, 4); // field's own format
+    detail.addField(QStringLiteral("obs"), QStringLiteral("OBS"), 66, 0, 10, 4);
+
+    auto doc = report.generate();
+    ASSERT_EQ(doc->pageCount(), 1);
+    // Per group: header, its rows (date, component format, field format,
+    // OBS), footer (OBS of the group's last row, group sum). A footer with
+    // the OBS of the row before the last (c2 for CARLA, whose footer comes
+    // after the end of the query) would show a wrong prior().
+    EXPECT_EQ(doc->pageTexts(0).join(u'|'),
+              QStringLiteral("ANA|03/02/2025|1.234,50|1.234,500|a1|04/02/2025|10,00|10,000|||1.244,50"
+                             "|BETO|05/02/2025|2.000,25|2.000,250|b1|b1|2.000,25"
+                             "|CARLA|06/02/2025|7,50|7,500|c1|07/02/2025|0,50|0,500|c2|08/02/2025|100,00|100,000|c3"
+                             "|c3|108,00"));
+}
+
+// A sub-report in the summary prints a MemTable that the detail band filled
+// while the main report ran over the query.
+TEST_F(DataSetPipelineSales, MemTableFilledDuringTheRun)
+{
+    MemTable totals;
+    totals.setObjectName(QStringLiteral("mtTotais"));
+    totals.addFieldDef(QStringLiteral("VENDEDOR"), FieldType::String, 20);
+    totals.addFieldDef(QStringLiteral("TOTAL"), FieldType::Float);
+    totals.addFieldDef(QStringLiteral("ULTIMA"), FieldType::DateTime);
+    totals.open();
+
+    DataSetPipeline salesPipe(query);
+    DataSetPipeline totalsPipe(totals);
+    Report report(QStringLiteral("resumo"));
+    smallPage(report);
+    report.setPipeline(&salesPipe);
+    report.beforePrint = [&] { totals.emptyTable(); };
+
+    Band& detail = report.detail(QStringLiteral("detail"), 5);
+    detail.addField(QStringLiteral("obs"), QStringLiteral("OBS"), 0, 0, 20, 4);
+    detail.beforePrint = [&] {
+        const QString who = query.fieldByName(QStringLiteral("VENDEDOR")).asString();
+        const double value = query.fieldByName(QStringLiteral("VALOR")).asFloat();
+        const double when = query.fieldByName(QStringLiteral("DATA")).asDateTime();
+        if (totals.locate({QStringLiteral("VENDEDOR")}, {who})) {
+            totals.edit();
+            totals.fieldByName(QStringLiteral("TOTAL")).setAsFloat(totals.fieldByName(QStringLiteral("TOTAL")).asFloat() + value);
+        } else {
+            totals.append();
+            totals.fieldByName(QStringLiteral("VENDEDOR")).setAsString(who);
+            totals.fieldByName(QStringLiteral("TOTAL")).setAsFloat(value);
+        }
+        totals.fieldByName(QStringLiteral("ULTIMA")).setAsDateTime(when);
+        totals.post();
+    };
+
+    Band& summary = report.summary(QStringLiteral("summary"), 5);
+    auto* sub = summary.add<SubReport>(QStringLiteral("subTotais"));
+    sub->setGeometry(0, 0, 80, 5);
+    Report& subReport = sub->report();
+    subReport.setPipeline(&totalsPipe);
+    Band& subDetail = subReport.detail(QStringLiteral("subDetail"), 5);
+    subDetail.addField(QStringLiteral("who"), QStringLiteral("vendedor"), 0, 0, 20, 4);
+    subDetail.addField(QStringLiteral("total"), QStringLiteral("total"), 22, 0, 20, 4)->displayFormat = QStringLiteral("#,0.00");
+    subDetail.addField(QStringLiteral("last"), QStringLiteral("ultima"), 44, 0, 20, 4)->displayFormat = QStringLiteral("dd/mm/yy");
+
+    const QStringList want = {
+        QStringLiteral("a1"), QString(), QStringLiteral("b1"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
+        QStringLiteral("ANA"), QStringLiteral("1.244,50"), QStringLiteral("04/02/25"),
+        QStringLiteral("BETO"), QStringLiteral("2.000,25"), QStringLiteral("05/02/25"),
+        QStringLiteral("CARLA"), QStringLiteral("108,00"), QStringLiteral("08/02/25"),
+    };
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run); // a second run starts from an emptied table
+        auto doc = report.generate();
+        ASSERT_EQ(doc->pageCount(), 1);
+        EXPECT_EQ(doc->pageTexts(0), want);
+        EXPECT_EQ(totals.recordCount(), 3);
+    }
+}
+
+} // namespace
