@@ -85,7 +85,7 @@ const std::map<std::string, Arity, std::less<>>& scalarMap()
         {"TRUNC", {"ORA_TRUNC", 1, 2}},
         {"TO_CHAR", {"ORA_TO_CHAR", 1, 2}},
         {"TO_DATE", {"ORA_TO_DATE", 1, 2}},
-        {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 1}},
+        {"TO_NUMBER", {"ORA_TO_NUMBER", 1, 2}},
         {"SUBSTR", {"ORA_SUBSTR", 2, 3}},
         {"INSTR", {"ORA_INSTR", 2, 4}},
         {"UPPER", {"ORA_UPPER", 1, 1}},

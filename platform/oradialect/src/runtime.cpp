@@ -422,8 +422,33 @@ void fToDate(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_double(ctx, *r);
 }
 
-void fToNumber(sqlite3_context* ctx, int, sqlite3_value** argv)
+void fToNumber(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
+    if (argc > 1 && sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        // With a numeric mask: G/D are the session's "." and ",", while a mask
+        // written with "," and "." uses them literally.
+        auto text = textOf(argv[0]);
+        auto mask = textOf(argv[1]);
+        if (!text || !mask)
+            return sqlite3_result_null(ctx);
+        std::string m = *mask;
+        for (char& c : m)
+            if (c >= 'a' && c <= 'z')
+                c = char(c - 'a' + 'A');
+        const bool nls = m.find('D') != std::string::npos || m.find('G') != std::string::npos;
+        const char group = nls ? '.' : ',';
+        const char point = nls ? ',' : '.';
+        std::string clean;
+        for (char c : *text) {
+            if (c == group || c == '$' || c == ' ')
+                continue;
+            clean += c == point ? '.' : c;
+        }
+        auto r = parseNumber(clean);
+        if (!r)
+            throw SqlError{"ORA-01722: invalid number"};
+        return resultNumber(ctx, *r);
+    }
     auto x = numberOf(argv[0]);
     if (!x)
         return sqlite3_result_null(ctx);
@@ -750,6 +775,7 @@ const FunctionDef kFunctions[] = {
     {"ORA_TO_DATE", 1, guarded<fToDate>, false}, // missing year/month default to today's
     {"ORA_TO_DATE", 2, guarded<fToDate>, false},
     {"ORA_TO_NUMBER", 1, guarded<fToNumber>, true},
+    {"ORA_TO_NUMBER", 2, guarded<fToNumber>, true},
     {"ORA_SUBSTR", 2, guarded<fSubstr>, true},
     {"ORA_SUBSTR", 3, guarded<fSubstr>, true},
     {"ORA_INSTR", -1, guarded<fInstr>, true},

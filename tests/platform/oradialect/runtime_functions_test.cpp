@@ -41,6 +41,8 @@ const Case kCases[] = {
     {"ToDateDefaultFormat", "to_char(to_date('07/08/2023'), 'YYYY-MM-DD')", {}, "2023-08-07"},
     {"ToDateOfDateValue", "to_date(:d) - :d", {{":d", kDate}}, "0"},
     {"ToNumberComma", "to_number('1,25') * 4", {}, "5"},
+    {"ToNumberWithNlsMask", "to_number('1.234,50', '9G999D99') * 2", {}, "2469"},
+    {"ToNumberWithLiteralMask", "to_number('1,234.5', '9,999.9')", {}, "1234.5"},
     {"ToNumberBlank", "to_number(' 7 ')", {}, "7"},
     {"AddMonthsEndOfMonth", "to_char(add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", {},
      "29/02/2024"},
