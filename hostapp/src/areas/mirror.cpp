@@ -1,11 +1,93 @@
-// Host jobs and menu entries of this area.
+// Host jobs and menu entries of this area: invoice mirrors printed by the
+// library's layouts from the host's mirror window.
 #include "areas.h"
+
+#include "host_session.h"
+#include "mirror/espelho_host.h"
+#include "mirror/espelho_layouts.h"
+#include "mirror/espelho_window.h"
+
+#include <QDir>
+#include <QMenu>
+#include <stdexcept>
+
+namespace {
+
+QList<qint64> numerosDasNotas(const QString& lista)
+{
+    QList<qint64> numeros;
+    for (const QString& parte : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 n = parte.trimmed().toLongLong(&ok);
+        if (!ok || n <= 0)
+            throw std::invalid_argument(("--invoices: '" + parte.trimmed() + "' is not an invoice number").toStdString());
+        numeros << n;
+    }
+    if (numeros.isEmpty())
+        throw std::invalid_argument("--invoices needs at least one invoice number");
+    return numeros;
+}
+
+/// Prints the company's invoices with these numbers into `arquivo`. The
+/// selection is written for the export and removed again, also on failure.
+void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo)
+{
+    EspelhoHost janela;
+    janela.abreEmpresa(empresa);
+    const QList<double> chaves = EspelhoHost::chavesDasNotas(empresa, numeros);
+    janela.selecionaNota(chaves.first());
+    EspelhoHost::gravaSelecao(chaves);
+    try {
+        imprimeEspelhoEmArquivo(exportacaoEspelho(layout), janela, arquivo);
+    } catch (...) {
+        EspelhoHost::limpaSelecao();
+        throw;
+    }
+    EspelhoHost::limpaSelecao();
+}
+
+int jobMirror(JobContext& c)
+{
+    const QString nome = optionValue(c.args, QStringLiteral("--layout"));
+    const QString lista = optionValue(c.args, QStringLiteral("--invoices"));
+    const QString saida = optionValue(c.args, QStringLiteral("--output"));
+    if (nome.isEmpty() || lista.isEmpty() || saida.isEmpty())
+        throw std::invalid_argument("mirror needs --layout NAME --invoices N1,N2,... --output FILE");
+    const LayoutEspelho& layout = layoutEspelho(nome);
+    const QList<qint64> numeros = numerosDasNotas(lista);
+    saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
+    imprimeNotas(layout, c.options.defaultCompany, numeros, saida);
+    c.out << "Wrote " << saida << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
+    return 0;
+}
+
+} // namespace
 
 std::vector<Job> mirrorJobs()
 {
-    return {};
+    return {{QStringLiteral("mirror"), QStringLiteral("--layout NAME --invoices N1,N2,... --output FILE"),
+             QStringLiteral("invoice mirror of the session company's invoices (by number) with a customer layout "
+                            "(palmeno, corantil, borvale, lavendro, teviso) into FILE (.txt, .pdf or .prn ESC/P)"),
+             true, jobMirror}};
 }
 
-void mirrorMenu(QMenu*, HostSession&, QWidget*) {}
+void mirrorMenu(QMenu* menu, HostSession& session, QWidget* parent)
+{
+    menu->addAction(QStringLiteral("&Espelho de nota fiscal..."), parent, [&session, parent] {
+        EspelhoWindow janela(session.options().defaultCompany, parent);
+        janela.exec();
+    });
+}
 
-void mirrorDemo(JobContext&, const QString&, QStringList&) {}
+void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
+{
+    // The first invoices of the session company: in the demo data they are
+    // the cases the Palmeno layout branches on (25 items, tax substitution,
+    // exactly ten items).
+    const QList<qint64> numeros = {1, 2, 3};
+    for (const char* ext : {"txt", "pdf"}) {
+        const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_palmeno.%1").arg(QLatin1String(ext)));
+        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), c.options.defaultCompany, numeros, path);
+        written << path;
+    }
+}
