@@ -1,0 +1,234 @@
+// The two commission statements, run unchanged through the dialect
+// translator on the hand-worked data of fixture.h.
+#include "fixture.h"
+#include "vargo/commission/statements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <vector>
+
+using namespace vargo::commission;
+using namespace commissiontest;
+
+namespace {
+
+using Row = std::map<QString, QVariant>;
+
+std::vector<Row> rowsOf(vargo::db::Query& q)
+{
+    std::vector<Row> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        Row r;
+        for (const QString& f : q.fieldNames())
+            r[f] = q.fieldByName(f).value();
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+FiltrosComissao marco()
+{
+    FiltrosComissao f;
+    f.empresa = 1;
+    f.dataInicial = dia(1);
+    f.dataFinal = dia(31);
+    f.agrupamento = 1;
+    return f;
+}
+
+class CommissionStatements : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.connection().execNative(cenarioRelatorio());
+        db.connection().execNative(cenarioConsultas());
+    }
+
+    std::vector<Row> principal(const FiltrosComissao& f)
+    {
+        vargo::db::Query q;
+        q.sql().setLines(sqlRelatorio());
+        bindRelatorio(q, f);
+        q.open();
+        return rowsOf(q);
+    }
+
+    std::vector<Row> abatimentos(double agente, const FiltrosComissao& f)
+    {
+        vargo::db::Query q;
+        q.sql().setLines(sqlSubRelatorio());
+        bindSubRelatorio(q, agente, f);
+        q.open();
+        return rowsOf(q);
+    }
+
+    static std::vector<Row> doAgente(const std::vector<Row>& rows, int agente)
+    {
+        std::vector<Row> out;
+        for (const Row& r : rows)
+            if (r.at(QStringLiteral("CODIGO_REPRESENTANTE")).toInt() == agente)
+                out.push_back(r);
+        return out;
+    }
+
+    EngineDb db{QStringLiteral("JOAO")};
+};
+
+double num(const Row& r, const char* f)
+{
+    return r.at(QString::fromLatin1(f)).toDouble();
+}
+QString txt(const Row& r, const char* f)
+{
+    return r.at(QString::fromLatin1(f)).toString();
+}
+
+TEST_F(CommissionStatements, MainDataHandWorkedRows)
+{
+    const auto rows = principal(marco());
+    // Agent 7: five rows, customer A before B, then by settlement date.
+    const auto a7 = doAgente(rows, 7);
+    ASSERT_EQ(a7.size(), 5u);
+    struct Esperado { const char* titulo; const char* produto; double comissao, perce, valor, resumo; const char* reduzida; };
+    const Esperado esperado[] = {
+        {"T-1", "900", 2.5, 40, 5.0, 12.5, ""},
+        {"T-1", "901", 3, 40, 1.2, 1.2, "*"},
+        {"T-3", "900", 2.5, 33.33, 2.5, 12.5, ""},
+        {"T-4", "900", 2.5, 33.33, 2.5, 12.5, ""},
+        {"T-5", "900", 2.5, 33.33, 2.5, 12.5, ""},
+    };
+    // Rows of the same title are ordered by rate; compare as a set per title.
+    for (const Esperado& e : esperado) {
+        bool achou = false;
+        for (const Row& r : a7) {
+            if (txt(r, "NUMERO_TITULO") != QLatin1String(e.titulo) || txt(r, "CODIGO_PRODUTO") != QLatin1String(e.produto))
+                continue;
+            achou = true;
+            EXPECT_DOUBLE_EQ(num(r, "COMISSAO"), e.comissao) << e.titulo;
+            EXPECT_DOUBLE_EQ(num(r, "PERCE"), e.perce) << e.titulo;
+            EXPECT_NEAR(num(r, "VALOR_COMISSAO"), e.valor, 1e-9) << e.titulo;
+            EXPECT_NEAR(num(r, "RESUMO_VLR_COMISSAO"), e.resumo, 1e-9) << e.titulo;
+            EXPECT_EQ(txt(r, "REDUZIDA"), QString::fromLatin1(e.reduzida)) << e.titulo;
+            EXPECT_EQ(txt(r, "CODIGO_EQUIPE_VENDA"), QStringLiteral("E1"));
+            EXPECT_EQ(txt(r, "TIPO_LANCAMENTO"), QStringLiteral("Comissão"));
+        }
+        EXPECT_TRUE(achou) << e.titulo << " " << e.produto;
+    }
+    EXPECT_EQ(txt(a7[0], "NOME_FANTASIA_CLIENTE"), QStringLiteral("A"));
+    EXPECT_EQ(txt(a7[4], "NUMERO_TITULO"), QStringLiteral("T-5"));
+    EXPECT_EQ(txt(a7[2], "CTRL_PEDIDO_PRODUTO"), QStringLiteral("5002900"));
+    EXPECT_EQ(txt(a7[0], "EMPRESA"), QStringLiteral("1 - Frigorífico Alfa"));
+    EXPECT_EQ(txt(a7[0], "USUARIO"), QStringLiteral("JOAO"));
+    EXPECT_EQ(txt(a7[0], "PERIODO"), QStringLiteral("01/03/2025 A 31/03/2025"));
+    // One SEQUENCIAL_RESUMO 1 per agent and rate.
+    std::map<std::pair<int, double>, int> primeiros;
+    for (const Row& r : rows)
+        if (num(r, "SEQUENCIAL_RESUMO") == 1)
+            ++primeiros[{static_cast<int>(num(r, "CODIGO_REPRESENTANTE")), num(r, "COMISSAO")}];
+    for (const auto& [k, count] : primeiros)
+        EXPECT_EQ(count, 1) << k.first << "/" << k.second;
+    EXPECT_EQ(primeiros.size(), 2u + 1u + 1u + 3u); // 7: two rates; 8; 9; 20: three rates
+}
+
+TEST_F(CommissionStatements, ReceivableAboveTheInvoiceAndCompositionOBelowTable)
+{
+    const auto a20 = doAgente(principal(marco()), 20);
+    // Order 6002 (composition 'O' sold below the table price) is dropped.
+    ASSERT_EQ(a20.size(), 3u);
+    std::map<double, double> porTaxa;
+    for (const Row& r : a20) {
+        EXPECT_EQ(txt(r, "NUMERO_PEDIDO"), QStringLiteral("6001"));
+        EXPECT_DOUBLE_EQ(num(r, "PERCE"), 150);
+        EXPECT_DOUBLE_EQ(num(r, "PERC"), 100);
+        porTaxa[num(r, "COMISSAO")] = num(r, "VALOR_COMISSAO");
+    }
+    EXPECT_NEAR(porTaxa[2.5], 3.75, 1e-9); // 100 × 2.5 % × 150 %
+    EXPECT_NEAR(porTaxa[3], 4.5, 1e-9);
+    EXPECT_NEAR(porTaxa[1], 1.5, 1e-9);
+}
+
+TEST_F(CommissionStatements, FiltersOfTheMainData)
+{
+    struct Caso { const char* nome; double comissao, equipe, agente; int agrupamento; std::vector<int> agentes; };
+    const Caso casos[] = {
+        {"rate 2.5", 2.5, 0, 0, 1, {7, 8, 9, 20}},
+        {"team E2", 0, 20, 0, 1, {9}},
+        {"agent 8", 0, 0, 8, 0, {8}},
+    };
+    for (const Caso& c : casos) {
+        FiltrosComissao f = marco();
+        f.comissao = c.comissao;
+        f.idEquipeVenda = c.equipe;
+        f.agente = c.agente;
+        f.agrupamento = c.agrupamento;
+        const auto rows = principal(f);
+        std::vector<int> agentes;
+        for (const Row& r : rows) {
+            const int a = static_cast<int>(num(r, "CODIGO_REPRESENTANTE"));
+            if (agentes.empty() || agentes.back() != a)
+                agentes.push_back(a);
+            if (c.comissao > 0) {
+                EXPECT_DOUBLE_EQ(num(r, "COMISSAO"), c.comissao) << c.nome;
+            }
+            if (c.agrupamento == 0) {
+                EXPECT_TRUE(r.at(QStringLiteral("CODIGO_EQUIPE_VENDA")).isNull()) << c.nome;
+            }
+        }
+        EXPECT_EQ(agentes, c.agentes) << c.nome;
+    }
+    FiltrosComissao f = marco();
+    f.comissao = 2.5;
+    const auto a20 = doAgente(principal(f), 20);
+    ASSERT_EQ(a20.size(), 1u);
+    EXPECT_NEAR(num(a20[0], "VALOR_COMISSAO"), 3.75, 1e-9);
+}
+
+TEST_F(CommissionStatements, DiscountDeductionsCarryTheRoundingRemainderOnOneRow)
+{
+    const auto rows = abatimentos(20, marco());
+    ASSERT_EQ(rows.size(), 3u);
+    double bases = 0, comissoes = 0;
+    int comResto = 0;
+    for (const Row& r : rows) {
+        EXPECT_EQ(txt(r, "TIPO"), QStringLiteral("Descontos"));
+        EXPECT_EQ(txt(r, "TIPO_LANCAMENTO"), QStringLiteral("Descontos"));
+        EXPECT_TRUE(txt(r, "DESCRICAO_MOVIMENTACAO").endsWith(QStringLiteral("00000 - DESCONTOS")))
+            << txt(r, "DESCRICAO_MOVIMENTACAO").toStdString();
+        EXPECT_DOUBLE_EQ(num(r, "VALOR_LIQUIDO"), 10); // DESCONTO2 is not counted: its flag is 0
+        const double b = num(r, "VALOR_BASE");
+        EXPECT_TRUE(std::abs(b - 3.33) < 1e-9 || std::abs(b - 3.34) < 1e-9) << b;
+        comResto += std::abs(b - 3.34) < 1e-9;
+        bases += b;
+        comissoes += num(r, "VALOR_COMISSAO");
+        EXPECT_NEAR(num(r, "RESUMO_VLR_COMISSAO"), num(r, "VALOR_COMISSAO"), 1e-9); // one row per rate
+        EXPECT_DOUBLE_EQ(num(r, "SEQUENCIAL_RESUMO"), 1);
+    }
+    EXPECT_EQ(comResto, 1);
+    EXPECT_NEAR(bases, 10.0, 1e-9);
+    EXPECT_NEAR(comissoes, 0.22, 1e-9);
+
+    FiltrosComissao f = marco();
+    f.comissao = 2.5;
+    const auto so25 = abatimentos(20, f);
+    ASSERT_EQ(so25.size(), 1u);
+    EXPECT_DOUBLE_EQ(num(so25[0], "COMISSAO"), 2.5);
+}
+
+TEST_F(CommissionStatements, SettlementReceiptDeduction)
+{
+    const auto rows = abatimentos(8, marco());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(txt(rows[0], "TIPO"), QStringLiteral("Baixas"));
+    EXPECT_TRUE(txt(rows[0], "DESCRICAO_MOVIMENTACAO").endsWith(QStringLiteral("00003 - Devolução parcial")));
+    EXPECT_NEAR(num(rows[0], "VALOR_BASE"), 300, 1e-9);
+    EXPECT_NEAR(num(rows[0], "VALOR_COMISSAO"), 7.5, 1e-9);
+    EXPECT_TRUE(abatimentos(7, marco()).empty());
+    FiltrosComissao abril = marco();
+    abril.dataInicial = dia(1, 4);
+    abril.dataFinal = dia(30, 4);
+    EXPECT_TRUE(abatimentos(8, abril).empty());
+}
+
+} // namespace
