@@ -33,6 +33,7 @@ std::string upperAscii(std::string_view s)
 std::vector<Token> tokenize(std::string_view sql)
 {
     std::vector<Token> out;
+    out.reserve(sql.size() / 4 + 8); // about one token per four characters of SQL
     const int n = int(sql.size());
     int i = 0;
     while (i < n) {
