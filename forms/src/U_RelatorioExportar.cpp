@@ -62,13 +62,14 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     bodyLayout()->addStretch(1);
 
     // The exporter: a report window that is never shown.
-    F_Print_Form5 = new TF_Print_Form5();
+    exporter_ = new TF_Print_Form5();
+    F_Print_Form5 = exporter_;
 }
 
 TF_RelatorioExportar::~TF_RelatorioExportar()
 {
     // Free() releases the exporter in FormDestroy; a plain delete must too.
-    delete F_Print_Form5.data();
+    delete exporter_.data();
 }
 
 QFileDialog* TF_RelatorioExportar::SaveDialog1()
@@ -92,7 +93,7 @@ void TF_RelatorioExportar::FormShow(QObject* Sender)
 void TF_RelatorioExportar::FormDestroy(QObject* Sender)
 {
     TF_Consult_Form5::FormDestroy(Sender);
-    delete F_Print_Form5.data();
+    delete exporter_.data();
 }
 
 void TF_RelatorioExportar::b_arquivoClick(QObject*)
@@ -111,17 +112,18 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
         caminho->setFocus();
         return;
     }
-    if (!F_Print_Form5)
+    TF_Print_Form5* exporter = exporter_.data();
+    if (!exporter)
         throw std::logic_error("TF_RelatorioExportar: the exporter window is gone");
     if (cxComboFormaExportar->currentIndex() == 0) {
         if (!Q_Registro)
             throw std::invalid_argument("TF_RelatorioExportar: no query (Q_Registro) to export");
-        F_Print_Form5->exportar_excel2(*Q_Registro, caminho->text());
+        exporter->exportar_excel2(*Q_Registro, caminho->text());
     } else {
         if (!ppRelatorio)
             throw std::invalid_argument("TF_RelatorioExportar: no report (ppRelatorio) to export");
         // Always appended, also to a path that already has an extension.
-        F_Print_Form5->exportar_pdf(*ppRelatorio, caminho->text() + QStringLiteral(".pdf"));
+        exporter->exportar_pdf(*ppRelatorio, caminho->text() + QStringLiteral(".pdf"));
     }
 }
 

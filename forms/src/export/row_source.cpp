@@ -3,6 +3,8 @@
 
 #include "vargo/forms/report_export.h"
 
+#include "fast_text_p.h"
+
 #include "vargo/db/connection.h"
 #include "vargo/db/dataset.h"
 #include "vargo/format/datetime.h"
@@ -168,7 +170,7 @@ public:
             if (t == ColumnType::Integer && d == std::trunc(d) && std::fabs(d) < 9e15)
                 appendInteger(static_cast<qint64>(d), out);
             else
-                out += vargo::FloatToStr(d).toStdString();
+                detail::appendFloat(d, out);
             return;
         }
         default: {
@@ -185,7 +187,7 @@ public:
             out.append(p, static_cast<size_t>(sqlite3_column_bytes(m_st, c)));
             return;
         }
-        out += vargo::DateTimeToStr(sqlite3_column_double(m_st, c)).toStdString();
+        detail::appendDateTime(sqlite3_column_double(m_st, c), out);
     }
 
 private:

@@ -52,6 +52,7 @@ public:
 
 private:
     QFileDialog* saveDialog_ = nullptr;
+    QPointer<TF_Print_Form5> exporter_;   // also held in F_Print_Form5
 };
 
 extern QPointer<TF_RelatorioExportar> F_RelatorioExportar;

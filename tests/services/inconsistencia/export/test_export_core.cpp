@@ -4,11 +4,18 @@
 #include "fixture.h"
 #include "xlsx_reader.h"
 
+#include "../../../../forms/src/export/fast_text_p.h"
+
 #include "vargo/db/query.h"
+#include "vargo/format/datetime.h"
+#include "vargo/format/numbers.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+
+#include <cmath>
+#include <cstdint>
 
 #include <gtest/gtest.h>
 
@@ -304,4 +311,33 @@ TEST(ExportDiskFull, LeavesNoFile)
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     EXPECT_EQ(readAll(dir.filePath("cheio.csv")), QByteArray("anterior\r\n")) << "the earlier file is untouched";
     EXPECT_EQ(leftovers(), QStringList{"cheio.csv"});
+}
+
+// The streaming source's own number and date texts must equal the
+// library's FloatToStr / DateTimeToStr, which the dataset path uses.
+TEST(ExportFastText, SameTextAsTheLibraryRoutines)
+{
+    using vargo::forms::exporta::detail::appendDateTime;
+    using vargo::forms::exporta::detail::appendFloat;
+    std::vector<double> numbers{0, -0.0, 1, -1, 12.5, 1234.75, 0.1 + 0.2, 1e-4, 9.99e-5, 1e14, 999999999999999.0,
+                                1e15, 123456789012345678.0, 1.0 / 3, -2.0 / 3, 5e-324, 1.7976931348623157e308};
+    std::uint64_t x = 88172645463325252ull;
+    for (int i = 0; i < 20000; ++i) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        const double mant = static_cast<double>(x % 100000000) / 1000.0;
+        numbers.push_back(std::ldexp(mant, static_cast<int>(x % 80) - 40) * ((x & 1) ? -1 : 1));
+        numbers.push_back(static_cast<double>(x % 10000000) / 100.0);
+    }
+    for (double v : numbers) {
+        std::string s;
+        appendFloat(v, s);
+        ASSERT_EQ(QString::fromStdString(s), vargo::FloatToStr(v)) << v;
+    }
+    for (double d = -700; d < 2958470; d += 997.5) {
+        std::string s;
+        appendDateTime(d, s);
+        ASSERT_EQ(QString::fromStdString(s), vargo::DateTimeToStr(d)) << d;
+    }
 }
