@@ -245,6 +245,23 @@ TEST(OraStatements, SysdateFollowsTheSessionClockOffset)
     EXPECT_EQ(db.columns(), std::vector<std::string>{"Data"});
 }
 
+TEST(OraStatements, BindParametersStayAsWritten)
+{
+    vargo::ora::Translator t;
+    const std::string sql =
+        t.translate("select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual where :Empresa = 1").statements.at(0);
+    EXPECT_NE(sql.find("VARGO__PKG_ERRO__MENSAGEM_ERRO(:1)"), std::string::npos) << sql;
+    EXPECT_NE(sql.find(":Empresa"), std::string::npos) << sql;
+    EXPECT_NE(sql.find("AS \"MENSAGEM\""), std::string::npos) << sql;
+}
+
+TEST(OraStatements, SetRolePasswordIsAQuotedLiteral)
+{
+    vargo::ora::Translator t;
+    EXPECT_EQ(t.translate("SET ROLE vargo_user IDENTIFIED BY \"pa'ss\"").statements.at(0),
+              "SELECT SET_ROLE('VARGO_USER', 'pa''ss')");
+}
+
 TEST(OraStatements, TranslationsAreCachedByText)
 {
     vargo::ora::Translator t;
