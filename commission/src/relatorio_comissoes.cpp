@@ -131,6 +131,7 @@ struct RelatorioComissoes::Parts {
 
 RelatorioComissoes::RelatorioComissoes()
     : PP_Relatorio(QStringLiteral("PP_Relatorio"), Q_Relatorio),
+      PP_RelatorioSintetico(QStringLiteral("PP_Relatorio"), Q_Relatorio),
       pp_SubRelatorio(QStringLiteral("pp_SubRelatorio"), Q_SubRelatorio),
       ppResumo(QStringLiteral("ppResumo"), calculo.Q_Resumo),
       ppResumoEquipeVenda(QStringLiteral("ppResumoEquipeVenda"), calculo.Q_ResumoEquipeVenda),
@@ -293,10 +294,10 @@ void RelatorioComissoes::montaAnalitico()
     eh.height = 7;
     faixa(eh, QStringLiteral("ppShapeEquipe"), 0, 1, largura, 5);
     label(eh, QStringLiteral("ppLabelEquipeVenda"), QStringLiteral("Equipe de Venda:"), 1, 1.5, 28, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextCodigoEquipe"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 14, 4.5, 9, {},
+    field(eh, QStringLiteral("ppDBTextCodigoEquipe"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9, {},
           HAlign::Left, true);
-    label(eh, QStringLiteral("ppLabelEquipeTraco"), QStringLiteral(" - "), 43, 1.5, 5, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextDescricaoEquipe"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 48, 1.5, 120, 4.5, 9,
+    label(eh, QStringLiteral("ppLabelEquipeTraco"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
+    field(eh, QStringLiteral("ppDBTextDescricaoEquipe"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120, 4.5, 9,
           {}, HAlign::Left, true);
 
     // Columns of the detail.
@@ -330,10 +331,10 @@ void RelatorioComissoes::montaAnalitico()
     Band& ah = d->gAgente->header();
     ah.height = 15;
     label(ah, QStringLiteral("ppLabelAgenteVenda"), QStringLiteral("Agente:"), 0, 1, 13, 4.2, 8.5, true);
-    field(ah, QStringLiteral("ppDBTextCodigoRepresentante"), QStringLiteral("CODIGO_REPRESENTANTE"), 13, 1, 12, 4.2, 8.5,
+    field(ah, QStringLiteral("ppDBTextCodigoRepresentante"), QStringLiteral("CODIGO_REPRESENTANTE"), 13, 1, 10, 4.2, 8.5,
           {}, HAlign::Left, true);
-    label(ah, QStringLiteral("ppLabelAgenteTraco"), QStringLiteral(" - "), 25, 1, 5, 4.2, 8.5, true);
-    field(ah, QStringLiteral("ppDBTextRazaoRepresentante"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), 30, 1, 150, 4.2,
+    label(ah, QStringLiteral("ppLabelAgenteTraco"), QStringLiteral(" - "), 23, 1, 5, 4.2, 8.5, true);
+    field(ah, QStringLiteral("ppDBTextRazaoRepresentante"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), 28, 1, 150, 4.2,
           8.5, {}, HAlign::Left, true);
     const double libX = col("NUMERO_TITULO").x;
     label(ah, QStringLiteral("ppLabelLiberacao"), QStringLiteral("Liberação de Comissão"), libX, 6, largura - libX, 3.5,
@@ -549,7 +550,12 @@ void RelatorioComissoes::montaAnalitico()
 void RelatorioComissoes::montaSintetico()
 {
     Report& r = RelatorioSintetico;
-    r.setPipeline(&PP_Relatorio);
+    // The main data comes ordered by customer within the agent; the synthetic
+    // report prints one line per agent and rate, so it walks the same rows
+    // ordered by team, agent and rate (stable, so nothing else moves).
+    PP_RelatorioSintetico.setOrdem({QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("CODIGO_REPRESENTANTE"),
+                                    QStringLiteral("COMISSAO")});
+    r.setPipeline(&PP_RelatorioSintetico);
     montaCabecalho(r, QStringLiteral("Comissões por Liquidação Sintético"), 1);
     montaRodape(r);
     const double largura = r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
@@ -566,10 +572,10 @@ void RelatorioComissoes::montaSintetico()
     eh.height = 7;
     faixa(eh, QStringLiteral("ppShapeEquipeSintetico"), 0, 1, largura, 5);
     label(eh, QStringLiteral("ppLabelEquipeVendaSintetico"), QStringLiteral("Equipe de Venda:"), 1, 1.5, 28, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextCodigoEquipeSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 14, 4.5, 9,
+    field(eh, QStringLiteral("ppDBTextCodigoEquipeSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9,
           {}, HAlign::Left, true);
-    label(eh, QStringLiteral("ppLabelEquipeTracoSintetico"), QStringLiteral(" - "), 43, 1.5, 5, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextDescricaoEquipeSintetico"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 48, 1.5, 120,
+    label(eh, QStringLiteral("ppLabelEquipeTracoSintetico"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
+    field(eh, QStringLiteral("ppDBTextDescricaoEquipeSintetico"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120,
           4.5, 9, {}, HAlign::Left, true);
 
     Band& ah = d->sAgente->header();
@@ -583,7 +589,7 @@ void RelatorioComissoes::montaSintetico()
 
     Band& det = r.detail(QStringLiteral("ppDetailBand6"), 0);
     det.afterPrint = [this] { // ppDetailBand6AfterPrint
-        calculo.detalheSinteticoImpresso(asDouble(PP_Relatorio.value(QStringLiteral("VALOR_COMISSAO"))));
+        calculo.detalheSinteticoImpresso(asDouble(PP_RelatorioSintetico.value(QStringLiteral("VALOR_COMISSAO"))));
     };
 
     Band& tf = gTaxa->footer();
@@ -637,7 +643,7 @@ void RelatorioComissoes::montaSintetico()
     d->ppVarTotalComissaoAgenteSintetico =
         variavel(af, QStringLiteral("ppVarTotalComissaoAgenteSintetico"), xVal, 10.3, wVal, lh, 8);
     af.beforePrint = [this] { // ppGroupFooterAgenteSinteticoBeforePrint
-        reabrirAbatimentos(asDouble(PP_Relatorio.value(QStringLiteral("CODIGO_REPRESENTANTE"))));
+        reabrirAbatimentos(asDouble(PP_RelatorioSintetico.value(QStringLiteral("CODIGO_REPRESENTANTE"))));
         if (Q_SubRelatorio.isEmpty())
             d->ppVarTotalComissaoAgenteSintetico->value =
                 CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);

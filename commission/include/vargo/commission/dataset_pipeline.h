@@ -6,6 +6,9 @@
 #include "vargo/report/datapipeline.h"
 
 #include <QHash>
+#include <QStringList>
+
+#include <vector>
 
 namespace vargo::db {
 class DataSet;
@@ -27,14 +30,23 @@ public:
 
     db::DataSet& dataSet() const { return m_dataSet; }
 
+    /// Walks the rows ordered by these fields (stable: rows with equal keys
+    /// keep the dataset's order); empty walks them as they are. The order is
+    /// taken at first().
+    void setOrdem(const QStringList& campos) { m_ordem = campos; }
+
 private:
     int indexOf(const QString& field) const;
+    bool ordena();
 
     db::DataSet& m_dataSet;
     // The dataset stays on its last row at the end; the engine's end position
     // is one past it, so it is kept here.
     bool m_atEnd = true;
     mutable QHash<QString, int> m_index; // as asked → field index (-1 unknown); cleared on first()
+    QStringList m_ordem;
+    std::vector<int> m_linhas; // with an order: dataset row numbers (1-based) in walking order
+    int m_pos = -1;
 };
 
 } // namespace vargo::commission

@@ -41,6 +41,7 @@ public:
     CalculoComissao calculo; // running totals and Q_Resumo / Q_ResumoEquipeVenda
 
     DataSetPipeline PP_Relatorio;
+    DataSetPipeline PP_RelatorioSintetico; ///< the same rows by team, agent and rate
     DataSetPipeline pp_SubRelatorio;
     DataSetPipeline ppResumo;
     DataSetPipeline ppResumoEquipeVenda;
