@@ -7,6 +7,7 @@
 #include "U_Datamodule_Library.h"
 #include "U_Erro.h"
 #include "vargo/app/application.h"
+#include "vargo/format/formatsettings.h"
 #include "vargo/host/exports.h"
 #include "vargo/ui/exception_hook.h"
 #include "vargo/wscontracts/wscontracts.h"
@@ -120,6 +121,8 @@ void InicializaBiblioteca()
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
+    // The library's own settings; the host's are not touched.
+    vargo::libraryFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
 
 void RegistraJanelaBiblioteca(QWidget* window)

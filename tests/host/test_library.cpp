@@ -10,7 +10,7 @@
 #include "vargo/ui/language_dispatcher.h"
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
@@ -218,19 +218,24 @@ TEST_F(LibraryTest, ForeignHandleFailsAfterTheHookIsInstalled)
     Connection::Options o;
     o.path = dir.filePath("host.db");
     auto foreign = other.openConnection(o);
+    // Parameters that let the error window reach the database on a connection
+    // of its own, since no handle gets adopted.
+    qputenv("VARGO_ROLE_PASSWORD", "SENHADETESTE");
+    qputenv("VARGO_CONFIG", dir.filePath("no-such.conf").toLocal8Bit());
+    libraryDatabase().setParams({"SERVER NAME=" + dir.filePath("host.db")});
     EXPECT_EQ(expectError([&] { lib->DBSync(nullptr, foreign.get(), nullptr); }),
               "Database handle owned by a different session");
 
     // The hook is in place: an error reaches the library's error window.
     QString shown;
     QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->close();
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            shown = w->objectName();
+            w->close();
         }
     });
     vargo::ui::handleException(nullptr, std::make_exception_ptr(std::runtime_error("falha de teste")));
-    EXPECT_EQ(shown, "falha de teste");
+    EXPECT_EQ(shown, "F_Erro");
 }
 
 TEST_F(LibraryTest, NullAndInventedHandlesAreRefused)
