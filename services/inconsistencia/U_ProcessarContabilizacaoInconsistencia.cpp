@@ -12,6 +12,7 @@
 #include <QAbstractTableModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayoutItem>
 #include <QLabel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -182,6 +183,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     hbox->addWidget(cxGrid1Rodape);
     hbox->addStretch(1);
     vbox->addWidget(rodape);
+    // The grid fills the client area below the tool bar: the base's filler
+    // below the tool bar goes.
+    for (int i = bodyLayout()->count() - 1; i >= 0; --i)
+        if (bodyLayout()->itemAt(i)->spacerItem())
+            delete bodyLayout()->takeAt(i);
     bodyLayout()->addWidget(corpo, 1);
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, cxGrid1Rodape, [this](int i, int, int w) {
         if (i == 0)

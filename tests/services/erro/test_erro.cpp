@@ -286,4 +286,9 @@ TEST_F(ErroTest, Design)
     EXPECT_EQ(F_Erro->Image1->pixmap().size(), QSize(479, 209));
     EXPECT_EQ(F_Erro->Image2->pixmap().size(), QSize(48, 49));
     EXPECT_EQ(F_Erro->Fechar1->shortcut(), QKeySequence(Qt::Key_Return));
+    // VARGO_GRAB=<folder> keeps a picture of the window for a look by eye.
+    if (qEnvironmentVariableIsSet("VARGO_GRAB")) {
+        F_Erro->Memo1->setPlainText("Registro já cadastrado. Verifique os dados informados.");
+        F_Erro->grab().save(qEnvironmentVariable("VARGO_GRAB") + "/f_erro.png");
+    }
 }

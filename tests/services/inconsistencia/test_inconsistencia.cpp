@@ -12,6 +12,7 @@
 #include "vargo/services/consultas.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
@@ -102,6 +103,8 @@ TEST_F(InconsistenciaTest, GridCutsDescriptionsAndCountsRows)
     EXPECT_EQ(m->index(1, 0).data().toString(), "3");
     EXPECT_EQ(m->index(1, 5).data().toString(), longa().left(250));
     EXPECT_EQ(w.cxGrid1Rodape->text(), "Total:2");
+    if (qEnvironmentVariableIsSet("VARGO_GRAB"))
+        w.grab().save(qEnvironmentVariable("VARGO_GRAB") + "/f_inconsistencia.png");
 }
 
 TEST_F(InconsistenciaTest, TotalUsesThousandsSeparators)
@@ -127,6 +130,8 @@ TEST_F(InconsistenciaTest, PrintoutThroughThePrintDialogHasEveryItem)
     };
     w.B_Imprime->Click();
     EXPECT_EQ(dialogs, 1);
+    if (qEnvironmentVariableIsSet("VARGO_GRAB"))
+        QFile::copy(pdf, qEnvironmentVariable("VARGO_GRAB") + "/inconsistencia.pdf");
     EXPECT_EQ(w.Relatorio->deviceType, vargo::report::DeviceType::Printer);
     const QString text = pdfText(pdf);
     const QString hoje = vargo::DateToStr(RetornaDataServidor());
