@@ -288,6 +288,28 @@ TEST_F(Palmeno, IcmsSummaryRowsAndFreightLine)
                                   {58, "     3,60"}, {67, " Aliq:"}, {74, "12,00"}}));
 }
 
+TEST_F(Palmeno, RowsWithoutProductKeepTheInvoiceFreightRate)
+{
+    m.parametros(QStringLiteral("PERCENTUAL_BASE = 0, IMPRIME_FRETE_NOTA = 1"));
+    NotaSpec n;
+    n.itens = 2;
+    n.frete = 30;
+    n.suframa = 15.4;
+    m.nota(n);
+    // A loading-order row after the products, then the Suframa discount row.
+    m.db.exec(QStringLiteral("INSERT INTO VARGO_VEN.ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA, TIPO, DESCRICAO, "
+                             "QUANTIDADE, TOTAL_ITEM) VALUES (1, 3, 3, 'ORDEM DE CARREGAMENTO 2', 0, 0)"));
+    const QStringList p = imprime({1}).front();
+    EXPECT_EQ(em(p, 30, 15, 23), QStringLiteral("ORDEM DE CARREGAMENTO 2"));
+    EXPECT_EQ(em(p, 31, 15, 21), QStringLiteral("DESCONTO ICMS SUFRAMA"));
+    EXPECT_EQ(em(p, 31, 147, 10), QStringLiteral("    -15,40"));
+    EXPECT_EQ(em(p, 31, 5, 7).trimmed(), QString());
+    // The freight rate of the products' freight type (12 %), not of the
+    // product-less rows printed last.
+    EXPECT_EQ(em(p, 59, 58, 9), QStringLiteral("     3,60"));
+    EXPECT_EQ(em(p, 59, 74, 5), QStringLiteral("12,00"));
+}
+
 TEST_F(Palmeno, IcmsSummaryWithoutFreightKeepsTheStoredAmounts)
 {
     struct Caso { const char* nome; const char* parametros; int serosa, icmsSobreFrete; bool descontaFrete; };

@@ -20,8 +20,10 @@ void defineSql(vargo::db::Query& q, const QString& texto)
 }
 
 // Item columns every item query returns, in this order. Rows of the item
-// tables that carry no product (text and loading-order rows) come out with
-// a null product code.
+// tables that carry no product (text and loading-order rows, the Suframa
+// discount row) come out with a null product code and the freight type of
+// the invoice's products, so the freight looked up after the item loop (by
+// the last row's type) is the invoice's own even when such a row comes last.
 const char* const kItensProdutos = R"(SELECT P.CODIGO_PRODUTO,
        NVL(I.DESCRICAO, P.DESCRICAO) DESCRICAO,
        CF.CODIGO_NCM NCM,
@@ -39,7 +41,10 @@ const char* const kItensProdutos = R"(SELECT P.CODIGO_PRODUTO,
        I.DESCONTO_SUFRAMA,
        I.OBSERVACAO_CORPO OBSERVACOES_CORPO,
        N.TOTAL_PRODUTOS,
-       P.TIPO_FRETE,
+       NVL(P.TIPO_FRETE, (SELECT MAX(P2.TIPO_FRETE)
+                            FROM VARGO_VEN.ITEM_SAIDA_PRODUTO I2, VARGO_VEN.PRODUTO P2
+                           WHERE I2.SEQUENCIAL_NOTA_SAIDA = I.SEQUENCIAL_NOTA_SAIDA
+                             AND P2.SEQUENCIAL_PRODUTO = I2.SEQUENCIAL_PRODUTO)) TIPO_FRETE,
        I.SEQUENCIAL_PRODUTO,
        I.TIPO,
        I.OBSERVACAO_CORPO,
@@ -70,7 +75,10 @@ SELECT NULL CODIGO_PRODUTO,
        N.DESCONTO_SUFRAMA,
        NULL OBSERVACOES_CORPO,
        N.TOTAL_PRODUTOS,
-       3 TIPO_FRETE,
+       (SELECT MAX(P2.TIPO_FRETE)
+          FROM VARGO_VEN.ITEM_SAIDA_PRODUTO I2, VARGO_VEN.PRODUTO P2
+         WHERE I2.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA
+           AND P2.SEQUENCIAL_PRODUTO = I2.SEQUENCIAL_PRODUTO) TIPO_FRETE,
        NULL SEQUENCIAL_PRODUTO,
        4 TIPO,
        NULL OBSERVACAO_CORPO,
