@@ -80,6 +80,43 @@ private:
     QTextStream m_stream;
 };
 
+// Positions 1 to 20 of a deduction record: the deduction column that fills
+// it, or none for a one-blank text.
+struct Posicao {
+    const char* nome;
+    const char* origem;
+};
+const Posicao kAbatimento[20] = {
+    {"DATA_FATURAMENTO", "DATA_FATURAMENTO"}, {"NUMERO_PEDIDO", "NUMERO_PEDIDO"}, {"VALOR_NOTA", nullptr},
+    {"CODIGO_CLIENTE", "CODIGO_CLIENTE"}, {"RAZAO_SOCIAL_CLIENTE", "RAZAO_SOCIAL_CLIENTE"}, {"CODIGO_PRODUTO", nullptr},
+    {"DESCRICAO_PRODUTO", nullptr}, {"QUANTIDADE_PESO", nullptr}, {"VALOR_UNITARIO_LIQUIDO", nullptr},
+    {"VALOR_UNITARIO_TABELA", nullptr}, {"VALOR_TOTAL", nullptr}, {"COMISSAO", "COMISSAO"},
+    {"NUMERO_TITULO", "NUMERO_TITULO"}, {"VALOR_TITULO", nullptr}, {"DATA_BAIXA", nullptr}, {"PERC", nullptr},
+    {"VALOR_COMISSAO", nullptr}, {"VALOR_DESCONTO", "VALOR_COMISSAO"}, {"VALOR_DEVOLUCAO", "VALOR_BASE"},
+    {"DATA_DEVOLUCAO", "DATA_BAIXA"},
+};
+
+void montaAbatimentos(db::Query& q, db::MemTable& t)
+{
+    for (const Posicao& p : kAbatimento) {
+        const db::FieldType tipo =
+            p.origem ? q.fieldByName(QString::fromLatin1(p.origem)).dataType() : db::FieldType::String;
+        t.addFieldDef(QString::fromLatin1(p.nome), tipo == db::FieldType::Unknown ? db::FieldType::String : tipo);
+    }
+    t.open();
+    for (q.first(); !q.eof(); q.next()) {
+        t.append();
+        for (int i = 0; i < 20; ++i) {
+            const Posicao& p = kAbatimento[i];
+            if (p.origem)
+                t.field(i).setValue(q.fieldByName(QString::fromLatin1(p.origem)).value());
+            else
+                t.field(i).setAsString(QStringLiteral(" "));
+        }
+        t.post();
+    }
+}
+
 int contaLinhas(db::Query& q)
 {
     int n = 0;
@@ -132,22 +169,29 @@ ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas,
 
         q.close();
         q.sql().clear();
-        q.sql().setLines(sqlExportacaoAbatimentos());
+        // The deduction records: the deduction statement's rows laid out on
+        // the 20 positions. The ERP wraps the statement in an outer SELECT
+        // (sqlExportacaoAbatimentos); that text nests one level deeper than
+        // the embedded engine's parser accepts, so the statement runs as it
+        // stands and its columns are placed here, the same values in the same
+        // order.
+        q.sql().setLines(sqlSubRelatorio());
         bindSubRelatorio(q, filtros.agente, filtros, false);
         q.open();
-        if (!q.isEmpty()) {
+        db::MemTable registros;
+        montaAbatimentos(q, registros);
+        if (!registros.isEmpty()) {
             if (rotulo)
                 rotulo(QStringLiteral("Imprimindo Abatimentos ...."));
-            total = contaLinhas(q);
+            total = registros.recordCount();
             if (faixa)
                 faixa(0, total);
             pos = 0;
-            while (!q.eof()) {
-                escritor.grava(q, qtdColunas);
+            for (registros.first(); !registros.eof(); registros.next()) {
+                escritor.grava(registros, qtdColunas);
                 ++m_abatimentos;
                 if (posicao)
                     posicao(++pos);
-                q.next();
             }
         }
         if (!file.flush())

@@ -37,12 +37,12 @@ TEST(CommissionComputation, SummariesPerAgentAndMergedPerTeam)
 {
     CalculoComissao c;
     c.inicioAnalitico();
-    c.detalheAnaliticoImpresso(2, QStringLiteral("N"), 2.5, 99, QStringLiteral("E1"), 1); // not the rate's first row
-    c.detalheAnaliticoImpresso(1, QStringLiteral("N"), 2.5, 12.5, QStringLiteral("E1"), 1);
-    c.detalheAnaliticoImpresso(1, QStringLiteral("O"), 3, 1.2, QStringLiteral("E1"), 1);
-    c.abatimentoImpresso(1, 2.5, 7.5, QStringLiteral("E1"), 1);
-    c.detalheAnaliticoImpresso(1, QStringLiteral("N"), 2.5, 5, QStringLiteral("E1"), 1);
-    c.detalheAnaliticoImpresso(1, QStringLiteral("N"), 2.5, 10, QStringLiteral("E2"), 1);
+    c.detalheAnaliticoImpresso(2, QStringLiteral("N"), 2.5, 99, QStringLiteral("11"), 1); // not the rate's first row
+    c.detalheAnaliticoImpresso(1, QStringLiteral("N"), 2.5, 12.5, QStringLiteral("11"), 1);
+    c.detalheAnaliticoImpresso(1, QStringLiteral("O"), 3, 1.2, QStringLiteral("11"), 1);
+    c.abatimentoImpresso(1, 2.5, 7.5, QStringLiteral("11"), 1);
+    c.detalheAnaliticoImpresso(1, QStringLiteral("N"), 2.5, 5, QStringLiteral("11"), 1);
+    c.detalheAnaliticoImpresso(1, QStringLiteral("N"), 2.5, 10, QStringLiteral("22"), 1);
     EXPECT_EQ(c.Q_Resumo.recordCount(), 5);
     c.Q_Resumo.first();
     c.Q_Resumo.next();
@@ -53,8 +53,8 @@ TEST(CommissionComputation, SummariesPerAgentAndMergedPerTeam)
     EXPECT_DOUBLE_EQ(c.Q_Resumo.fieldByName(QStringLiteral("VALOR_COMISSAO_REAL")).asFloat(), -7.5);
 
     struct Linha { const char* equipe; double taxa; const char* tipo; double valor, real; };
-    const Linha esperado[] = {{"E1", 2.5, "C", 17.5, 17.5}, {"E1", 3, "C", 1.2, 1.2}, {"E1", 2.5, "D", 7.5, -7.5},
-                              {"E2", 2.5, "C", 10, 10}};
+    const Linha esperado[] = {{"11", 2.5, "C", 17.5, 17.5}, {"11", 3, "C", 1.2, 1.2}, {"11", 2.5, "D", 7.5, -7.5},
+                              {"22", 2.5, "C", 10, 10}};
     auto& t = c.Q_ResumoEquipeVenda;
     ASSERT_EQ(t.recordCount(), 4);
     t.first();

@@ -1,9 +1,9 @@
 #pragma once
 // Small hand-worked data sets for the commission tests, on the host schema.
 //
-// Report scenario (company 1, user JOAO sees teams E1 and E2 whole), period
+// Report scenario (company 1, user JOAO sees teams 11 and 22 whole), period
 // March 2025, rows ordered by customer name:
-//  - agent 7 (team E1), no deduction:
+//  - agent 7 (team 11), no deduction:
 //      order 5001 (invoice 1000), receivable T-1 (400, 40 %) settles two lines:
 //        Picanha 10 kg, gross 500, rate 2.5  → 500 × 2.5 % × 40 % = 5.000
 //        Alcatra 4 kg, gross 100, rate 3 (sold below table: "*") → 1.200
@@ -11,14 +11,14 @@
 //        paid by T-3, T-4, T-5 (100 each, 33.33 %): 3 × ROUND(2.49975, 3) = 7.500
 //      credits: rate 2.5 → 12.50, rate 3 → 1.20; sale value 900, weight 20,
 //      receivables 400 + 3 × 100 = 700
-//  - agent 8 (team E1): order 5003 (invoice 200), one line gross 200 rate 2.5,
+//  - agent 8 (team 11): order 5003 (invoice 200), one line gross 200 rate 2.5,
 //      T-6 200 (100 %) → 5.000; a settlement receipt of 300 whose settlement
 //      type reverses commission: deduction base 300, commission 7.50 →
 //      net −2.50 ("2,50 D")
-//  - agent 9 (team E2): order 5004 (invoice 400), one line gross 400 rate 2.5,
+//  - agent 9 (team 22): order 5004 (invoice 400), one line gross 400 rate 2.5,
 //      T-7 400 → 10.000
 //
-// Statement scenario (agent 20, team E3):
+// Statement scenario (agent 20, team 33):
 //  - order 6001 (invoice 300), three lines of gross 100 at rates 2.5, 3 and 1,
 //    settled by T-20 worth 450: PERCE 150, PERC 100, commissions 3.750, 4.500,
 //    1.500 (the uncapped share counts);
@@ -148,7 +148,7 @@ inline QString base()
         "INSERT INTO VARGO_FIN__PARAMETROS (CODIGO_EMPRESA, REC_ABATE_COMISSAO_DESC1, REC_ABATE_COMISSAO_DESC2)"
         " VALUES (1, 1, 0);\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO)"
-        " VALUES (10, 'E1', 'Equipe Norte'), (20, 'E2', 'Equipe Sul'), (30, 'E3', 'Equipe Oeste'), (40, '77', 'Equipe Alheia');\n"
+        " VALUES (10, '11', 'Equipe Norte'), (20, '22', 'Equipe Sul'), (30, '33', 'Equipe Oeste'), (40, '77', 'Equipe Alheia');\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME, VISUALIZA_PEDIDO_EQUIPE)"
         " VALUES (10, 'JOAO', 1), (20, 'JOAO', 1), (30, 'JOAO', 1);\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE)"

@@ -90,9 +90,9 @@ TEST_F(CommissionReports, AnalyticByTeamMergesTheTeamSummaryByRateAndKind)
     const auto doc = gera(0, 1);
     const QString t = tudo(*doc);
     EXPECT_EQ(t.count(QStringLiteral("Resumo da Equipe de Venda")), 2) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("Equipe de Venda:|E1| - |Equipe Norte"))) << t.toStdString();
-    EXPECT_TRUE(t.contains(QStringLiteral("Equipe de Venda:|E2| - |Equipe Sul"))) << t.toStdString();
-    // E1 = agents 7 and 8: credits at 2.5 merged (12.50 + 5.00), 3 % alone,
+    EXPECT_TRUE(t.contains(QStringLiteral("Equipe de Venda:|11| - |Equipe Norte"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Equipe de Venda:|22| - |Equipe Sul"))) << t.toStdString();
+    // team 11 = agents 7 and 8: credits at 2.5 merged (12.50 + 5.00), 3 % alone,
     // the deduction as its own row; net 17.50 + 1.20 − 7.50.
     const int e1 = static_cast<int>(t.indexOf(QStringLiteral("Resumo da Equipe de Venda")));
     const QString resumoE1 = t.mid(e1, 220);
@@ -132,7 +132,7 @@ TEST_F(CommissionReports, PageBreakPerAgentAndTeam)
         const auto doc = gera(opcao, 1, true);
         ASSERT_EQ(doc->pageCount(), 3) << tudo(*doc).toStdString();
         const char* agentes[] = {"Agente Sete Ltda", "Agente Oito SA", "Agente Nove ME"};
-        const char* equipes[] = {"E1", "E1", "E2"};
+        const char* equipes[] = {"11", "11", "22"};
         for (int p = 0; p < 3; ++p) {
             const QString page = doc->pageTexts(p).join(u'|');
             EXPECT_TRUE(page.contains(QString::fromUtf8(agentes[p]))) << opcao << " page " << p;

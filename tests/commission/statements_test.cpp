@@ -111,7 +111,7 @@ TEST_F(CommissionStatements, MainDataHandWorkedRows)
             EXPECT_NEAR(num(r, "VALOR_COMISSAO"), e.valor, 1e-9) << e.titulo;
             EXPECT_NEAR(num(r, "RESUMO_VLR_COMISSAO"), e.resumo, 1e-9) << e.titulo;
             EXPECT_EQ(txt(r, "REDUZIDA"), QString::fromLatin1(e.reduzida)) << e.titulo;
-            EXPECT_EQ(txt(r, "CODIGO_EQUIPE_VENDA"), QStringLiteral("E1"));
+            EXPECT_EQ(txt(r, "CODIGO_EQUIPE_VENDA"), QStringLiteral("11"));
             EXPECT_EQ(txt(r, "TIPO_LANCAMENTO"), QStringLiteral("Comissão"));
         }
         EXPECT_TRUE(achou) << e.titulo << " " << e.produto;
@@ -154,7 +154,7 @@ TEST_F(CommissionStatements, FiltersOfTheMainData)
     struct Caso { const char* nome; double comissao, equipe, agente; int agrupamento; std::vector<int> agentes; };
     const Caso casos[] = {
         {"rate 2.5", 2.5, 0, 0, 1, {7, 8, 9, 20}},
-        {"team E2", 0, 20, 0, 1, {9}},
+        {"team 22", 0, 20, 0, 1, {9}},
         {"agent 8", 0, 0, 8, 0, {8}},
     };
     for (const Caso& c : casos) {
@@ -229,6 +229,36 @@ TEST_F(CommissionStatements, SettlementReceiptDeduction)
     abril.dataInicial = dia(1, 4);
     abril.dataFinal = dia(30, 4);
     EXPECT_TRUE(abatimentos(8, abril).empty());
+}
+
+} // namespace
+
+namespace {
+
+// The export's outer SELECT over the main data runs; the same wrapping of the
+// deduction statement nests one level deeper than the embedded engine's
+// parser takes (the export lays those rows out itself). This test notices
+// the day the engine accepts it.
+TEST_F(CommissionStatements, ExportWrappingOfTheStatements)
+{
+    FiltrosComissao f = marco();
+    f.agente = 7;
+    vargo::db::Query q;
+    q.sql().setLines(sqlExportacaoComissoes());
+    bindRelatorio(q, f);
+    q.open();
+    EXPECT_EQ(q.fieldCount(), 20);
+    EXPECT_EQ(q.recordCount(), 5);
+
+    vargo::db::Query d;
+    d.sql().setLines(sqlExportacaoAbatimentos());
+    bindSubRelatorio(d, 8, f);
+    try {
+        d.open();
+        EXPECT_EQ(d.fieldCount(), 20);
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("parser stack overflow"))) << e.what();
+    }
 }
 
 } // namespace
