@@ -159,7 +159,8 @@ TF_RComissoesLiquidacaoNovo::TF_RComissoesLiquidacaoNovo(QWidget* parent)
         QMessageBox box(icon, windowTitle(), text, buttons, this);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
-    Pesquisa = [this](const QString& sql, int result, int field, int op, pgStyle style, const QString& order) {
+    Pesquisa = [this](const QString& sql, int result, int field, int op, int estilo, const QString& order) {
+        const auto style = static_cast<pgStyle>(estilo);
         if (F_PesquisaGlobal5)
             return F_PesquisaGlobal5->Open(sql, result, field, op, style, order);
         // Outside the library (a host running the module directly) there is

@@ -9,7 +9,6 @@
 // real windows; tests and the host's headless jobs replace them.
 #include "vargo/commission/relatorio_comissoes.h"
 #include "vargo/forms/tf_print_form5.h"
-#include "vargo/lookup/pesquisa_base.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -104,8 +103,9 @@ public:
     std::function<QMessageBox::StandardButton(QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons)>
         Mensagem;
     /// The search dialog F_PesquisaGlobal5 (SQL, result column, default column,
-    /// default operator, style, order column); null when cancelled.
-    std::function<QVariant(const QString&, int, int, int, pgStyle, const QString&)> Pesquisa;
+    /// default operator, style as the dialog's pgStyle value, order column);
+    /// null when cancelled.
+    std::function<QVariant(const QString&, int, int, int, int, const QString&)> Pesquisa;
     /// SaveDialog1: proposed file name in, chosen path out (empty: cancelled).
     std::function<QString(const QString& proposto)> EscolheArquivo;
     /// The screen preview of a report (device already Screen).

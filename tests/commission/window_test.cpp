@@ -1,0 +1,327 @@
+// The commission window driven like a user: defaults, the team and agent
+// boxes with their look-ups, the rate box, the validations of preview and
+// export, and the server clock check of the modal entry.
+#include "fixture.h"
+#include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
+#include "vargo/forms/numedit.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/ui/abort.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+using namespace vargo::commission;
+using namespace commissiontest;
+
+namespace {
+
+struct Mensagem {
+    QMessageBox::Icon icon;
+    QString texto;
+};
+
+class CommissionWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        db.connection().execNative(cenarioRelatorio());
+        w = std::make_unique<TF_RComissoesLiquidacaoNovo>();
+        prepara(*w);
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    }
+    void TearDown() override
+    {
+        w.reset();
+        vargo::engine::setServerClockOffset(0);
+    }
+
+    void prepara(TF_RComissoesLiquidacaoNovo& j)
+    {
+        j.Mensagem = [this](QMessageBox::Icon icon, const QString& texto, QMessageBox::StandardButtons) {
+            mensagens.push_back({icon, texto});
+            return resposta;
+        };
+        j.ExibeRelatorio = [this](vargo::report::Report& r) {
+            exibidos << r.name();
+            ultimo = r.generate();
+        };
+        j.Pesquisa = [this](const QString& sql, int, int, int, int, const QString&) {
+            pesquisas << sql;
+            return escolha;
+        };
+    }
+
+    // Leaves a box the way a user does: the focus moves to another control.
+    void sai(QWidget* box)
+    {
+        box->setFocus();
+        QApplication::processEvents();
+        w->cxDateEdit1->setFocus();
+        QApplication::processEvents();
+    }
+
+    void periodo(const QDate& a, const QDate& b)
+    {
+        w->cxDateEdit1->setDate(a);
+        w->cxDateEdit2->setDate(b);
+    }
+
+    // Runs the preview button through the base window's click guard.
+    bool visualiza()
+    {
+        try {
+            w->ExecutaVisualizaFilho(w->B_Visualiza);
+            return true;
+        } catch (const vargo::ui::EAbort&) {
+            return false;
+        }
+    }
+
+    EngineDb db{QStringLiteral("JOAO")};
+    std::unique_ptr<TF_RComissoesLiquidacaoNovo> w;
+    std::vector<Mensagem> mensagens;
+    QMessageBox::StandardButton resposta = QMessageBox::Ok;
+    QStringList exibidos;
+    QStringList pesquisas;
+    QVariant escolha;
+    std::shared_ptr<vargo::report::Document> ultimo;
+};
+
+TEST_F(CommissionWindow, InitialState)
+{
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Comissões por Liquidação"));
+    ASSERT_EQ(w->DBLookupComboBox1->count(), 3);
+    EXPECT_EQ(w->DBLookupComboBox1->itemText(0), QStringLiteral("1 - Frigorífico Alfa"));
+    EXPECT_EQ(w->DBLookupComboBox1->itemText(2), QStringLiteral("<Todas>"));
+    EXPECT_EQ(w->empresaSelecionada(), 0); // no current company in the session
+    EXPECT_EQ(w->edtEquipeVenda->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->txtEquipeVenda->text(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(w->edtAgenteVenda->Value(), 0);
+    EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("<Todos>"));
+    EXPECT_EQ(w->lbAliquota->text(), QStringLiteral("<Todos>"));
+    EXPECT_EQ(w->cxDateEdit1->date(), QDate::currentDate());
+    EXPECT_EQ(w->cxDateEdit2->date(), QDate::currentDate());
+    EXPECT_EQ(w->rgOpcaoImpressao->ItemIndex(), 0);
+    EXPECT_EQ(w->rgAgrupamento->ItemIndex(), 0);
+    EXPECT_TRUE(w->B_Exportar->isVisible());
+    EXPECT_FALSE(w->B_Envia->isVisible());
+    EXPECT_FALSE(w->Gauge1->isVisible());
+    EXPECT_EQ(w->btnAgenteVenda->toolTip(), QStringLiteral("Pesquisa Pecuaristas"));
+}
+
+TEST_F(CommissionWindow, PeriodValidation)
+{
+    struct Caso { const char* nome; QDate de, ate; const char* mensagem; bool exibe; };
+    const Caso casos[] = {
+        {"equal dates", QDate(2025, 3, 10), QDate(2025, 3, 10), nullptr, true},
+        {"empty period", QDate(2024, 1, 1), QDate(2024, 1, 31), "Não há dados para a Impressão do Relatório!", false},
+        {"reversed", QDate(2025, 3, 31), QDate(2025, 3, 1), "A Data inicial não pode ser maior que a final!", false},
+    };
+    for (const Caso& c : casos) {
+        mensagens.clear();
+        exibidos.clear();
+        periodo(c.de, c.ate);
+        EXPECT_EQ(visualiza(), c.exibe) << c.nome;
+        EXPECT_EQ(exibidos.size(), c.exibe ? 1 : 0) << c.nome;
+        if (c.mensagem) {
+            ASSERT_EQ(mensagens.size(), 1u) << c.nome;
+            EXPECT_EQ(mensagens[0].texto, QString::fromUtf8(c.mensagem));
+        } else {
+            EXPECT_TRUE(mensagens.empty()) << c.nome;
+        }
+    }
+    // Equal dates: one day of settlements (T-1 on 10/03).
+    ASSERT_TRUE(ultimo);
+    const QString t = ultimo->pageTexts(0).join(u'|');
+    EXPECT_TRUE(t.contains(QStringLiteral("T-1"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("T-3")));
+    EXPECT_TRUE(t.contains(QStringLiteral("10/03/2025 a 10/03/2025")));
+}
+
+TEST_F(CommissionWindow, ChoiceOfReport)
+{
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->rgOpcaoImpressao->SetItemIndex(1);
+    w->rgAgrupamento->SetItemIndex(1);
+    ASSERT_TRUE(visualiza());
+    EXPECT_EQ(exibidos, QStringList{QStringLiteral("RelatorioSintetico")});
+    EXPECT_EQ(w->Q_Relatorio().paramByName(QStringLiteral("AGRUPAMENTO")).value().toInt(), 1);
+    EXPECT_EQ(w->Q_Relatorio().paramByName(QStringLiteral("DATA_INI")).dataType(), vargo::db::FieldType::Date);
+    EXPECT_EQ(w->Q_SubRelatorio().paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toDouble(), 9); // last agent's footer
+    EXPECT_TRUE(ultimo->pageTexts(0).join(u'|').contains(QStringLiteral("Valor Comissão Equipe Venda")));
+}
+
+TEST_F(CommissionWindow, SalesTeamBox)
+{
+    // Only digits reach the box.
+    w->edtEquipeVenda->setFocus();
+    w->edtEquipeVenda->selectAll();
+    QTest::keyClicks(w->edtEquipeVenda, QStringLiteral("1a-1"));
+    EXPECT_EQ(w->edtEquipeVenda->text(), QStringLiteral("11"));
+    sai(w->edtEquipeVenda);
+    EXPECT_EQ(w->txtEquipeVenda->text(), QStringLiteral("Equipe Norte"));
+    EXPECT_EQ(w->FIDEquipeVenda, 10);
+
+    // Emptied and left: "0" and all teams.
+    w->edtEquipeVenda->clear();
+    sai(w->edtEquipeVenda);
+    EXPECT_EQ(w->edtEquipeVenda->text(), QStringLiteral("0"));
+    EXPECT_EQ(w->txtEquipeVenda->text(), QStringLiteral("<Todas>"));
+    EXPECT_EQ(w->FIDEquipeVenda, 0);
+
+    // A team the user is not linked to: label empty, all teams, code kept.
+    w->edtEquipeVenda->setText(QStringLiteral("77"));
+    w->edtEquipeVendaExit(w->edtEquipeVenda);
+    EXPECT_EQ(w->edtEquipeVenda->text(), QStringLiteral("77"));
+    EXPECT_TRUE(w->txtEquipeVenda->text().isEmpty());
+    EXPECT_EQ(w->FIDEquipeVenda, 0);
+    EXPECT_TRUE(mensagens.empty());
+
+    // F3 opens the search; the chosen code goes through the exit check.
+    escolha = QStringLiteral("22");
+    w->edtEquipeVenda->setFocus();
+    QTest::keyClick(w->edtEquipeVenda, Qt::Key_F3);
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_TRUE(pesquisas[0].contains(QStringLiteral("eu.username = user")));
+    EXPECT_EQ(w->txtEquipeVenda->text(), QStringLiteral("Equipe Sul"));
+    EXPECT_EQ(w->FIDEquipeVenda, 20);
+}
+
+TEST_F(CommissionWindow, AgentBox)
+{
+    struct Caso { const char* nome; double codigo; const char* equipe; const char* rotulo; bool aviso; double depois; };
+    const Caso casos[] = {
+        {"visible agent", 7, "0", "Agente Sete Ltda", false, 7},
+        {"unknown agent", 99, "0", "", true, 0},
+        {"agent of a team the user does not see", 50, "0", "", true, 0},
+        {"agent outside the chosen team", 9, "11", "", true, 0},
+        {"all agents", 0, "0", "<Todos>", false, 0},
+    };
+    for (const Caso& c : casos) {
+        mensagens.clear();
+        w->edtEquipeVenda->setText(QString::fromLatin1(c.equipe));
+        w->edtAgenteVenda->SetValue(c.codigo);
+        w->edtAgenteVendaExit(w->edtAgenteVenda);
+        EXPECT_EQ(w->txtAgenteVenda->text(), QString::fromUtf8(c.rotulo)) << c.nome;
+        EXPECT_EQ(static_cast<double>(w->edtAgenteVenda->Value()), c.depois) << c.nome;
+        ASSERT_EQ(mensagens.size(), c.aviso ? 1u : 0u) << c.nome;
+        if (c.aviso) {
+            EXPECT_EQ(mensagens[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(mensagens[0].texto,
+                      QStringLiteral("Agente não encontrado! Verifique se o código foi digitado corretamente!"));
+        }
+    }
+    // The search: team condition with the box's text as a quoted literal.
+    w->edtEquipeVenda->setText(QStringLiteral("11"));
+    escolha = 8;
+    w->btnAgenteVendaClick(w->btnAgenteVenda);
+    ASSERT_EQ(pesquisas.size(), 1);
+    EXPECT_TRUE(pesquisas[0].contains(QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('11', '0', EV.CODIGO_EQUIPE_VENDA, '11')")));
+    EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("Agente Oito SA"));
+    EXPECT_EQ(TF_RComissoesLiquidacaoNovo::condicaoEquipe(QStringLiteral("1'1")),
+              QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('1''1', '0', EV.CODIGO_EQUIPE_VENDA, '1''1')"));
+}
+
+TEST_F(CommissionWindow, RateBox)
+{
+    w->NumEdit2->SetValue(2.5);
+    w->NumEdit2Exit(w->NumEdit2);
+    EXPECT_TRUE(w->lbAliquota->text().isEmpty());
+    w->NumEdit2->SetValue(-1);
+    w->NumEdit2Exit(w->NumEdit2);
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].texto, QStringLiteral("A aliquota não pode ser menor que zero!"));
+    EXPECT_EQ(w->NumEdit2->Value(), 0);
+    EXPECT_TRUE(w->lbAliquota->text().isEmpty()); // kept until the box is left again
+    w->NumEdit2Exit(w->NumEdit2);
+    EXPECT_EQ(w->lbAliquota->text(), QStringLiteral("<Todos>"));
+}
+
+TEST_F(CommissionWindow, ExportNeedsAnAgentAndWritesTheFile)
+{
+    EXPECT_THROW(w->B_ExportarClick(w->B_Exportar), vargo::ui::EAbort);
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].texto,
+              QStringLiteral("Operação não permitida! \nÉ necessário informar um agente para exportar os registros."));
+
+    QTemporaryDir dir;
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->edtAgenteVenda->SetValue(7);
+    w->edtAgenteVendaExit(w->edtAgenteVenda);
+    QString proposto;
+    w->EscolheArquivo = [&](const QString& p) {
+        proposto = p;
+        return dir.filePath(p);
+    };
+    mensagens.clear();
+    resposta = QMessageBox::No;
+    w->B_ExportarClick(w->B_Exportar);
+    EXPECT_TRUE(proposto.isEmpty()); // "No" ends it
+    resposta = QMessageBox::Yes;
+    w->B_ExportarClick(w->B_Exportar);
+    EXPECT_EQ(proposto, QStringLiteral("comissoes01032025_31032025_7_0.txt"));
+    ASSERT_EQ(mensagens.size(), 3u);
+    EXPECT_EQ(mensagens[1].texto, QStringLiteral("Deseja exportar as comissões do agente Agente Sete Ltda para txt? "));
+    EXPECT_EQ(mensagens[2].texto, QStringLiteral("Arquivo gerado com sucesso!"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(proposto)));
+    EXPECT_FALSE(w->Gauge1->isVisible());
+
+    // No commission in the period: the warning, no file.
+    periodo(QDate(2024, 1, 1), QDate(2024, 1, 31));
+    EXPECT_THROW(w->B_ExportarClick(w->B_Exportar), vargo::ui::EAbort);
+    EXPECT_EQ(mensagens.back().texto, QStringLiteral("Não foi localizado comissões para este agente!"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(proposto)));
+}
+
+TEST_F(CommissionWindow, LayoutDocument)
+{
+    w->b_layout_arquivoClick(w->b_layout_arquivo);
+    ASSERT_EQ(exibidos, QStringList{QStringLiteral("ppLayout")});
+    ASSERT_EQ(ultimo->pageCount(), 1);
+    const QStringList t = ultimo->pageTexts(0);
+    EXPECT_EQ(t.value(0), QStringLiteral("Lay-Out de Exportação de Comissões."));
+    EXPECT_TRUE(t.contains(QStringLiteral("Os campos serão separados por \";\".")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Data Liquidação")));
+    EXPECT_TRUE(t.contains(QStringLiteral("20")));
+}
+
+TEST_F(CommissionWindow, ModalEntryChecksTheServerClock)
+{
+    struct Caso { const char* nome; double horas; bool abre; };
+    for (const Caso& c : {Caso{"4 hours ahead", 4, false}, Caso{"2 hours ahead", 2, true}, Caso{"4 hours behind", -4, false}}) {
+        vargo::engine::setServerClockOffset(c.horas / 24.0);
+        mensagens.clear();
+        auto* j = new TF_RComissoesLiquidacaoNovo;
+        prepara(*j);
+        QPointer<TF_RComissoesLiquidacaoNovo> vivo(j);
+        bool abriu = false;
+        QTimer::singleShot(50, [&] {
+            if (vivo && vivo->isVisible()) {
+                abriu = true;
+                vivo->reject();
+            }
+        });
+        TF_RComissoesLiquidacaoNovo::Executa(j, true);
+        QTest::qWait(100);
+        EXPECT_EQ(abriu, c.abre) << c.nome;
+        EXPECT_TRUE(vivo.isNull()) << c.nome; // freed in both cases
+        EXPECT_EQ(mensagens.size(), c.abre ? 0u : 1u) << c.nome;
+        if (!c.abre && !mensagens.empty()) {
+            EXPECT_EQ(mensagens[0].texto, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        }
+    }
+    EXPECT_TRUE(relogioServidorAceito(100.0, 100.125));
+    EXPECT_FALSE(relogioServidorAceito(100.0, 100.126));
+}
+
+} // namespace
