@@ -82,6 +82,7 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     pnlMultiplasSelecao->setObjectName(QStringLiteral("pnlMultiplasSelecao"));
     auto* lm = new QHBoxLayout(pnlMultiplasSelecao);
     lm->setContentsMargins(0, 0, 0, 0);
+    // Short captions stand for the bulk-marking pictures (their look is ours to choose).
     auto botao = [&](const QString& nome, const QString& texto, const QString& dica) {
         auto* b = new vargo::forms::TSpeedButton(pnlMultiplasSelecao);
         b->setObjectName(nome);
@@ -378,9 +379,8 @@ void TF_PesquisaGlobal5Report::QueryAfterOpen()
         if (!oculta)
             ++visiveis;
     }
-    if (multi_ && campoSel_ >= 0)
-        cxGrid1->horizontalHeader()->resizeSection(campoSel_, 24);
     // Few columns fill the grid's width; more are sized to their contents.
+    // The mark column keeps the width of its check box either way.
     QHeaderView* h = cxGrid1->horizontalHeader();
     if (visiveis > 3) {
         h->setSectionResizeMode(QHeaderView::Interactive);
@@ -388,5 +388,9 @@ void TF_PesquisaGlobal5Report::QueryAfterOpen()
         cxGrid1->resizeColumnsToContents();
     } else {
         h->setSectionResizeMode(QHeaderView::Stretch);
+    }
+    if (multi_ && campoSel_ >= 0 && campoSel_ < n) {
+        h->setSectionResizeMode(campoSel_, QHeaderView::Fixed);
+        h->resizeSection(campoSel_, 28);
     }
 }

@@ -169,12 +169,15 @@ TEST_F(Pesquisa5, SearchesAndTitleClicksKeepEachOther)
 
 TEST_F(Pesquisa5, QuotesAndInjectionAreSearchedAsTyped)
 {
+    db.connection().execNative(QStringLiteral(
+        "INSERT INTO VARGO__PESQ_TESTE VALUES (8, 'X''; DROP TABLE VARGO.PESQ_TESTE; --', 1)"));
     quandoAberto(&d, [&] { busca("d'avila"); });
     EXPECT_EQ(d.Open(kSql, 1, 2, 3, pgWordSearch, QString()).toLongLong(), 4);
 
+    quandoAberto(&d, [&] { busca("'; DROP TABLE VARGO.PESQ_TESTE; --"); });
+    EXPECT_EQ(d.Open(kSql, 1, 2, 3, pgWordSearch, QString()).toLongLong(), 8) << "found as typed";
+
     quandoAberto(&d, [&] {
-        busca("'; DROP TABLE VARGO.PESQ_TESTE; --");
-        EXPECT_EQ(linhasGrade(), 0);
         d.RadioIdentico->setChecked(true);
         d.ComboBox2->setCurrentText("=");
         busca("x' OR '1'='1");
@@ -183,7 +186,7 @@ TEST_F(Pesquisa5, QuotesAndInjectionAreSearchedAsTyped)
     });
     d.Open(kSql, 1, 2, 3, pgWordSearch, QString());
     EXPECT_TRUE(erros.mensagens.empty()) << erros.mensagens.front();
-    EXPECT_EQ(contaLinhas("VARGO.PESQ_TESTE"), 7);
+    EXPECT_EQ(contaLinhas("VARGO.PESQ_TESTE"), 8) << "nothing was dropped or changed";
 }
 
 TEST_F(Pesquisa5, RowidIsHiddenAndNotOfferedYetReturnable)
