@@ -1,0 +1,88 @@
+// The host's mirror job end to end: the host program loads the library,
+// hands over its session and calls the Palmeno export with its window.
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Resultado {
+    int codigo;
+    QString saida;
+    QString erro;
+};
+
+Resultado host(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VARGO_HOST_BIN), args);
+    p.waitForFinished(120000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+class HostMirrorJob : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        dir = new QTemporaryDir;
+        banco = dir->filePath(QStringLiteral("demo.db"));
+        const Resultado r = host({QStringLiteral("demo-db"), QStringLiteral("--output"), banco});
+        ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+    Resultado espelho(const QString& notas, const QString& arquivo, const QString& layout = QStringLiteral("palmeno"))
+    {
+        return host({QStringLiteral("--db"), banco, QStringLiteral("mirror"), QStringLiteral("--layout"), layout,
+                     QStringLiteral("--invoices"), notas, QStringLiteral("--output"), arquivo});
+    }
+    static QTemporaryDir* dir;
+    static QString banco;
+};
+QTemporaryDir* HostMirrorJob::dir = nullptr;
+QString HostMirrorJob::banco;
+
+TEST_F(HostMirrorJob, PrintsTheInvoicesInAscendingNumber)
+{
+    const QString arquivo = dir->filePath(QStringLiteral("m.txt"));
+    const Resultado r = espelho(QStringLiteral("3,1"), arquivo);
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList paginas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\f'));
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_EQ(paginas[0].split(QLatin1Char('\n')).at(6).mid(147, 6), QStringLiteral("000001"));
+    EXPECT_EQ(paginas[1].split(QLatin1Char('\n')).at(6).mid(147, 6), QStringLiteral("000003"));
+    // The selection the host wrote is gone again.
+    const Resultado sel = host({QStringLiteral("--db"), banco, QStringLiteral("sql"),
+                                QStringLiteral("select count(*) n from vargo.clausula_in")});
+    EXPECT_EQ(sel.saida, QStringLiteral("N\n0\n"));
+}
+
+TEST_F(HostMirrorJob, FailuresExitNonZeroWithoutAFile)
+{
+    struct Caso { const char* nome; QString notas; QString arquivo; int codigo; const char* mensagem; };
+    const Caso casos[] = {
+        {"nota inexistente", QStringLiteral("1,999999"), dir->filePath(QStringLiteral("a.txt")), 1, "999999 not found"},
+        {"pasta inexistente", QStringLiteral("1"), dir->filePath(QStringLiteral("nao/a.txt")), 1, "does not exist"},
+        {"extensao", QStringLiteral("1"), dir->filePath(QStringLiteral("a.doc")), 2, "must end in .txt"},
+        {"numero invalido", QStringLiteral("1,x"), dir->filePath(QStringLiteral("b.txt")), 2, "'x' is not an invoice number"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const Resultado r = espelho(c.notas, c.arquivo);
+        EXPECT_EQ(r.codigo, c.codigo);
+        EXPECT_TRUE(r.erro.contains(QLatin1String(c.mensagem))) << r.erro.toStdString();
+        EXPECT_FALSE(QFile::exists(c.arquivo));
+    }
+    EXPECT_EQ(QDir(dir->path()).entryList({QStringLiteral("*.parcial-*")}, QDir::Files), QStringList());
+}
+
+} // namespace
