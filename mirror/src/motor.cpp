@@ -134,12 +134,17 @@ void preparaObservacao(Execucao& ex)
     ex.janela->Q_Observacao.open();
 }
 
-void recarregaParametrosEFrete(Execucao& ex)
+void recarregaParametrosEFrete(Execucao& ex, bool fechaParametros)
 {
-    ex.janela->Q_Parametros.close();
-    ex.janela->Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))
-        .setAsFloat(::RetornaEmpresaAtual().toDouble());
-    ex.janela->Q_Parametros.open();
+    if (fechaParametros)
+        ex.janela->Q_Parametros.close();
+    // Opening an open query changes nothing, so its parameter is set only
+    // when it is going to be opened again.
+    if (!ex.janela->Q_Parametros.isActive()) {
+        ex.janela->Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))
+            .setAsFloat(::RetornaEmpresaAtual().toDouble());
+        ex.janela->Q_Parametros.open();
+    }
 
     ex.janela->Q_Frete.close();
     ex.janela->Q_Frete.paramByName(QStringLiteral("sequencial_nota_saida"))

@@ -80,6 +80,8 @@ void preparaObservacao(Execucao& ex);
 
 /// Parameter and freight reload: Q_Parametros for the current company,
 /// Q_Frete for the invoice and the item query's current tipo_frete.
-void recarregaParametrosEFrete(Execucao& ex);
+/// Without `fechaParametros` an open Q_Parametros is left as it stands (the
+/// Corantil layout reloads it only for invoices of more than one page).
+void recarregaParametrosEFrete(Execucao& ex, bool fechaParametros = true);
 
 } // namespace vargo::mirror::detail

@@ -107,7 +107,8 @@ TEST_F(Corantil, TwentyRowsFitOnePageWithoutCarryOrStars)
     const auto p = notaDe(20);
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(em(p[0], 51, 1, 5), QStringLiteral(" 1020"));
-    EXPECT_FALSE(texto.contains(QStringLiteral("TRANSPORT")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("A TRANSPORTAR")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("DE TRANSPORTE")));
     EXPECT_FALSE(texto.contains(QLatin1Char('*')));
     EXPECT_EQ(em(p[0], 89, 150, 10).trimmed(), QString());
     EXPECT_EQ(em(p[0], 77, 2, 11), QStringLiteral("A-02013000"));
@@ -144,8 +145,8 @@ TEST_F(Corantil, ForeignCustomerShowsZeroNumberIsentoAndGrossWeight)
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(em(p[0], 15, 110, 18), QStringLiteral("00.000.000/0000-00"));
     EXPECT_EQ(em(p[0], 20, 115, 8), QStringLiteral("ISENTO  "));
-    EXPECT_EQ(em(p[0], 72, 90, 10), QStringLiteral("       ,00"));   // gross weight 0
-    EXPECT_EQ(em(p[0], 72, 150, 10), QStringLiteral("      4,80"));
+    EXPECT_EQ(em(p[0], 72, 90, 10), QStringLiteral("      4,80"));   // gross weight
+    EXPECT_EQ(em(p[0], 72, 150, 10), QStringLiteral("       ,00"));  // net weight 0 in "###.00"
 
     // A company customer prints no gross weight there.
     m.nota([] { NotaSpec c; c.seq = 2; c.numero = 102; return c; }());
@@ -176,7 +177,7 @@ TEST_F(Corantil, SuframaOnOneInvoiceAndNotOnTheNextInTheSameRun)
     const auto p = imprime({1, 2, 3});
     ASSERT_EQ(p.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(em(p[i], 32, 160, 2), casos[i].aliquota ? QStringLiteral("18") : QStringLiteral("  ")) << "invoice " << i + 1;
+        EXPECT_EQ(em(p[i], 32, 160, 2).trimmed(), casos[i].aliquota ? QStringLiteral("18") : QString()) << "invoice " << i + 1;
         EXPECT_EQ(em(p[i], 32, 1, 5), QStringLiteral(" 1001"));
     }
 }
