@@ -127,6 +127,22 @@ TEST_F(PaginaBorvale, TevisoRichInvoiceMatchesTheGoldenPage)
     comparaGolden(QStringLiteral("teviso_rica.txt"));
 }
 
+TEST_F(PaginaBorvale, TevisoPdfHoldsTheLongerForm)
+{
+    NotaSpec n;
+    n.itens = 27;
+    m.nota(n);
+    motorista();
+    const QString out = imprimePdf(exportaTeviso, {1});
+    ASSERT_FALSE(out.isEmpty()) << "pdftotext failed";
+    EXPECT_EQ(out.count(QLatin1Char('\f')), 1) << "one page";
+    // The invoice number at the top, the rate column near the right edge and
+    // the driver on line 84 of the 100-line form.
+    for (const char* s : {"000101", "PRODUTO NUMERO 27 RESFRIADO", "Motorista: JOAO MOTORISTA"})
+        EXPECT_TRUE(out.contains(QLatin1String(s))) << s;
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("370,00\\s+18,0\\s*\\n")).match(out).hasMatch());
+}
+
 TEST_F(PaginaBorvale, BorvaleExtraLineBelowNineteenItemsAndCifNote)
 {
     struct Caso { const char* nome; int itens; double frete; int linhaNota; };
