@@ -4,21 +4,21 @@
 
 #include "library.h"
 #include "vargo/host/exports.h"
+#include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/mirror/layouts.h"
 
-#include <stdexcept>
-
-namespace {
-[[noreturn]] void notAvailable(const char* what)
-{
-    throw std::runtime_error(std::string(what) + " is not available in this build of the library");
-}
-} // namespace
-
-extern "C" void Ex_F_RComissoesLiquidacaoNovo(void*, bool)
+extern "C" void Ex_F_RComissoesLiquidacaoNovo(void*, bool Modal)
 {
     VerificaInicializacao();
-    notAvailable("The commission-by-settlement report");
+    using vargo::commission::TF_RComissoesLiquidacaoNovo;
+    // Each call creates a new window (an earlier non-modal one stays open);
+    // like the other global windows it has no parent. A non-modal window is
+    // registered so that LibExit closes it if the host has not.
+    auto* janela = new TF_RComissoesLiquidacaoNovo();
+    vargo::commission::F_RComissoesLiquidacaoNovo = janela;
+    if (!Modal)
+        RegistraJanelaBiblioteca(janela);
+    TF_RComissoesLiquidacaoNovo::Executa(janela, Modal);
 }
 
 extern "C" void ex_impressao_nota_espelho_borvale(void* window)

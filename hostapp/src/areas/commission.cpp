@@ -1,11 +1,214 @@
-// Host jobs and menu entries of this area.
+// Host jobs and menu entries of this area: the commission-by-settlement
+// window through the library export, and the same window driven headless
+// (report to PDF, agent export to a text file) on the library's connection.
 #include "areas.h"
+
+#include "host_session.h"
+#include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
+#include "vargo/dbserver/dbserver.h"
+#include "vargo/format/datetime.h"
+#include "vargo/forms/numedit.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/ui/abort.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <stdexcept>
+
+using vargo::commission::TF_RComissoesLiquidacaoNovo;
+
+namespace {
+
+QDate dataOpcao(const QStringList& args, const QString& nome)
+{
+    const QString texto = optionValue(args, nome);
+    const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw std::invalid_argument((nome + " needs a date DD/MM/YYYY, got '" + texto + "'").toStdString());
+    return d;
+}
+
+double numeroOpcao(const QStringList& args, const QString& nome)
+{
+    const QString texto = optionValue(args, nome, QStringLiteral("0"));
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    if (!ok)
+        throw std::invalid_argument((nome + " needs a number, got '" + texto + "'").toStdString());
+    return v;
+}
+
+// The window, not shown, with its dialogs answered on the console: messages
+// go to standard error (information to standard output), confirmations are
+// answered Yes. Returns the number of warnings shown.
+struct JanelaSemTela {
+    explicit JanelaSemTela(JobContext& c) : ctx(c)
+    {
+        janela.Mensagem = [this](QMessageBox::Icon icon, const QString& texto, QMessageBox::StandardButtons) {
+            if (icon == QMessageBox::Question)
+                return QMessageBox::Yes;
+            if (icon == QMessageBox::Information) {
+                ctx.out << texto << '\n';
+            } else {
+                ctx.err << texto << '\n';
+                ++avisos;
+            }
+            return QMessageBox::Ok;
+        };
+        janela.Pesquisa = [](const QString&, int, int, int, int, const QString&) { return QVariant(); };
+        janela.FormShow(&janela); // the defaults and the company list, as on show
+    }
+
+    // Fills the filters the way a user types them, each box left in turn so
+    // that its exit check runs. False when a check refused a value.
+    bool filtros(const QStringList& args)
+    {
+        const QDate de = dataOpcao(args, QStringLiteral("--from"));
+        const QDate ate = dataOpcao(args, QStringLiteral("--to"));
+        const double empresa = numeroOpcao(args, QStringLiteral("--company"));
+        const int i = janela.DBLookupComboBox1->findData(empresa);
+        if (i < 0)
+            throw std::invalid_argument(QStringLiteral("--company %1 is not a company this user may see").arg(empresa).toStdString());
+        janela.DBLookupComboBox1->setCurrentIndex(i);
+        janela.cxDateEdit1->setDate(de);
+        janela.cxDateEdit2->setDate(ate);
+        const QString equipe = optionValue(args, QStringLiteral("--team"), QStringLiteral("0"));
+        for (const QChar ch : equipe)
+            if (!ch.isDigit())
+                throw std::invalid_argument(("--team takes digits only, got '" + equipe + "'").toStdString());
+        janela.edtEquipeVenda->setText(equipe);
+        janela.edtEquipeVendaExit(janela.edtEquipeVenda);
+        if (janela.txtEquipeVenda->text().isEmpty())
+            ctx.err << "commission: team " << equipe << " is not linked to this user; reporting over all teams\n";
+        const int antes = avisos;
+        janela.edtAgenteVenda->SetValue(numeroOpcao(args, QStringLiteral("--agent")));
+        janela.edtAgenteVendaExit(janela.edtAgenteVenda);
+        janela.NumEdit2->SetValue(numeroOpcao(args, QStringLiteral("--rate")));
+        janela.NumEdit2Exit(janela.NumEdit2);
+        return avisos == antes;
+    }
+
+    JobContext& ctx;
+    TF_RComissoesLiquidacaoNovo janela;
+    int avisos = 0;
+};
+
+int jobCommission(JobContext& c)
+{
+    const QString saida = optionValue(c.args, QStringLiteral("--output"));
+    if (saida.isEmpty() || !saida.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        throw std::invalid_argument("commission needs --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.pdf");
+    JanelaSemTela s(c);
+    if (!s.filtros(c.args))
+        return 1;
+    s.janela.rgOpcaoImpressao->SetItemIndex(hasFlag(c.args, QStringLiteral("--synthetic")) ? 1 : 0);
+    s.janela.rgAgrupamento->SetItemIndex(hasFlag(c.args, QStringLiteral("--by-team")) ? 1 : 0);
+    s.janela.ckbQuebrarPaginaAgenteVenda->setChecked(hasFlag(c.args, QStringLiteral("--page-per-agent")));
+    int passo = -1;
+    s.janela.relatorios().progresso = [&](int feitas, int total) {
+        const int p = total > 0 ? feitas * 10 / total : 10;
+        if (p != passo) {
+            passo = p;
+            c.err << "commission: " << p * 10 << "% of " << total << " rows\n";
+            c.err.flush();
+        }
+    };
+    int paginas = 0;
+    s.janela.ImprimeRelatorio = [&](vargo::report::Report& r) {
+        r.printToPdf(saida);
+        paginas = r.lastDocument() ? r.lastDocument()->pageCount() : 0;
+    };
+    try {
+        s.janela.B_VisualizaClick(s.janela.B_Imprime);
+    } catch (const vargo::ui::EAbort&) {
+        return 1; // its message is out already
+    }
+    c.out << "Wrote " << saida << " (" << paginas << " page(s))\n";
+    return 0;
+}
+
+int jobCommissionExport(JobContext& c)
+{
+    const QString saida = optionValue(c.args, QStringLiteral("--output"));
+    if (saida.isEmpty() || optionValue(c.args, QStringLiteral("--agent")).isEmpty())
+        throw std::invalid_argument("commission-export needs --agent N --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.txt");
+    JanelaSemTela s(c);
+    if (!s.filtros(c.args))
+        return 1;
+    QString proposto;
+    s.janela.EscolheArquivo = [&](const QString& p) {
+        proposto = p;
+        return QFileInfo(saida).absoluteFilePath();
+    };
+    try {
+        s.janela.B_ExportarClick(s.janela.B_Exportar);
+    } catch (const vargo::ui::EAbort&) {
+        return 1;
+    }
+    if (!QFile::exists(saida)) {
+        c.err << "commission-export: " << saida << " could not be written\n";
+        return 1;
+    }
+    c.out << "Wrote " << saida << " (proposed name " << proposto << ")\n";
+    return 0;
+}
+
+} // namespace
 
 std::vector<Job> commissionJobs()
 {
-    return {};
+    return {
+        {QStringLiteral("commission"),
+         QStringLiteral("--from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--team CODE] [--agent N] [--rate R] "
+                        "[--synthetic] [--by-team] [--page-per-agent] --output FILE.pdf"),
+         QStringLiteral("commission-by-settlement report (analytic, or synthetic) into a PDF file"), true, jobCommission},
+        {QStringLiteral("commission-export"),
+         QStringLiteral("--agent N --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--rate R] --output FILE.txt"),
+         QStringLiteral("one agent's commissions and deductions as the semicolon-separated text file"), true,
+         jobCommissionExport},
+    };
 }
 
-void commissionMenu(QMenu*, HostSession&, QWidget*) {}
+void commissionMenu(QMenu* menu, HostSession& session, QWidget*)
+{
+    menu->addAction(QStringLiteral("&Comissões por Liquidação..."), menu, [&session] {
+        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, true);
+    });
+    menu->addAction(QStringLiteral("Comissões por Liquidação (&não modal)"), menu, [&session] {
+        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false);
+    });
+}
 
-void commissionDemo(JobContext&, const QString&, QStringList&) {}
+void commissionDemo(JobContext& context, const QString& outputDir, QStringList& written)
+{
+    const auto periodo = vargo::dbserver::demoPeriod();
+    const QString de = vargo::toQDate(periodo.firstInvoice).toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ate = vargo::toQDate(periodo.lastSettlement).toString(QStringLiteral("dd/MM/yyyy"));
+    const QStringList periodoArgs = {QStringLiteral("--from"), de, QStringLiteral("--to"), ate};
+    struct Rel { const char* arquivo; QStringList flags; };
+    const Rel rels[] = {
+        {"comissoes_analitico.pdf", {}},
+        {"comissoes_analitico_equipe.pdf", {QStringLiteral("--by-team")}},
+        {"comissoes_sintetico.pdf", {QStringLiteral("--synthetic")}},
+        {"comissoes_sintetico_equipe.pdf", {QStringLiteral("--synthetic"), QStringLiteral("--by-team")}},
+    };
+    for (const Rel& r : rels) {
+        const QString arquivo = QDir(outputDir).filePath(QString::fromLatin1(r.arquivo));
+        JobContext c{context.options, periodoArgs + r.flags + QStringList{QStringLiteral("--output"), arquivo},
+                     context.out, context.err};
+        if (jobCommission(c) == 0)
+            written << arquivo;
+    }
+    const QString txt = QDir(outputDir).filePath(QStringLiteral("comissoes_agente_101.txt"));
+    JobContext c{context.options,
+                 periodoArgs + QStringList{QStringLiteral("--agent"), QStringLiteral("101"), QStringLiteral("--output"), txt},
+                 context.out, context.err};
+    if (jobCommissionExport(c) == 0)
+        written << txt;
+}
