@@ -8,6 +8,7 @@
 #include "U_Erro.h"
 #include "vargo/app/application.h"
 #include "vargo/format/formatsettings.h"
+#include "vargo/forms/U_Preview.h"
 #include "vargo/host/exports.h"
 #include "vargo/ui/exception_hook.h"
 #include "vargo/wscontracts/wscontracts.h"
@@ -121,6 +122,8 @@ void InicializaBiblioteca()
     F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
     F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library();
+    // Report windows preview through TF_Preview.
+    vargo::forms::registerPreviewWindow();
     // The library's own settings; the host's are not touched.
     vargo::libraryFormatSettings().shortDateFormat = QStringLiteral("dd/mm/yyyy");
 }
