@@ -132,6 +132,20 @@ TEST(Session, BadDatabaseFilesGiveClearErrors)
     EXPECT_FALSE(QFile::exists(dir.filePath("nope.db"))) << "a missing file is not created";
 }
 
+TEST_F(DbFixture, LockedDatabaseGivesAClearError)
+{
+    conn->execNative("BEGIN EXCLUSIVE");
+    Connection::Options o;
+    o.path = path;
+    try {
+        Session::defaultSession().openConnection(o);
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("locked")) << e.what();
+    }
+    conn->rollback();
+}
+
 TEST(DateTimeValues, DaysSinceTheEpoch)
 {
     EXPECT_EQ(toDateTime(QDate(1899, 12, 30)), 0.0);
