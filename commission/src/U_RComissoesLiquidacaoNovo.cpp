@@ -304,8 +304,15 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     grid->setColumnStretch(3, 1);
     grid->setRowStretch(row, 1);
 
-    bodyLayout()->addWidget(corpo, 1);
-    setFixedSize(560, 400);
+    // The filters take the body below the tool bar (in place of the base
+    // window's filler).
+    QVBoxLayout* corpoJanela = bodyLayout();
+    if (QLayoutItem* item = corpoJanela->itemAt(corpoJanela->count() - 1); item && item->spacerItem()) {
+        corpoJanela->removeItem(item);
+        delete item;
+    }
+    corpoJanela->addWidget(corpo, 1);
+    setFixedSize(560, 350);
 
     // Initial state (FormShow sets the dates and lists again on every show).
     edtEquipeVenda->setText(QStringLiteral("0"));

@@ -117,6 +117,9 @@ TEST_F(CommissionWindow, InitialState)
     EXPECT_FALSE(w->B_Envia->isVisible());
     EXPECT_FALSE(w->Gauge1->isVisible());
     EXPECT_EQ(w->btnAgenteVenda->toolTip(), QStringLiteral("Pesquisa Pecuaristas"));
+    const QByteArray keep = qgetenv("VARGO_COMMISSION_KEEP_PDF");
+    if (!keep.isEmpty())
+        w->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/janela.png"));
 }
 
 TEST_F(CommissionWindow, PeriodValidation)
