@@ -1,5 +1,5 @@
-// The Palmeno mirror of 1,000 invoices of 20 items each, on a scale-10 demo
-// database, written as plain text and as PDF. Peak memory (VmHWM) is
+// Each layout's mirror of 1,000 invoices of 20 items each, on a scale-10
+// demo database, written as plain text and as PDF. Peak memory (VmHWM) is
 // reported as a counter in MB.
 //
 // The demo's invoices have from 3 to 30 items, so the benchmark adds 1,000
@@ -168,9 +168,10 @@ Ambiente& ambiente()
     return a;
 }
 
-void exportaPalmeno(void* janela)
+template <void (*layout)(vargo::mirror::TF_Espelho_Nota_Saida**)>
+void exporta(void* janela)
 {
-    vargo::mirror::ImpressaoEspelhoPalmeno(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(janela));
+    layout(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(janela));
 }
 
 double picoMemoriaMb()
@@ -184,12 +185,12 @@ double picoMemoriaMb()
     return 0;
 }
 
-void espelho(benchmark::State& state, const char* extensao)
+void espelho(benchmark::State& state, void (*exportar)(void*), const char* nome, const char* extensao)
 {
     Ambiente& a = ambiente();
-    const QString saida = a.dir.filePath(QStringLiteral("palmeno.") + QLatin1String(extensao));
+    const QString saida = a.dir.filePath(QLatin1String(nome) + QLatin1Char('.') + QLatin1String(extensao));
     for (auto _ : state)
-        imprimeEspelhoEmArquivo(exportaPalmeno, *a.janela, saida);
+        imprimeEspelhoEmArquivo(exportar, *a.janela, saida);
     const int paginas = int(QFile(saida).size() > 0);
     state.counters["invoices"] = kNotas;
     state.counters["peak_MB"] = picoMemoriaMb();
@@ -197,16 +198,16 @@ void espelho(benchmark::State& state, const char* extensao)
     benchmark::DoNotOptimize(paginas);
 }
 
-void BM_PalmenoTexto(benchmark::State& state)
-{
-    espelho(state, "txt");
-}
-void BM_PalmenoPdf(benchmark::State& state)
-{
-    espelho(state, "pdf");
-}
-
-BENCHMARK(BM_PalmenoTexto)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_PalmenoPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+using namespace vargo::mirror;
+BENCHMARK_CAPTURE(espelho, PalmenoTexto, exporta<ImpressaoEspelhoPalmeno>, "palmeno", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(espelho, PalmenoPdf, exporta<ImpressaoEspelhoPalmeno>, "palmeno", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(espelho, CorantilTexto, exporta<ImpressaoEspelhoCorantil>, "corantil", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(espelho, CorantilPdf, exporta<ImpressaoEspelhoCorantil>, "corantil", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(espelho, BorvaleTexto, exporta<ImpressaoEspelhoBorvale>, "borvale", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(espelho, BorvalePdf, exporta<ImpressaoEspelhoBorvale>, "borvale", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(espelho, LavendroTexto, exporta<ImpressaoEspelhoLavendro>, "lavendro", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(espelho, LavendroPdf, exporta<ImpressaoEspelhoLavendro>, "lavendro", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(espelho, TevisoTexto, exporta<ImpressaoEspelhoTeviso>, "teviso", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(espelho, TevisoPdf, exporta<ImpressaoEspelhoTeviso>, "teviso", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
