@@ -10,6 +10,7 @@
 #include "vargo/ui/abort.h"
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -572,6 +573,12 @@ void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
     }
     m_relatorios->prepararExecucao();
     report::Report& r = m_relatorios->relatorio(rgOpcaoImpressao->ItemIndex());
+    // A whole period of all agents takes seconds to lay out: the wait cursor
+    // shows until the pages are ready.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
     if (Sender == B_Visualiza) {
         r.deviceType = report::DeviceType::Screen;
         ExibeRelatorio(r);

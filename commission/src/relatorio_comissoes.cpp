@@ -205,6 +205,10 @@ QString RelatorioComissoes::textoAliquota() const
 }
 
 // ---- shared bands -------------------------------------------------------------
+// Positions are millimetres inside the margins. The analytic detail uses a
+// 6.5-point font so that its seventeen columns fit the landscape width; group
+// headers are bold on a light band and totals bold under a rule, so that they
+// stand out from the lines.
 
 void RelatorioComissoes::montaCabecalho(Report& r, const QString& titulo, int slot)
 {
@@ -267,6 +271,8 @@ void RelatorioComissoes::montaRodape(Report& r)
     quando->font = fonte(7);
     auto* pagina = f.add<SystemText>(QStringLiteral("ppSystemVariablePagina"));
     pagina->what = SystemText::What::PageNofM;
+    // "Página N de M": the wording the preview's status line uses too.
+    pagina->pageTemplate = QStringLiteral("Página %1 de %2");
     pagina->setGeometry(largura - 40, 1.2, 40, 4);
     pagina->font = fonte(7);
     pagina->alignment = HAlign::Right;

@@ -53,7 +53,9 @@ struct JanelaSemTela {
         janela.Mensagem = [this](QMessageBox::Icon icon, const QString& texto, QMessageBox::StandardButtons) {
             if (icon == QMessageBox::Question)
                 return QMessageBox::Yes;
-            if (icon == QMessageBox::Information) {
+            // Every message goes to standard error; only the export's
+            // success message is a result.
+            if (icon == QMessageBox::Information && texto == QLatin1String("Arquivo gerado com sucesso!")) {
                 ctx.out << texto << '\n';
             } else {
                 ctx.err << texto << '\n';
