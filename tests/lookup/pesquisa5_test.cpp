@@ -59,7 +59,8 @@ TEST_F(Pesquisa5, CancelEscAndCloseReturnNull)
 {
     const std::vector<std::pair<const char*, std::function<void(TF_PesquisaGlobal5&)>>> rotas = {
         {"B_Cancela", [](TF_PesquisaGlobal5& x) { x.B_Cancela->Click(); }},
-        {"Esc", [](TF_PesquisaGlobal5& x) { QTest::keyClick(x.DBGrid1, Qt::Key_Escape); }},
+        {"Esc_in_grid", [](TF_PesquisaGlobal5& x) { QTest::keyClick(x.DBGrid1, Qt::Key_Escape); }},
+        {"Esc_in_search_box", [](TF_PesquisaGlobal5& x) { QTest::keyClick(x.Word_Search, Qt::Key_Escape); }},
         {"close", [](TF_PesquisaGlobal5& x) { x.close(); }},
     };
     for (const auto& [nome, rota] : rotas) {
