@@ -59,6 +59,15 @@ QString select(int64_t rows)
     return QStringLiteral("select * from bench where rowid <= %1").arg(rows);
 }
 
+// CPU seconds used by finished child processes so far (user + system).
+double childCpu()
+{
+    rusage ru{};
+    getrusage(RUSAGE_CHILDREN, &ru);
+    return static_cast<double>(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec)
+        + static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
+}
+
 double peakMb()
 {
     rusage ru{};
@@ -71,7 +80,8 @@ void BM_CsvExport(benchmark::State& state)
     BenchDb& b = benchDb();
     QTemporaryDir dir;
     std::vector<CsvColumn> map;
-    for (const auto& c : fromSql(b.db->connection(), select(1))->columns())
+    const auto probe = fromSql(b.db->connection(), select(1));
+    for (const auto& c : probe->columns())
         map.push_back({c.fieldName, c.fieldName});
     for (auto _ : state) {
         auto rows = fromSql(b.db->connection(), select(state.range(0)));
@@ -84,6 +94,7 @@ void BM_Sqlite3Csv(benchmark::State& state)
 {
     BenchDb& b = benchDb();
     QTemporaryDir dir;
+    const double cpu0 = childCpu();
     for (auto _ : state) {
         QProcess p;
         p.setStandardOutputFile(dir.filePath("out.csv"));
@@ -95,6 +106,7 @@ void BM_Sqlite3Csv(benchmark::State& state)
             state.SkipWithError("sqlite3 failed");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["child_cpu_s"] = (childCpu() - cpu0) / static_cast<double>(state.iterations());
 }
 
 void BM_XlsxExport(benchmark::State& state)
@@ -136,6 +148,7 @@ void BM_OpenpyxlWriteOnly(benchmark::State& state)
 {
     BenchDb& b = benchDb();
     QTemporaryDir dir;
+    const double cpu0 = childCpu();
     for (auto _ : state) {
         QProcess p;
         const auto t0 = std::chrono::steady_clock::now();
@@ -147,13 +160,14 @@ void BM_OpenpyxlWriteOnly(benchmark::State& state)
             state.SkipWithError(p.readAllStandardError().constData());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.counters["child_cpu_s"] = (childCpu() - cpu0) / static_cast<double>(state.iterations());
 }
 
 } // namespace
 
 BENCHMARK(BM_CsvExport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Sqlite3Csv)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-BENCHMARK(BM_XlsxExport)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
-// openpyxl needs minutes for the full table; run it with
-// --benchmark_filter=Openpyxl to compare (Arg 100000 is the quick look).
-BENCHMARK(BM_OpenpyxlWriteOnly)->Arg(100000)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_XlsxExport)->Arg(200000)->Arg(kRows)->Unit(benchmark::kMillisecond)->Iterations(1);
+// openpyxl needs minutes for the full table (about 9 on the build machine);
+// --benchmark_filter='OpenpyxlWriteOnly/200000$' is the quick look.
+BENCHMARK(BM_OpenpyxlWriteOnly)->Arg(200000)->Arg(kRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
