@@ -25,6 +25,11 @@ void RowSource::appendUtf8(int column, std::string& out) const
     out += text(column).toStdString();
 }
 
+void RowSource::appendDisplayUtf8(int column, std::string& out) const
+{
+    out += displayText(column).toStdString();
+}
+
 ExportError::ExportError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
@@ -152,6 +157,8 @@ public:
         appendUtf8(c, s);
         return QString::fromStdString(s);
     }
+    // No display formats here: the display text is the plain text.
+    void appendDisplayUtf8(int c, std::string& out) const override { appendUtf8(c, out); }
     void appendUtf8(int c, std::string& out) const override
     {
         const ColumnType t = m_columns[static_cast<size_t>(c)].type;

@@ -84,6 +84,19 @@ public:
                                      nullptr),
               "writing text", row, col);
     }
+    // Text already in UTF-8 (`text` is reused as scratch space).
+    void writeUtf8(lxw_worksheet* ws, int row, int col, std::string& text)
+    {
+        if (text.empty())
+            return;
+        if (text.size() > static_cast<size_t>(kMaxCellText)) {
+            // Bytes > characters: only a long text can be too long.
+            writeText(ws, row, col, QString::fromStdString(text));
+            return;
+        }
+        check(worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(), nullptr),
+              "writing text", row, col);
+    }
     void writeNumber(lxw_worksheet* ws, int row, int col, double v, lxw_format* fmt = nullptr)
     {
         if (!std::isfinite(v)) {
@@ -186,6 +199,7 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
         for (int k = 0; k < static_cast<int>(cols.size()); ++k)
             wb.writeText(ws, 0, k, columns[static_cast<size_t>(cols[static_cast<size_t>(k)])].displayName);
 
+        std::string text;
         int row = 0;
         for (; !rows.atEnd(); rows.next()) {
             ++row;
@@ -215,7 +229,9 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
                     }
                     break;
                 default:
-                    wb.writeText(ws, row, k, rows.displayText(c));
+                    text.clear();
+                    rows.appendDisplayUtf8(c, text);
+                    wb.writeUtf8(ws, row, k, text);
                     break;
                 }
             }

@@ -57,6 +57,8 @@ public:
     virtual QString displayText(int column) const { return text(column); }
     /// text() appended as UTF-8 (sources override it to skip the QString).
     virtual void appendUtf8(int column, std::string& out) const;
+    /// displayText() appended as UTF-8.
+    virtual void appendDisplayUtf8(int column, std::string& out) const;
 };
 
 /// Reads `dataSet` from its first row (`fromFirst`) or from the row it is on.
