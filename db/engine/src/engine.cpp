@@ -6,6 +6,8 @@
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -30,6 +32,21 @@ Registry& registry()
 
 void setupConnection(db::Connection& connection, const EngineConfig& config)
 {
+    // Page cache and temporary storage per connection. The report statements
+    // read a good part of the database (the whole period's settled lines)
+    // and sort/partition tens of thousands of wide rows: with SQLite's
+    // defaults (2 MiB cache, temporary B-trees in files) they re-read pages
+    // through pread and spill their sorts to disk. 64 MiB of cache (negative
+    // cache_size is in KiB) holds a large host database's hot tables; the
+    // file is mapped so reads do not copy; sorts stay in memory.
+    {
+        char* err = nullptr;
+        sqlite3_exec(connection.native(),
+                     "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456",
+                     nullptr, nullptr, &err);
+        sqlite3_free(err); // tuning only: a refused pragma leaves SQLite's default
+    }
+
     auto state = std::make_shared<ora::SessionState>();
     state->userName = connection.userName().toStdString();
     state->clockOffsetDays = config.clockOffsetDays;

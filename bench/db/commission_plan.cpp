@@ -1,0 +1,74 @@
+// Prints the commission statements as the translator hands them to SQLite and
+// SQLite's query plan for each: the tool used to read what the bench measures.
+//   db_commission_plan <demo.db> [out-dir]
+// writes <out-dir>/commission_{main,deductions}.{sql,plan}.
+
+#include "vargo/dbserver/dbserver.h"
+#include "vargo/oradialect/runtime.h"
+#include "vargo/oradialect/translator.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string plan(sqlite3* db, const std::string& sql)
+{
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, ("EXPLAIN QUERY PLAN " + sql).c_str(), -1, &st, nullptr) != SQLITE_OK)
+        return std::string("prepare failed: ") + sqlite3_errmsg(db) + "\n";
+    std::map<int, int> depth{{0, 0}};
+    std::string out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        const int id = sqlite3_column_int(st, 0);
+        const int parent = sqlite3_column_int(st, 1);
+        depth[id] = depth[parent] + 1;
+        out += std::string(size_t(2 * depth[id]), ' ') + reinterpret_cast<const char*>(sqlite3_column_text(st, 3)) + "\n";
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::cerr << "usage: db_commission_plan <demo.db> [out-dir]\n";
+        return 2;
+    }
+    const std::string outDir = argc > 2 ? argv[2] : ".";
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        std::cerr << "cannot open " << argv[1] << "\n";
+        return 1;
+    }
+    vargo::ora::SessionState session{"VARGO", 0};
+    vargo::ora::installRuntime(db, &session);
+    vargo::dbserver::installServerRoutines(db, {});
+    vargo::ora::Translator tr;
+    tr.setRoutines(vargo::dbserver::routineNames());
+    for (const char* name : {"commission_main", "commission_deductions"}) {
+        const std::string sql = tr.translate(readFile(std::string(VARGO_DB_SQL_DIR) + "/" + name + ".sql")).statements.back();
+        std::ofstream(outDir + "/" + name + ".sql") << sql << "\n";
+        const std::string p = plan(db, sql);
+        std::ofstream(outDir + "/" + name + ".plan") << p;
+        std::cout << "== " << name << "\n" << p;
+    }
+    sqlite3_close(db);
+    return 0;
+}
