@@ -2,6 +2,10 @@
 // SQLite's query plan for each: the tool used to read what the bench measures.
 //   db_commission_plan <demo.db> [out-dir]
 // writes <out-dir>/commission_{main,deductions}.{sql,plan}.
+//   db_commission_plan <demo.db> --time <file.sql> [agent]
+// runs an already translated statement (a variant being tried) with the
+// filters of the benchmark (whole demo period, all agents or one) and prints
+// its rows and time.
 
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/oradialect/runtime.h"
@@ -9,7 +13,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -51,7 +57,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: db_commission_plan <demo.db> [out-dir]\n";
         return 2;
     }
-    const std::string outDir = argc > 2 ? argv[2] : ".";
+    const bool timing = argc > 3 && std::string(argv[2]) == "--time";
+    const std::string outDir = argc > 2 && !timing ? argv[2] : ".";
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         std::cerr << "cannot open " << argv[1] << "\n";
@@ -62,6 +69,38 @@ int main(int argc, char** argv)
     vargo::dbserver::installServerRoutines(db, {});
     vargo::ora::Translator tr;
     tr.setRoutines(vargo::dbserver::routineNames());
+    if (timing) {
+        const std::string sql = readFile(argv[3]);
+        const double agent = argc > 4 ? std::atof(argv[4]) : 0;
+        const auto period = vargo::dbserver::demoPeriod();
+        sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456",
+                     nullptr, nullptr, nullptr);
+        sqlite3_stmt* st = nullptr;
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t c0 = std::clock();
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) != SQLITE_OK) {
+            std::cerr << sqlite3_errmsg(db) << "\n";
+            return 1;
+        }
+        for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
+            const std::string n = sqlite3_bind_parameter_name(st, i);
+            const double v = n == ":DATA_INI" || n == ":DATA_INICIAL" ? period.firstInvoice
+                           : n == ":DATA_FIM" || n == ":DATA_FINAL"   ? period.lastSettlement
+                           : n == ":AGRUPAMENTO"                       ? 1
+                           : n == ":AGENTE" || n == ":CODIGO_REPRESENTANTE" ? agent
+                                                                       : 0;
+            sqlite3_bind_double(st, i, v);
+        }
+        long rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            ++rows;
+        sqlite3_finalize(st);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        std::cout << rows << " rows, " << wall * 1000 << " ms wall, "
+                  << double(std::clock() - c0) * 1000 / CLOCKS_PER_SEC << " ms CPU\n";
+        sqlite3_close(db);
+        return 0;
+    }
     for (const char* name : {"commission_main", "commission_deductions"}) {
         const std::string sql = tr.translate(readFile(std::string(VARGO_DB_SQL_DIR) + "/" + name + ".sql")).statements.back();
         std::ofstream(outDir + "/" + name + ".sql") << sql << "\n";

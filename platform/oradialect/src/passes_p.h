@@ -9,6 +9,10 @@ namespace vargo::ora {
 
 // Rewrite passes, run in this order on every parsed statement.
 
+// A DISTINCT that provably removes no row (the block outputs a ROW_NUMBER
+// and every column it is partitioned by) is dropped. Runs first, on the tree
+// as written.
+void passRedundantDistinct(Statement& s);
 // Schema-qualified tables become "SCHEMA__TABLE" (keeping the table name as
 // alias), DUAL leaves the FROM clause, qualified routine calls become
 // "A__B__C" functions. routines holds upper-cased qualified names.

@@ -62,6 +62,7 @@ const Translated& Translator::translate(std::string_view oracleSql)
     Translated t;
     std::vector<Statement> statements = parseStatements(oracleSql);
     for (Statement& s : statements) {
+        passRedundantDistinct(s);
         passNames(s, d->routines);
         passOuterJoins(s);
         passRownum(s);

@@ -274,3 +274,62 @@ TEST(OraStatements, TranslationsAreCachedByText)
 }
 
 } // namespace
+
+namespace {
+
+// DISTINCT leaves the SQL only where it cannot remove a row: the block
+// outputs a ROW_NUMBER and every column it is partitioned by. The rows stay
+// what Oracle returns either way.
+TEST(OraStatements, DistinctDroppedOnlyWhenRowsAreProvablyDistinct)
+{
+    struct DistinctCase {
+        const char* name;
+        const char* sql;
+        bool keepsDistinct;
+        const char* rows;
+    };
+    const DistinctCase cases[] = {
+        {"PartitionColumnsInOutput",
+         "select distinct p.grupo, row_number() over (partition by p.grupo order by p.id) n from produto p "
+         "where p.grupo is not null order by 1, 2",
+         false, "[A|1]\n[A|2]\n[B|1]\n[B|2]\n"},
+        {"StarOfThePartitionedView",
+         "select distinct v.*, row_number() over (partition by v.grupo order by v.grupo) n "
+         "from (select grupo from produto) v order by 1, 2",
+         false, "[A|1]\n[A|2]\n[B|1]\n[B|2]\n[NULL|1]\n"},
+        {"NoPartition", "select distinct grupo, row_number() over (order by id) n from produto order by 2", false,
+         "[A|1]\n[A|2]\n[B|3]\n[B|4]\n[NULL|5]\n"},
+        {"PartitionColumnNotInOutput",
+         "select distinct p.grupo, row_number() over (partition by p.nome order by p.id) n from produto p "
+         "where p.grupo = 'A' order by 1, 2",
+         true, "[A|1]\n"},
+        {"PartitionByExpression",
+         "select distinct p.grupo, row_number() over (partition by upper(p.grupo) order by p.id) n from produto p "
+         "where p.id < 3 order by 1, 2",
+         true, "[A|1]\n[A|2]\n"},
+        {"StarOfAnotherTable",
+         "select distinct a.grupo, row_number() over (partition by b.grupo order by b.id) n "
+         "from produto a, produto b where a.id = 1 and b.id in (1, 3) order by 1, 2",
+         true, "[A|1]\n"},
+        {"OtherWindowFunction",
+         "select distinct grupo, rank() over (partition by grupo order by grupo) r from produto order by 1",
+         true, "[A|1]\n[B|1]\n[NULL|1]\n"},
+    };
+    for (const DistinctCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db db;
+        db.exec(kFixture);
+        const std::string sql = db.translator().translate(c.sql).statements.back();
+        EXPECT_EQ(sql.find("DISTINCT") != std::string::npos, c.keepsDistinct) << sql;
+        Rows rows;
+        try {
+            rows = db.oracle(c.sql, {});
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(render(rows), c.rows) << sql;
+    }
+}
+
+} // namespace
