@@ -41,10 +41,15 @@ std::string shortestDecimal(double v)
     // come back exactly ("2.675"); results of binary arithmetic such as
     // 0.1 + 0.2 or 7 * 0.1 show noise in the 16th and 17th digits, which
     // Oracle's decimal NUMBER never has: those are read at 15 digits.
+    // to_chars with a precision prints what printf's "%.15g" prints (C
+    // locale) and from_chars reads as strtod does, both without printf's
+    // multi-precision path: this runs several times per row of a report.
     if (significantDigits(s) > 15) {
         char g[64];
-        std::snprintf(g, sizeof g, "%.15g", v);
-        double back = std::strtod(g, nullptr);
+        double back = v;
+        auto gr = std::to_chars(g, g + sizeof g, v, std::chars_format::general, 15);
+        if (gr.ec == std::errc())
+            std::from_chars(g, gr.ptr, back);
         r = std::to_chars(buf, buf + sizeof buf, back, std::chars_format::fixed);
         if (r.ec == std::errc())
             s.assign(buf, r.ptr);
@@ -85,6 +90,10 @@ Digits digitsOf(double v)
 double adjust(double v, int places, bool roundHalfUp)
 {
     if (!std::isfinite(v) || v == 0)
+        return v;
+    // A whole number below 1e15 reads as its own digits and has no fraction
+    // to cut: the general path below would give it back unchanged.
+    if (places >= 0 && std::fabs(v) < 1e15 && v == std::floor(v))
         return v;
     Digits d = digitsOf(v);
     // All digits in one string; `point` is the number of integer digits.
