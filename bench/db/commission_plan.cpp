@@ -94,6 +94,10 @@ int main(int argc, char** argv)
         long rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
             ++rows;
+        std::cout << "vm steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0)
+                  << ", full-scan steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0)
+                  << ", sorts " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0)
+                  << ", automatic-index rows " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0) << "\n";
         sqlite3_finalize(st);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         std::cout << rows << " rows, " << wall * 1000 << " ms wall, "
