@@ -13,6 +13,10 @@ namespace vargo::ora {
 // and every column it is partitioned by) is dropped. Runs first, on the tree
 // as written.
 void passRedundantDistinct(Statement& s);
+// "x IN (SELECT c ...)" as an AND-ed WHERE term becomes "EXISTS (SELECT c ...
+// AND x = c)" where that provably keeps the same rows. Runs on the tree as
+// written.
+void passInToExists(Statement& s);
 // Schema-qualified tables become "SCHEMA__TABLE" (keeping the table name as
 // alias), DUAL leaves the FROM clause, qualified routine calls become
 // "A__B__C" functions. routines holds upper-cased qualified names.

@@ -63,6 +63,7 @@ const Translated& Translator::translate(std::string_view oracleSql)
     std::vector<Statement> statements = parseStatements(oracleSql);
     for (Statement& s : statements) {
         passRedundantDistinct(s);
+        passInToExists(s);
         passNames(s, d->routines);
         passOuterJoins(s);
         passRownum(s);

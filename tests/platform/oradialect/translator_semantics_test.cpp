@@ -333,3 +333,57 @@ TEST(OraStatements, DistinctDroppedOnlyWhenRowsAreProvablyDistinct)
 }
 
 } // namespace
+
+namespace {
+
+// An IN subquery that is one of a WHERE clause's AND-ed terms runs as an
+// EXISTS with the value compared inside; everywhere else it stays an IN. The
+// rows are Oracle's either way, NULLs in the list included.
+TEST(OraStatements, InSubqueryRunsAsExistsOnlyWhereRowsStayTheSame)
+{
+    struct InCase {
+        const char* name;
+        const char* sql;
+        bool asExists;
+        const char* rows;
+    };
+    const InCase cases[] = {
+        {"PlainList",
+         "select p.id from produto p where p.id > 0 and p.id in (select e.codigo_empresa from vargo_fis.empresa e "
+         "where e.codigo_empresa < 3) order by 1",
+         true, "[1]\n[2]\n"},
+        {"CorrelatedWithDuplicatesAndNulls",
+         "select p.id from produto p where p.grupo in (select q.grupo from produto q where q.id <> p.id) order by 1",
+         true, "[1]\n[2]\n[3]\n[4]\n"},
+        {"UnderOr",
+         "select p.id from produto p where p.id = 5 or p.id in (select e.codigo_empresa from vargo_fis.empresa e) "
+         "order by 1",
+         false, "[1]\n[2]\n[3]\n[5]\n"},
+        {"NotInWithNullInList", "select p.id from produto p where p.id not in (select q.preco from produto q)", false,
+         ""},
+        {"AggregateItem",
+         "select p.id from produto p where p.preco in (select max(q.preco) from produto q where q.grupo = p.grupo) "
+         "order by 1",
+         false, "[2]\n[4]\n"},
+        {"QualifierNamesASubqueryTable",
+         "select p.id from produto p where p.id in (select p.id from produto p where p.grupo = 'B') order by 1", false,
+         "[3]\n[4]\n"},
+    };
+    for (const InCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db db;
+        db.exec(kFixture);
+        const std::string sql = db.translator().translate(c.sql).statements.back();
+        EXPECT_EQ(sql.find("EXISTS") != std::string::npos, c.asExists) << sql;
+        Rows rows;
+        try {
+            rows = db.oracle(c.sql, {});
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        EXPECT_EQ(render(rows), c.rows) << sql;
+    }
+}
+
+} // namespace
