@@ -103,8 +103,9 @@ TEST_F(Palmeno, TwentyFiveItemsStayOnOnePage)
         const int linha = 27 + k;
         const bool sobreposta = linha == 50 || linha == 52;
         EXPECT_EQ(em(p, linha, 5, sobreposta ? 4 : 7), QStringLiteral("   %1").arg(1000 + k).left(sobreposta ? 4 : 7)) << "item " << k;
-        if (linha != 45 && linha != 47 && linha != 50)   // totals boxes and carrier at 138-148
+        if (linha != 45 && linha != 47 && linha != 50) {   // totals boxes and carrier at 138-148
             EXPECT_EQ(em(p, linha, 147, 10), QStringLiteral("    %1,00").arg((10 + k) * 10)) << "item " << k;
+        }
     }
     EXPECT_EQ(em(p, 52, 9, 15), QStringLiteral("AV. BRASIL, 500"));
     EXPECT_FALSE(texto.contains(QLatin1Char('\f')));
