@@ -67,6 +67,28 @@ public:
         }
     }
 
+    // A left-deep run of one associative operator (the long AND lists of the
+    // big statements) is written flat, "(a AND b AND c)", not nested
+    // "(((a AND b) AND c))": SQLite's parser has a fixed stack, and every
+    // parenthesis level costs depth. Left-to-right grouping is what SQLite
+    // parses anyway, so the meaning is the same.
+    static bool flattens(const std::string& op)
+    {
+        return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||";
+    }
+    void chain(const Expr& e)
+    {
+        const Expr& left = *e.args[0];
+        if (flattens(e.text) && left.kind == Expr::Binary && left.text == e.text)
+            chain(left);
+        else
+            expr(left);
+        out += ' ';
+        out += e.text;
+        out += ' ';
+        expr(*e.args[1]);
+    }
+
     void expr(const Expr& e)
     {
         switch (e.kind) {
@@ -131,11 +153,7 @@ public:
             break;
         case Expr::Binary:
             out += '(';
-            expr(*e.args[0]);
-            out += ' ';
-            out += e.text;
-            out += ' ';
-            expr(*e.args[1]);
+            chain(e);
             out += ')';
             break;
         case Expr::Between:
