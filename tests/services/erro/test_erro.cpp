@@ -263,9 +263,13 @@ TEST_F(ErroTest, EnterClosesEscDoesNot)
     ModalResponder r([&rounds](QWidget* w) {
         ++rounds;
         if (rounds == 1) {
+            w->activateWindow();
+            F_Erro->Memo1->setFocus();
             QTest::keyClick(w, Qt::Key_Escape);
             EXPECT_TRUE(w->isVisible()) << "Esc leaves the window open";
             QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
+        } else {
+            F_Erro->SpeedButton1->click();   // Enter did not close it: end the test
         }
     });
     F_Erro->Translate(nullptr, erro("ORA-00001: x"));
