@@ -44,6 +44,10 @@ struct BenchDb {
                                         .arg(cols.join(','))
                                         .arg(kRows)
                                         .arg(exprs.join(',')));
+        // The engine maps up to 256 MiB of the file and keeps a 64 MiB page
+        // cache, which would show in the resident size of any reader; the
+        // peak counted here is the export's own.
+        db->connection().execNative(QStringLiteral("PRAGMA mmap_size = 0; PRAGMA cache_size = -2000;"));
     }
     std::unique_ptr<EngineDb> db;
 };
