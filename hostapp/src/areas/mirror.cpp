@@ -90,4 +90,18 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
         imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), c.options.defaultCompany, numeros, path);
         written << path;
     }
+    // The demo data gives each of the other layouts a company of its own
+    // (2 Corantil, 3 Borvale, 4 Lavendro, 5 Teviso); print its first invoices.
+    // Only when the session works on the first company, the one above.
+    if (c.options.defaultCompany != 1)
+        return;
+    const struct {
+        const char* layout;
+        double empresa;
+    } outras[] = {{"corantil", 2}, {"borvale", 3}, {"lavendro", 4}, {"teviso", 5}};
+    for (const auto& o : outras) {
+        const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_%1.txt").arg(QLatin1String(o.layout)));
+        imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path);
+        written << path;
+    }
 }
