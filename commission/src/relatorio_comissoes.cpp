@@ -18,9 +18,9 @@ const QString fmtData = QStringLiteral("dd/mm/yyyy");
 const QString fmtCredito = QStringLiteral("#,0.00 C");
 const QString fmtDebito = QStringLiteral("#,0.00 D");
 
-FontSpec fonte(double size, bool bold = false)
+FontStyle fonte(double size, bool bold = false)
 {
-    FontSpec f;
+    FontStyle f;
     f.pointSize = size;
     f.bold = bold;
     return f;

@@ -17,7 +17,7 @@ QString mappedFontFamily(const QString& family)
     return family;
 }
 
-int Document::fontIndex(const FontSpec& font)
+int Document::fontIndex(const FontStyle& font)
 {
     for (size_t i = 0; i < fonts.size(); ++i) {
         if (fonts[i] == font)

@@ -42,7 +42,7 @@ QString fieldOf(const Component& c)
 // Greedy word wrap; a word wider than the box is broken between characters.
 // Widths add up word by word (the layout fonts do not kern), so each word
 // is measured once.
-QStringList wrapText(const TextMetrics& metrics, const FontSpec& font, const QString& text, double width)
+QStringList wrapText(const TextMetrics& metrics, const FontStyle& font, const QString& text, double width)
 {
     QStringList lines;
     if (text.isEmpty())

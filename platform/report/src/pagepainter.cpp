@@ -58,8 +58,8 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
     painter.scale(1.0 / kDotsPerMm, 1.0 / kDotsPerMm);
     std::vector<QFont> fonts;
     fonts.reserve(document.fonts.size());
-    for (const FontSpec& spec : document.fonts)
-        fonts.push_back(qtFontFor(spec));
+    for (const FontStyle& style : document.fonts)
+        fonts.push_back(qtFontFor(style));
     int currentFont = -1;
     for (const Primitive& item : document.pages[static_cast<size_t>(pageIndex)].items) {
         if (item.flags & Primitive::Hidden)

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <vargo/report/fontspec.h>
+#include <vargo/report/fontstyle.h>
 
 #include <QFont>
 
 namespace vargo::report {
 
-// The QFont that prints a font spec, sized in dots of 1/720 inch.
-QFont qtFontFor(const FontSpec& spec);
+// The QFont that prints a font style, sized in dots of 1/720 inch.
+QFont qtFontFor(const FontStyle& style);
 inline constexpr double kDotsPerMm = 720.0 / 25.4;
 
 } // namespace vargo::report

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vargo/report/fontspec.h>
+#include <vargo/report/fontstyle.h>
 
 #include <QImage>
 #include <QString>
@@ -56,7 +56,7 @@ private:
 class TextComponent : public Component {
 public:
     using Component::Component;
-    FontSpec font;
+    FontStyle font;
     HAlign alignment = HAlign::Left;
     QString displayFormat;
     // Formats this component's value instead of the report's formatter.

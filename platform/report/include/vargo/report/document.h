@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vargo/report/fontspec.h>
+#include <vargo/report/fontstyle.h>
 
 #include <QDateTime>
 #include <QImage>
@@ -52,11 +52,11 @@ public:
     QString title;
     QDateTime printDateTime;
     std::vector<Page> pages;
-    std::vector<FontSpec> fonts;
+    std::vector<FontStyle> fonts;
     std::vector<QImage> images;
 
     int pageCount() const { return static_cast<int>(pages.size()); }
-    int fontIndex(const FontSpec& font);
+    int fontIndex(const FontStyle& font);
     int addImage(const QImage& image);
     // Text of a primitive as printed on page `pageIndex` (0-based).
     QString textOf(const Primitive& item, int pageIndex) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <vargo/report/fontspec.h>
+#include <vargo/report/fontstyle.h>
 
 #include <QString>
 
@@ -12,8 +12,8 @@ namespace vargo::report {
 class TextMetrics {
 public:
     virtual ~TextMetrics();
-    virtual double width(const FontSpec& font, const QString& text) const = 0;
-    virtual double lineHeight(const FontSpec& font) const = 0;
+    virtual double width(const FontStyle& font, const QString& text) const = 0;
+    virtual double lineHeight(const FontStyle& font) const = 0;
 
     // Measures with the installed fonts (needs a QGuiApplication).
     static std::shared_ptr<TextMetrics> system();
@@ -24,8 +24,8 @@ public:
 class FixedTextMetrics : public TextMetrics {
 public:
     FixedTextMetrics(double charWidth, double lineHeight) : m_char(charWidth), m_line(lineHeight) {}
-    double width(const FontSpec&, const QString& text) const override { return m_char * text.size(); }
-    double lineHeight(const FontSpec&) const override { return m_line; }
+    double width(const FontStyle&, const QString& text) const override { return m_char * text.size(); }
+    double lineHeight(const FontStyle&) const override { return m_line; }
 
 private:
     double m_char;

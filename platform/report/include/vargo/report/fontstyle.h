@@ -7,7 +7,7 @@ namespace vargo::report {
 
 // Font of a printed text. Reports name "Arial"; the engine prints it with
 // Liberation Sans, which has the same metrics.
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("Arial");
     double pointSize = 10.0;
     bool bold = false;
@@ -15,7 +15,7 @@ struct FontSpec {
     bool underline = false;
     QColor color = Qt::black;
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 // The installed family that stands for a family named by a report.
