@@ -3,9 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
-#include <QStandardPaths>
 #include <stdexcept>
 
 namespace vargo::app {
@@ -50,26 +48,6 @@ InstallationSettings InstallationSettings::load()
     env("VARGO_USER_NAME", s.userName);
     env("VARGO_PASSWORD", s.password);
     return s;
-}
-
-void InstallationSettings::save(const InstallationSettings& s, const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
-    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    auto line = [&](const char* key, const QString& value) {
-        if (!value.isEmpty())
-            f.write(QStringLiteral("%1=%2\n").arg(QLatin1String(key), value).toUtf8());
-    };
-    f.write("[database]\n");
-    line("role_password", s.rolePassword);
-    line("server_name", s.serverName);
-    line("user_name", s.userName);
-    line("password", s.password);
-    if (!f.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
 }
 
 } // namespace vargo::app

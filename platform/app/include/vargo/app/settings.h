@@ -23,10 +23,6 @@ struct InstallationSettings {
 
     /// Default location of the configuration file.
     static QString defaultConfigPath();
-
-    /// Writes a configuration file readable only by its owner (mode 0600),
-    /// through a temporary file so a failure leaves the old one intact.
-    static void save(const InstallationSettings& s, const QString& path);
 };
 
 } // namespace vargo::app
