@@ -1,9 +1,10 @@
 // TF_Print_Form5's export operations: the questions and messages around the
 // file writers of report_export.h.
 //
-// Workbooks are written by libxlsxwriter instead of by driving a spreadsheet
-// program (the same cells, no program needed to export); a new spreadsheet
-// is shown with the desktop's default application, else LibreOffice Calc.
+// Workbooks are written by our own streaming writer instead of by driving a
+// spreadsheet program (the same cells, no program needed to export); a new
+// spreadsheet is shown with the desktop's default application, else
+// LibreOffice Calc.
 
 #include "vargo/forms/tf_print_form5.h"
 #include "vargo/forms/U_RelatorioExportar.h"

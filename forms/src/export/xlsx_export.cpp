@@ -1,22 +1,17 @@
-// Spreadsheet writers on libxlsxwriter in constant-memory mode: each row is
-// flushed to the worksheet's temporary file as soon as the next one starts,
-// so memory stays flat whatever the number of rows.
+// Spreadsheet writers: rows stream from the source into the workbook
+// writer, which keeps nothing but the current slice of sheet XML, so memory
+// stays flat whatever the number of rows.
 
 #include "staged_file_p.h"
+#include "xlsx_workbook_p.h"
 
 #include "vargo/forms/report_export.h"
 #include "vargo/format/numbers.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QDate>
 #include <QRegularExpression>
 
-#include <xlsxwriter.h>
-
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
 
 namespace vargo::forms::exporta {
 
@@ -25,127 +20,55 @@ namespace {
 // A cell holds at most 32,767 characters; longer texts are cut there rather
 // than failing the whole export.
 constexpr int kMaxCellText = 32767;
-// Excel's default column width, in characters.
+// The spreadsheet's default column width, in characters.
 constexpr double kDefaultWidth = 8.43;
 
+using detail::XlsxWorkbook;
+
+// The writer's cells with the exports' rules for texts and numbers.
 class Workbook {
 public:
-    Workbook(const QString& path, const QString& context) : m_context(context)
-    {
-        m_tmpdir = QFileInfo(path).absolutePath().toStdString();
-        lxw_workbook_options options{};
-        options.constant_memory = LXW_TRUE;
-        // Row data is staged beside the destination: a full disk shows up
-        // here as well as in the final file.
-        options.tmpdir = m_tmpdir.data();
-        m_path = path.toStdString();
-        m_wb = workbook_new_opt(m_path.c_str(), &options);
-        if (!m_wb)
-            throw ExportError(QStringLiteral("%1: cannot create the workbook").arg(m_context));
-        m_date = workbook_add_format(m_wb);
-        format_set_num_format(m_date, "dd/mm/yyyy");
-        m_dateTime = workbook_add_format(m_wb);
-        format_set_num_format(m_dateTime, "dd/mm/yyyy hh:mm:ss");
-    }
-    ~Workbook()
-    {
-        if (m_wb) {
-            // Abandoned after an error: still free everything; the staged
-            // file is removed by its owner.
-            workbook_close(m_wb);
-        }
-    }
-    Workbook(const Workbook&) = delete;
-    Workbook& operator=(const Workbook&) = delete;
+    Workbook(const QString& path, const QString& context, const QStringList& sheets) : m_book(path, context, sheets) {}
 
-    lxw_worksheet* addSheet(const QString& name)
-    {
-        const std::string n = name.toStdString();
-        lxw_worksheet* ws = workbook_add_worksheet(m_wb, name.isEmpty() ? nullptr : n.c_str());
-        if (!ws)
-            throw ExportError(QStringLiteral("%1: cannot add the worksheet \"%2\"").arg(m_context, name));
-        return ws;
-    }
-    void check(lxw_error err, const char* what, int row, int col) const
-    {
-        if (err != LXW_NO_ERROR)
-            throw ExportError(QStringLiteral("%1: %2 at row %3, column %4: %5")
-                                  .arg(m_context, QLatin1String(what))
-                                  .arg(row)
-                                  .arg(col)
-                                  .arg(QString::fromUtf8(lxw_strerror(err))));
-    }
-    void writeText(lxw_worksheet* ws, int row, int col, const QString& text)
+    void writeText(int row, int col, const QString& text)
     {
         if (text.isEmpty())
             return;
         m_scratch = (text.size() > kMaxCellText ? text.left(kMaxCellText) : text).toStdString();
-        check(worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), m_scratch.c_str(),
-                                     nullptr),
-              "writing text", row, col);
+        m_book.text(row, col, m_scratch);
     }
-    // Text already in UTF-8 (`text` is reused as scratch space).
-    void writeUtf8(lxw_worksheet* ws, int row, int col, std::string& text)
+    // Text already in UTF-8.
+    void writeUtf8(int row, int col, const std::string& text)
     {
         if (text.empty())
             return;
         if (text.size() > static_cast<size_t>(kMaxCellText)) {
-            // Bytes > characters: only a long text can be too long.
-            writeText(ws, row, col, QString::fromStdString(text));
+            // Bytes >= characters: only a long text can be too long.
+            writeText(row, col, QString::fromStdString(text));
             return;
         }
-        check(worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), text.c_str(), nullptr),
-              "writing text", row, col);
+        m_book.text(row, col, text);
     }
-    void writeNumber(lxw_worksheet* ws, int row, int col, double v, lxw_format* fmt = nullptr)
+    void writeNumber(int row, int col, double v, XlsxWorkbook::Style style = XlsxWorkbook::Style::General)
     {
         if (!std::isfinite(v)) {
-            writeText(ws, row, col, vargo::FloatToStr(v));
+            writeText(row, col, vargo::FloatToStr(v));
             return;
         }
-        check(worksheet_write_number(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), v, fmt),
-              "writing a number", row, col);
+        m_book.number(row, col, v, style);
     }
     // Date serials: our date-times count days from 30/12/1899, as the
     // spreadsheet's do, so the number goes in unchanged with a date format.
-    void writeDate(lxw_worksheet* ws, int row, int col, double serial, bool withTime)
+    void writeDate(int row, int col, double serial, bool withTime)
     {
-        writeNumber(ws, row, col, serial, withTime ? m_dateTime : m_date);
+        writeNumber(row, col, serial, withTime ? XlsxWorkbook::Style::DateTime : XlsxWorkbook::Style::Date);
     }
-    // libxlsxwriter does not check its writes to a worksheet's row file in
-    // constant-memory mode; a full disk would give a complete-looking but
-    // truncated workbook. The row file is checked here instead (every few
-    // thousand rows and before the workbook is put together).
-    void checkRows(lxw_worksheet* ws) const
-    {
-        FILE* f = ws->optimize_tmpfile;
-        if (!f)
-            return;
-        errno = 0;
-        if (std::fflush(f) != 0 || std::ferror(f)) {
-            const int err = errno;
-            throw ExportError(QStringLiteral("%1: cannot write the worksheet's rows: %2")
-                                  .arg(m_context, QString::fromLocal8Bit(std::strerror(err ? err : EIO))));
-        }
-    }
-    void close()
-    {
-        lxw_workbook* wb = m_wb;
-        m_wb = nullptr;
-        const lxw_error err = workbook_close(wb);
-        if (err != LXW_NO_ERROR)
-            throw ExportError(QStringLiteral("%1: cannot write the workbook: %2")
-                                  .arg(m_context, QString::fromUtf8(lxw_strerror(err))));
-    }
+    void setColumnWidth(int col, double width) { m_book.setColumnWidth(col, width); }
+    void close() { m_book.close(); }
 
 private:
-    QString m_context;
-    std::string m_tmpdir;
-    std::string m_path;
+    XlsxWorkbook m_book;
     std::string m_scratch;
-    lxw_workbook* m_wb = nullptr;
-    lxw_format* m_date = nullptr;
-    lxw_format* m_dateTime = nullptr;
 };
 
 bool hasTime(double serial)
@@ -186,10 +109,10 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
     StagedFile file(path);
     qint64 written = 0;
     {
-        Workbook wb(file.tempPath(), path);
-        lxw_worksheet* ws = wb.addSheet(options.firstSheet);
+        QStringList sheets{options.firstSheet};
         for (int i = 0; i < options.emptySheets; ++i)
-            wb.addSheet(QString());
+            sheets << QString();
+        Workbook wb(file.tempPath(), path, sheets);
 
         std::vector<int> cols;   // source column of each sheet column
         const auto& columns = rows.columns();
@@ -197,14 +120,12 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
             if (!options.wanted || options.wanted(columns[static_cast<size_t>(c)]))
                 cols.push_back(c);
         for (int k = 0; k < static_cast<int>(cols.size()); ++k)
-            wb.writeText(ws, 0, k, columns[static_cast<size_t>(cols[static_cast<size_t>(k)])].displayName);
+            wb.writeText(0, k, columns[static_cast<size_t>(cols[static_cast<size_t>(k)])].displayName);
 
         std::string text;
         int row = 0;
         for (; !rows.atEnd(); rows.next()) {
             ++row;
-            if ((row & 4095) == 0)
-                wb.checkRows(ws);
             if (row > 1048575)
                 throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(path));
             for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
@@ -215,28 +136,27 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
                 switch (t) {
                 case ColumnType::Float:
                     if (!rows.isNull(c))
-                        wb.writeNumber(ws, row, k, rows.asFloat(c));
+                        wb.writeNumber(row, k, rows.asFloat(c));
                     break;
                 case ColumnType::Integer:
                     if (!rows.isNull(c))
-                        wb.writeNumber(ws, row, k, static_cast<double>(rows.asInteger(c)));
+                        wb.writeNumber(row, k, static_cast<double>(rows.asInteger(c)));
                     break;
                 case ColumnType::Date:
                 case ColumnType::DateTime:
                     if (!rows.isNull(c)) {
                         const double v = rows.asDateTime(c);
-                        wb.writeDate(ws, row, k, v, hasTime(v));
+                        wb.writeDate(row, k, v, hasTime(v));
                     }
                     break;
                 default:
                     text.clear();
                     rows.appendDisplayUtf8(c, text);
-                    wb.writeUtf8(ws, row, k, text);
+                    wb.writeUtf8(row, k, text);
                     break;
                 }
             }
         }
-        wb.checkRows(ws);
         written = row;
         wb.close();
     }
@@ -258,14 +178,11 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
     StagedFile file(path);
     qint64 written = 0;
     {
-        Workbook wb(file.tempPath(), path);
-        lxw_worksheet* ws = wb.addSheet(QString());
+        Workbook wb(file.tempPath(), path, {QString()});
         std::vector<double> width(static_cast<size_t>(columnCount), kDefaultWidth);
         int j = 0;
         for (; !rows.atEnd(); rows.next()) {
             ++j;
-            if ((j & 4095) == 0)
-                wb.checkRows(ws);
             if (j > 1048575)
                 throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(path));
             // With the first record, the header row (rows are streamed, so
@@ -276,7 +193,7 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
                     const Column& col = columns[static_cast<size_t>(i)];
                     if (w < col.displayName.size())
                         w = col.displayName.size() + 3;
-                    wb.writeText(ws, 0, i, col.displayName);
+                    wb.writeText(0, i, col.displayName);
                 }
             for (int i = 0; i < columnCount; ++i) {
                 double& w = width[static_cast<size_t>(i)];
@@ -287,20 +204,18 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
                 double number = 0;
                 double serial = 0;
                 if (vargo::TryStrToFloat(text, number)) {
-                    wb.writeNumber(ws, j, i, isNumericType(col.type) ? rows.asFloat(i) : number);
+                    wb.writeNumber(j, i, isNumericType(col.type) ? rows.asFloat(i) : number);
                 } else if (textIsDate(text, &serial)) {
                     const bool dateColumn = col.type == ColumnType::Date || col.type == ColumnType::DateTime;
-                    wb.writeDate(ws, j, i, dateColumn ? rows.asDateTime(i) : serial, false);
+                    wb.writeDate(j, i, dateColumn ? rows.asDateTime(i) : serial, false);
                 } else {
-                    wb.writeText(ws, j, i, text);
+                    wb.writeText(j, i, text);
                 }
             }
         }
         for (int i = 0; i < columnCount; ++i)
             if (width[static_cast<size_t>(i)] != kDefaultWidth)
-                worksheet_set_column(ws, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), width[static_cast<size_t>(i)],
-                                     nullptr);
-        wb.checkRows(ws);
+                wb.setColumnWidth(i, width[static_cast<size_t>(i)]);
         written = j;
         wb.close();
     }

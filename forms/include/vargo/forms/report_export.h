@@ -1,7 +1,7 @@
 #pragma once
 // The file writers behind the report window's exports, without any window:
 // a row source (a dataset, or a forward-only statement on a connection) goes
-// to a spreadsheet (libxlsxwriter, constant-memory mode, rows streamed) or
+// to a spreadsheet (rows streamed into the workbook, constant memory) or
 // to a ";"-separated UTF-8 text file. TF_Print_Form5's export operations add
 // the questions and messages around them; the host calls these directly.
 //
