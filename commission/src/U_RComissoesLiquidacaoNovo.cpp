@@ -199,6 +199,10 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     b_layout_arquivo = addToolButton(QStringLiteral("b_layout_arquivo"), QStringLiteral("&Lay-Out"),
                                      QStringLiteral("Imprimir o relatório"), 1);
     b_layout_arquivo->OnClick = [this](QObject* s) { b_layout_arquivoClick(s); };
+    // Glyph 2: the export arrow of B_Exportar.
+    b_exportar_dados = addToolButton(QStringLiteral("b_exportar_dados"), QStringLiteral("&Dados"),
+                                     QStringLiteral("Exportar os dados do relatório (planilha, CSV ou PDF)"), 2);
+    b_exportar_dados->OnClick = [this](QObject* s) { b_exportar_dadosClick(s); };
 
     auto* corpo = new QWidget(this);
     auto* grid = new QGridLayout(corpo);
@@ -559,9 +563,8 @@ void TF_RComissoesLiquidacaoNovo::B_ImprimeClick(QObject* Sender)
     B_VisualizaClick(Sender);
 }
 
-void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
+void TF_RComissoesLiquidacaoNovo::abreDadosRelatorio()
 {
-    TF_Print_Form5::B_VisualizaClick(Sender);
     if (cxDateEdit2->date() < cxDateEdit1->date()) {
         Mensagem(QMessageBox::Warning, kMsgDatas, QMessageBox::Ok);
         vargo::ui::Abort();
@@ -571,6 +574,12 @@ void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
         Mensagem(QMessageBox::Information, kMsgSemDados, QMessageBox::Ok);
         vargo::ui::Abort();
     }
+}
+
+void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
+{
+    TF_Print_Form5::B_VisualizaClick(Sender);
+    abreDadosRelatorio();
     m_relatorios->prepararExecucao();
     report::Report& r = m_relatorios->relatorio(rgOpcaoImpressao->ItemIndex());
     // A whole period of all agents takes seconds to lay out: the wait cursor
@@ -588,6 +597,14 @@ void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
 }
 
 // ---- export ----------------------------------------------------------------------------------
+
+void TF_RComissoesLiquidacaoNovo::b_exportar_dadosClick(QObject*)
+{
+    abreDadosRelatorio();
+    // A PDF runs the report: its totals start from zero, as in a preview.
+    m_relatorios->prepararExecucao();
+    exportar_relatorio(&Q_Relatorio(), &m_relatorios->relatorio(rgOpcaoImpressao->ItemIndex()), 0);
+}
 
 void TF_RComissoesLiquidacaoNovo::B_ExportarClick(QObject*)
 {

@@ -3,6 +3,7 @@
 // export, and the server clock check of the modal entry.
 #include "fixture.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
+#include "vargo/forms/U_RelatorioExportar.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/abort.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -284,6 +286,59 @@ TEST_F(CommissionWindow, ExportNeedsAnAgentAndWritesTheFile)
     EXPECT_THROW(w->B_ExportarClick(w->B_Exportar), vargo::ui::EAbort);
     EXPECT_EQ(mensagens.back().texto, QStringLiteral("Não foi localizado comissões para este agente!"));
     EXPECT_FALSE(QFile::exists(dir.filePath(proposto)));
+}
+
+// The data export: the preview's checks first, then the export dialog over
+// the report's data and the chosen report.
+TEST_F(CommissionWindow, DataExportOffersTheDialogOverTheReportData)
+{
+    EXPECT_TRUE(w->b_exportar_dados->isVisible());
+    periodo(QDate(2025, 3, 31), QDate(2025, 3, 1));
+    EXPECT_THROW(w->b_exportar_dadosClick(w->b_exportar_dados), vargo::ui::EAbort);
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].texto, QStringLiteral("A Data inicial não pode ser maior que a final!"));
+
+    QTemporaryDir dir;
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->rgOpcaoImpressao->SetItemIndex(1);
+    struct Saida { int formato; QString arquivo; QByteArray inicio; };
+    const Saida saidas[] = {{0, dir.filePath("dados.xlsx"), "PK"}, {1, dir.filePath("relatorio"), "%PDF"}};
+    for (const Saida& s : saidas) {
+        int dialogos = 0;
+        int avisos = 0;
+        bool feito = false;
+        QTimer t;
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(m)) {
+                // The workbook's "open it?" (no), the PDF's "exported" (OK).
+                ++avisos;
+                box->done((box->standardButtons() & QMessageBox::No) ? QMessageBox::No : QMessageBox::Ok);
+            } else if (auto* dlg = qobject_cast<vargo::forms::TF_RelatorioExportar*>(m)) {
+                if (feito) {
+                    dlg->B_Sair->Click();
+                    return;
+                }
+                feito = true;
+                ++dialogos;
+                EXPECT_EQ(dlg->Q_Registro, &w->Q_Relatorio());
+                EXPECT_EQ(dlg->ppRelatorio, &w->relatorios().RelatorioSintetico) << "the report chosen on screen";
+                dlg->cxComboFormaExportar->setCurrentIndex(s.formato);
+                dlg->caminho->setText(s.arquivo);
+                // Clicked from the event loop, not from this slot: a timer
+                // does not fire again while its slot runs.
+                QTimer::singleShot(0, dlg, [dlg] { dlg->B_Localiza->Click(); });
+            }
+        });
+        t.start(20);
+        w->b_exportar_dadosClick(w->b_exportar_dados);
+        t.stop();
+        EXPECT_EQ(dialogos, 1);
+        EXPECT_EQ(avisos, 1);
+        QFile f(s.formato == 1 ? s.arquivo + QStringLiteral(".pdf") : s.arquivo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
+        EXPECT_TRUE(f.read(4).startsWith(s.inicio)) << f.fileName().toStdString();
+    }
 }
 
 TEST_F(CommissionWindow, LayoutDocument)

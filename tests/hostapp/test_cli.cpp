@@ -100,3 +100,53 @@ TEST_F(HostCli, BadInputGivesAClearMessageAndAnExitCode)
     }
     EXPECT_FALSE(QFile::exists(dir->filePath("nope.db")));
 }
+
+// The commission report's data headless: a workbook as the report window's
+// exportar_excel2 writes it, a CSV file with every field titled by its name.
+TEST_F(HostCli, CommissionDataToAWorkbookOrACsvFile)
+{
+    const QStringList periodo{"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output"};
+    const QString csv = dir->filePath("comissoes.csv");
+    const HostRun rc = host(periodo + QStringList{csv});
+    ASSERT_EQ(rc.exitCode, 0) << rc.err.toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF" "CODIGO_EQUIPE_VENDA;DESCRICAO_EQUIPE_VENDA;CODIGO_REPRESENTANTE;"))
+        << lines[0].left(80).toStdString();
+    EXPECT_TRUE(lines[0].endsWith(";\r"));
+    const int dataLines = static_cast<int>(lines.size()) - 2;   // header, and the empty piece after the last CR LF
+    EXPECT_TRUE(rc.out.contains(QStringLiteral("(%1 row(s))").arg(dataLines))) << rc.out.toStdString();
+
+    const QString xlsx = dir->filePath("comissoes.xlsx");
+    const HostRun rx = host(periodo + QStringList{xlsx});
+    ASSERT_EQ(rx.exitCode, 0) << rx.err.toStdString();
+    QProcess py;
+    py.start("/usr/bin/python3", {"-c",
+                                  "import sys, openpyxl\n"
+                                  "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+                                  "ws = wb.worksheets[0]\n"
+                                  "rows = list(ws.iter_rows(values_only=True))\n"
+                                  "print('|'.join(wb.sheetnames), len(rows) - 1, rows[0][2], type(rows[1][4]).__name__)\n",
+                                  xlsx});
+    ASSERT_TRUE(py.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
+              QStringLiteral("Relatório|Sheet2 %1 CODIGO_REPRESENTANTE datetime").arg(dataLines))
+        << py.readAllStandardError().toStdString();
+
+    struct Case { const char* name; QStringList args; const char* fragment; };
+    const Case cases[] = {
+        {"an output it cannot write", {"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output",
+                                       "x.txt"}, "FILE.xlsx"},
+        {"a period without data", {"--db", db, "commission", "--from", "01/01/2001", "--to", "31/01/2001", "--output",
+                                    dir->filePath("vazio.xlsx")}, "Não há dados"},
+        {"a folder that does not exist", periodo + QStringList{dir->filePath("nao/existe.csv")}, "Erro ao Gerar Arquivo!"},
+    };
+    for (const Case& c : cases) {
+        const HostRun r = host(c.args);
+        EXPECT_NE(r.exitCode, 0) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.fragment))) << c.name << ": " << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(dir->filePath("vazio.xlsx")));
+}

@@ -1,6 +1,7 @@
 // Host jobs and menu entries of this area: the commission-by-settlement
 // window through the library export, and the same window driven headless
-// (report to PDF, agent export to a text file) on the library's connection.
+// (report to PDF, its data to a workbook or CSV file, agent export to a text
+// file) on the library's connection.
 #include "areas.h"
 
 #include "host_session.h"
@@ -8,6 +9,7 @@
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/format/datetime.h"
 #include "vargo/forms/numedit.h"
+#include "vargo/forms/report_export.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/abort.h"
 
@@ -15,13 +17,17 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 #include <stdexcept>
 
 using vargo::commission::TF_RComissoesLiquidacaoNovo;
+namespace exporta = vargo::forms::exporta;
 
 namespace {
 
@@ -101,14 +107,93 @@ struct JanelaSemTela {
     int avisos = 0;
 };
 
+// A row source that reports its progress on standard error once a second,
+// so only a long export says anything.
+class ComProgresso final : public exporta::RowSource {
+public:
+    ComProgresso(exporta::RowSource& origem, int total, JobContext& c) : m_origem(origem), m_total(total), m_ctx(c)
+    {
+        m_relogio.start();
+    }
+    const std::vector<exporta::Column>& columns() const override { return m_origem.columns(); }
+    bool atEnd() const override { return m_origem.atEnd(); }
+    void next() override
+    {
+        m_origem.next();
+        if ((++m_feitas & 1023) == 0 && m_relogio.elapsed() >= 1000) {
+            m_relogio.restart();
+            m_ctx.err << "commission: exported " << m_feitas << " of " << m_total << " rows ("
+                      << static_cast<int>(static_cast<qint64>(m_feitas) * 100 / std::max(m_total, 1)) << "%)\n";
+            m_ctx.err.flush();
+        }
+    }
+    bool isNull(int i) const override { return m_origem.isNull(i); }
+    double asFloat(int i) const override { return m_origem.asFloat(i); }
+    qint64 asInteger(int i) const override { return m_origem.asInteger(i); }
+    double asDateTime(int i) const override { return m_origem.asDateTime(i); }
+    QString text(int i) const override { return m_origem.text(i); }
+    QString displayText(int i) const override { return m_origem.displayText(i); }
+    void appendUtf8(int i, std::string& out) const override { m_origem.appendUtf8(i, out); }
+    void appendDisplayUtf8(int i, std::string& out) const override { m_origem.appendDisplayUtf8(i, out); }
+
+private:
+    exporta::RowSource& m_origem;
+    int m_total;
+    JobContext& m_ctx;
+    QElapsedTimer m_relogio;
+    int m_feitas = 0;
+};
+
+// The report's main data into a workbook or a CSV file, with the writers and
+// settings of the report windows' exports: a workbook as exportar_excel2
+// writes it the first time ("Relatório" and one empty sheet), a CSV file as
+// exportar_csv_filtro_fields writes it with a column map of every field
+// titled by its name. The operations themselves ask questions on screen, so
+// the job calls their writers.
+int exportaDados(JanelaSemTela& s, const QString& saida, bool planilha)
+{
+    JobContext& c = s.ctx;
+    try {
+        s.janela.abreDadosRelatorio();
+    } catch (const vargo::ui::EAbort&) {
+        return 1; // its message is out already
+    }
+    vargo::db::DataSet& dados = s.janela.Q_Relatorio();
+    auto linhas = exporta::fromDataSet(dados, true);
+    ComProgresso fonte(*linhas, dados.recordCount(), c);
+    qint64 n = 0;
+    try {
+        if (planilha) {
+            exporta::TypedSheetOptions opcoes;
+            opcoes.emptySheets = 1;
+            n = exporta::writeTypedSheet(fonte, saida, opcoes);
+        } else {
+            std::vector<exporta::CsvColumn> mapa;
+            for (const exporta::Column& col : fonte.columns())
+                mapa.push_back({col.fieldName, col.fieldName});
+            n = exporta::writeCsv(fonte, saida, mapa);
+        }
+    } catch (const exporta::ExportError& e) {
+        c.err << "commission: Erro ao Gerar Arquivo! " << e.message() << '\n';
+        return 1;
+    }
+    c.out << "Wrote " << saida << " (" << n << " row(s))\n";
+    return 0;
+}
+
 int jobCommission(JobContext& c)
 {
     const QString saida = optionValue(c.args, QStringLiteral("--output"));
-    if (saida.isEmpty() || !saida.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        throw std::invalid_argument("commission needs --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.pdf");
+    const QString tipo = QFileInfo(saida).suffix().toLower();
+    if (saida.isEmpty() || (tipo != QLatin1String("pdf") && tipo != QLatin1String("xlsx") && tipo != QLatin1String("csv")))
+        throw std::invalid_argument(
+            "commission needs --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.pdf (the report), FILE.xlsx or FILE.csv "
+            "(its data)");
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
+    if (tipo != QLatin1String("pdf"))
+        return exportaDados(s, saida, tipo == QLatin1String("xlsx"));
     s.janela.rgOpcaoImpressao->SetItemIndex(hasFlag(c.args, QStringLiteral("--synthetic")) ? 1 : 0);
     s.janela.rgAgrupamento->SetItemIndex(hasFlag(c.args, QStringLiteral("--by-team")) ? 1 : 0);
     s.janela.ckbQuebrarPaginaAgenteVenda->setChecked(hasFlag(c.args, QStringLiteral("--page-per-agent")));
@@ -168,8 +253,10 @@ std::vector<Job> commissionJobs()
     return {
         {QStringLiteral("commission"),
          QStringLiteral("--from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--team CODE] [--agent N] [--rate R] "
-                        "[--synthetic] [--by-team] [--page-per-agent] --output FILE.pdf"),
-         QStringLiteral("commission-by-settlement report (analytic, or synthetic) into a PDF file"), true, jobCommission},
+                        "[--synthetic] [--by-team] [--page-per-agent] --output FILE.pdf|FILE.xlsx|FILE.csv"),
+         QStringLiteral("commission-by-settlement report (analytic, or synthetic) into a PDF file, or its data into a "
+                        "workbook or a CSV file"),
+         true, jobCommission},
         {QStringLiteral("commission-export"),
          QStringLiteral("--agent N --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--rate R] --output FILE.txt"),
          QStringLiteral("one agent's commissions and deductions as the semicolon-separated text file"), true,
@@ -206,6 +293,13 @@ void commissionDemo(JobContext& context, const QString& outputDir, QStringList& 
                      context.out, context.err};
         if (jobCommission(c) == 0)
             written << arquivo;
+    }
+    const QString dados = QDir(outputDir).filePath(QStringLiteral("comissoes_dados.xlsx"));
+    {
+        JobContext c{context.options, periodoArgs + QStringList{QStringLiteral("--output"), dados}, context.out,
+                     context.err};
+        if (jobCommission(c) == 0)
+            written << dados;
     }
     const QString txt = QDir(outputDir).filePath(QStringLiteral("comissoes_agente_101.txt"));
     JobContext c{context.options,

@@ -59,6 +59,9 @@ public:
     QProgressBar* Gauge1 = nullptr;
     QLabel* LbGauge = nullptr;
     forms::TSpeedButton* b_layout_arquivo = nullptr;
+    /// The report's data to a workbook, a CSV file or a PDF, through the
+    /// export dialog of the report windows.
+    forms::TSpeedButton* b_exportar_dados = nullptr;
 
     // ---- data ----------------------------------------------------------------
     db::Query Q_Empresa;
@@ -91,6 +94,15 @@ public:
     void B_ExportarClick(QObject* Sender);
     void CriarArquivo(int qtdColunas, const QString& caminhoArquivo, const QString& NomeArquivo);
     void b_layout_arquivoClick(QObject* Sender);
+    /// Opens the report's data with the filters on screen, then offers the
+    /// export dialog over it (the chosen report for PDF). Refuses, as the
+    /// preview does, reversed dates and a period without data.
+    void b_exportar_dadosClick(QObject* Sender);
+
+    /// What the preview, the print and the data export do first: checks the
+    /// dates, takes the filters and opens the report's data. Shows the
+    /// window's message and aborts silently when it cannot.
+    void abreDadosRelatorio();
 
     /// The filters as the controls hold them now (text conversions may raise
     /// the platform's conversion error).

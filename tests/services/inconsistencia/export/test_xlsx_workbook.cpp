@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -221,4 +222,48 @@ TEST_F(Workbook, RefusesWhatAWorksheetCannotHold)
     EXPECT_THROW(ok.number(1048576, 0, 1), ExportError) << "past the last row";
     EXPECT_THROW(ok.text(0, 16384, "x"), ExportError) << "past column XFD";
     EXPECT_TRUE(files().isEmpty()) << "the staged rows have no name: " << files().join(",").toStdString();
+}
+
+// A spreadsheet program opens the workbook: LibreOffice converts it to CSV
+// with the cells as shown (number formats applied), in UTF-8.
+TEST_F(Workbook, ASpreadsheetProgramReadsItAsWritten)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed (scripts/deps installs it)";
+    const QString file = path("planilha.xlsx");
+    {
+        XlsxWorkbook wb(file, file, {QStringLiteral("Relatório"), QString()});
+        const char* const header[] = {"Texto", "Número", "Data", "Data e hora"};
+        for (int c = 0; c < 4; ++c)
+            wb.text(0, c, header[c]);
+        wb.text(1, 0, "Ação <&>");
+        wb.number(1, 1, 1234.75);
+        wb.number(1, 2, 45001, XlsxWorkbook::Style::Date);
+        wb.number(1, 3, 45001.5, XlsxWorkbook::Style::DateTime);
+        wb.text(2, 0, "  dois  ");
+        wb.number(2, 1, -0.1);
+        wb.text(3, 0, "aspas \"x\", vírgula");
+        wb.number(3, 1, 123456789);
+        wb.number(3, 3, 2.25, XlsxWorkbook::Style::DateTime);
+        wb.close();
+    }
+    QProcess p;
+    p.setWorkingDirectory(dir.path());
+    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      // comma, double quote, UTF-8, from line 1, cells as shown
+                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
+                      QStringLiteral("--outdir"), dir.path(), file});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    QFile csv(path("planilha.csv"));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split('\n', Qt::SkipEmptyParts);
+    const QStringList expected = {
+        QStringLiteral("Texto,Número,Data,Data e hora"),
+        QStringLiteral("Ação <&>,1234.75,16/03/2023,16/03/2023 12:00:00"),
+        QStringLiteral("  dois  ,-0.1,,"),
+        QStringLiteral("\"aspas \"\"x\"\", vírgula\",123456789,,01/01/1900 06:00:00"),
+    };
+    EXPECT_EQ(lines, expected) << lines.join('\n').toStdString();
 }
