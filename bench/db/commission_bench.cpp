@@ -10,10 +10,10 @@
 
 #include "vargo/db/database.h"
 #include "vargo/db/query.h"
+#include "vargo/commission/statements.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/engine/engine.h"
 
-#include <QFile>
 #include <QString>
 
 #include <benchmark/benchmark.h>
@@ -85,11 +85,10 @@ const Demo& demo()
     return *d;
 }
 
-QString statement(const char* name)
+// The texts the commission window runs.
+QString statement(const QStringList& lines)
 {
-    QFile f(QStringLiteral(VARGO_DB_SQL_DIR "/") + QString::fromLatin1(name));
-    f.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(f.readAll());
+    return lines.join('\n');
 }
 
 // One adopted connection for every iteration of a benchmark, as the window
@@ -129,7 +128,7 @@ void BM_CommissionMain(benchmark::State& state)
     const double agent = state.range(0) < 0 ? d.busyAgent : double(state.range(0));
     const double from = state.range(1) > 0 ? p.lastSettlement - double(state.range(1)) : p.firstInvoice;
     vargo::db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setText(statement("commission_main.sql"));
+    q.sql().setText(statement(vargo::commission::sqlRelatorio()));
     q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
     q.paramByName(QStringLiteral("AGENTE")).setAsFloat(agent);
     q.paramByName(QStringLiteral("DATA_INI")).setAsDate(from);
@@ -160,7 +159,7 @@ void BM_CommissionDeductions(benchmark::State& state)
     const auto p = vargo::dbserver::demoPeriod();
     const double agent = state.range(0) < 0 ? d.busyAgent : double(state.range(0));
     vargo::db::Query q(QStringLiteral("Data_Base"));
-    q.sql().setText(statement("commission_deductions.sql"));
+    q.sql().setText(statement(vargo::commission::sqlSubRelatorio()));
     q.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsFloat(agent);
     q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(p.firstInvoice);
     q.paramByName(QStringLiteral("DATA_FINAL")).setAsDateTime(p.lastSettlement);

@@ -7,6 +7,7 @@
 // filters of the benchmark (whole demo period, all agents or one) and prints
 // its rows and time.
 
+#include "vargo/commission/statements.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
@@ -105,8 +106,10 @@ int main(int argc, char** argv)
         sqlite3_close(db);
         return 0;
     }
-    for (const char* name : {"commission_main", "commission_deductions"}) {
-        const std::string sql = tr.translate(readFile(std::string(VARGO_DB_SQL_DIR) + "/" + name + ".sql")).statements.back();
+    const std::pair<const char*, QStringList> statements[] = {{"commission_main", vargo::commission::sqlRelatorio()},
+                                                             {"commission_deductions", vargo::commission::sqlSubRelatorio()}};
+    for (const auto& [name, lines] : statements) {
+        const std::string sql = tr.translate(lines.join('\n').toStdString()).statements.back();
         std::ofstream(outDir + "/" + name + ".sql") << sql << "\n";
         const std::string p = plan(db, sql);
         std::ofstream(outDir + "/" + name + ".plan") << p;

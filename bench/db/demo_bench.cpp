@@ -1,6 +1,7 @@
 // Demo generation time by scale, and the commission main statement on a
 // scale-10 demo (the statement the commission window opens).
 
+#include "vargo/commission/statements.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
@@ -9,8 +10,6 @@
 #include <sqlite3.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -58,10 +57,7 @@ void BM_CommissionMainStatement(benchmark::State& state)
     vargo::dbserver::installServerRoutines(db, {});
     vargo::ora::Translator tr;
     tr.setRoutines(vargo::dbserver::routineNames());
-    std::ifstream in(std::string(VARGO_DB_SQL_DIR) + "/commission_main.sql");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    const std::string sql = tr.translate(ss.str()).statements.back();
+    const std::string sql = tr.translate(vargo::commission::sqlRelatorio().join('\n').toStdString()).statements.back();
     const auto period = vargo::dbserver::demoPeriod();
     long rows = 0;
     for (auto _ : state) {

@@ -11,9 +11,10 @@
 
 #include "../support/engine_db.h"
 
+#include "vargo/commission/statements.h"
+
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -27,15 +28,13 @@ namespace {
 
 using vargo::db::Query;
 
-QString readStatement(const char* name)
-{
-    QFile f(QStringLiteral(VARGO_DB_SQL_DIR "/") + QString::fromLatin1(name));
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(std::string("cannot read statement ") + name);
-    return QString::fromUtf8(f.readAll());
-}
-
 enum class Stmt { Main, Deductions };
+
+// The texts the commission window runs.
+QString statement(Stmt s)
+{
+    return (s == Stmt::Main ? vargo::commission::sqlRelatorio() : vargo::commission::sqlSubRelatorio()).join('\n');
+}
 
 struct Bind {
     const char* name;
@@ -152,7 +151,7 @@ protected:
         vargo::db::Database db;
         db.setDatabaseName(QStringLiteral("Data_Base"));
         db.setHandle(conn.get());
-        const QString sql = readStatement(c.stmt == Stmt::Main ? "commission_main.sql" : "commission_deductions.sql");
+        const QString sql = statement(c.stmt);
         Result r = run(db, sql, c.binds, c.stmt);
         db.setHandle(nullptr);
         return r;

@@ -2,6 +2,7 @@
 // branch the mirrors and the commission statements take.
 
 #include "db_test_util.h"
+#include "vargo/commission/statements.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/dbserver/host_mirror_sql.h"
 #include "vargo/oradialect/runtime.h"
@@ -280,7 +281,7 @@ TEST_F(DemoData, LogosLoadAsImages)
 
 TEST_F(DemoData, CommissionMainDataCoversEveryComposition)
 {
-    const std::string sql = readFile(std::string(VARGO_DB_SQL_DIR) + "/commission_main.sql");
+    const std::string sql = vargo::commission::sqlRelatorio().join('\n').toStdString();
     auto rows = oracle(sql, "VARGO", mainBinds());
     ASSERT_GT(rows.size(), 500u);
     std::set<std::string> compositions, teams;
@@ -311,7 +312,7 @@ TEST_F(DemoData, CommissionMainDataCoversEveryComposition)
 
 TEST_F(DemoData, CommissionDeductionsHaveEverySource)
 {
-    const std::string sql = readFile(std::string(VARGO_DB_SQL_DIR) + "/commission_deductions.sql");
+    const std::string sql = vargo::commission::sqlSubRelatorio().join('\n').toStdString();
     auto p = dbserver::demoPeriod();
     std::set<std::string> sources;
     for (int agent = 101; agent <= 112; ++agent) {
