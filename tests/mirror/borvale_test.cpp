@@ -5,8 +5,6 @@
 
 #include "layouts_fixture.h"
 
-#include "vargo/dbserver/host_mirror_sql.h"
-
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -14,11 +12,10 @@ namespace {
 
 class PaginaBorvale : public LayoutRun {
 protected:
-    /// The item SQL of product invoices as the host database describes it,
-    /// with the Suframa discount row carrying its text.
+    /// A customer with a Suframa enrolment: the host's item SQL adds the
+    /// discount row with its text.
     void itensComLinhaSuframa()
     {
-        janela.Q_Item_Nota_MetodoC.sql().setText(QString::fromStdString(vargo::dbserver::hostMirrorSql().itemNotaMetodoC));
         m.db.exec(QStringLiteral("UPDATE VARGO_FIN.CLIENTE SET SUFRAMA = '210000001' WHERE CODIGO_CLIENTE = 1"));
     }
     void motorista()

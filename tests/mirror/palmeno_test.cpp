@@ -303,7 +303,8 @@ TEST_F(Palmeno, RowsWithoutProductKeepTheInvoiceFreightRate)
     const QStringList p = imprime({1}).front();
     EXPECT_EQ(em(p, 30, 15, 23), QStringLiteral("ORDEM DE CARREGAMENTO 2"));
     EXPECT_EQ(em(p, 31, 15, 21), QStringLiteral("DESCONTO ICMS SUFRAMA"));
-    EXPECT_EQ(em(p, 31, 147, 10), QStringLiteral("    -15,40"));
+    // The discount itself travels in DESCONTO_SUFRAMA; the row's amounts are 0.
+    EXPECT_EQ(em(p, 31, 147, 10), QStringLiteral("      0,00"));
     EXPECT_EQ(em(p, 31, 5, 7).trimmed(), QString());
     // The freight rate of the products' freight type (12 %), not of the
     // product-less rows printed last.

@@ -1,6 +1,6 @@
 #pragma once
 // The host's invoice-mirror window as the mirror exports receive it: every
-// query of the contract with the host's own SQL over our schema, the
+// query of the contract with the host's SQL over our schema, the
 // selection table written before an export, and the print-to-file run that
 // the headless jobs use. The on-screen window (espelho_window.h) shows one of
 // these.
@@ -12,11 +12,9 @@
 
 class EspelhoHost : public vargo::mirror::TF_Espelho_Nota_Saida {
 public:
-    /// Sets every query's SQL text and FSQLImprimeNota.
+    /// Sets every query's SQL text (the host's mirror SQL of the database
+    /// module) and FSQLImprimeNota.
     EspelhoHost();
-
-    /// Base text of the invoice-header query (ends in a WHERE condition).
-    static QString sqlCabecalho();
 
     /// Opens Q_Parametros and the invoice list (Q_Nota_Saida) of `empresa`,
     /// and the load queries for the first invoice listed.

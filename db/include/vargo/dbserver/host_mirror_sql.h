@@ -1,8 +1,8 @@
 #pragma once
 // SQL texts of the host's invoice-mirror window (TF_Espelho_Nota_Saida) over
-// this schema, in the Oracle dialect the host's queries are written in. A
-// host program may use them as they stand; the tests run each one on the demo
-// data through the dialect translator.
+// this schema, in the Oracle dialect the host's queries are written in. The
+// host program's window runs them as they stand; the tests run each one on
+// the demo data through the dialect translator.
 
 #include <string>
 
