@@ -172,9 +172,7 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
         columnCount = fields;
     if (columnCount < 0 || columnCount > fields)
         throw ExportError(QStringLiteral("%1: %2 columns asked for, the query has %3 fields")
-                              .arg(path)
-                              .arg(columnCount)
-                              .arg(fields));
+                              .arg(path, QString::number(columnCount), QString::number(fields)));
     StagedFile file(path);
     qint64 written = 0;
     {

@@ -219,7 +219,8 @@ const std::string& XlsxWorkbook::columnName(int col)
 void XlsxWorkbook::cell(int row, int col)
 {
     if (row < 0 || row >= kMaxRows || col < 0 || col >= kMaxCols)
-        throw ExportError(QStringLiteral("%1: cell (%2, %3) lies outside a worksheet").arg(m_context).arg(row).arg(col));
+        throw ExportError(QStringLiteral("%1: cell (%2, %3) lies outside a worksheet")
+                              .arg(m_context, QString::number(row), QString::number(col)));
     if (row != m_row) {
         if (row < m_row)
             throw std::logic_error("worksheet rows must be written in order");
@@ -275,7 +276,7 @@ void XlsxWorkbook::text(int row, int col, std::string_view utf8)
 void XlsxWorkbook::setColumnWidth(int col, double width)
 {
     if (col < 0 || col >= kMaxCols)
-        throw ExportError(QStringLiteral("%1: column %2 lies outside a worksheet").arg(m_context).arg(col));
+        throw ExportError(QStringLiteral("%1: column %2 lies outside a worksheet").arg(m_context, QString::number(col)));
     m_widths[col] = width;
 }
 

@@ -218,9 +218,15 @@ TEST_F(Workbook, RefusesWhatAWorksheetCannotHold)
             EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << c.name << ": " << e.what();
         }
     }
-    XlsxWorkbook ok(path("ok.xlsx"), QStringLiteral("ok.xlsx"), {QString(31, 'a')});
+    // (A file name that looks like a placeholder stays as it is in the message.)
+    XlsxWorkbook ok(path("ok.xlsx"), QStringLiteral("ok%2%1.xlsx"), {QString(31, 'a')});
     EXPECT_THROW(ok.number(1048576, 0, 1), ExportError) << "past the last row";
-    EXPECT_THROW(ok.text(0, 16384, "x"), ExportError) << "past column XFD";
+    try {
+        ok.text(0, 16384, "x");
+        ADD_FAILURE() << "past column XFD";
+    } catch (const ExportError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("ok%2%1.xlsx: cell (0, 16384) lies outside a worksheet"));
+    }
     EXPECT_TRUE(files().isEmpty()) << "the staged rows have no name: " << files().join(",").toStdString();
 }
 
