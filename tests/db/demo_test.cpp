@@ -10,6 +10,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -378,6 +379,9 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
             EXPECT_EQ(it["TOTAL_PRODUTOS"], items[0]["TOTAL_PRODUTOS"]);
             billingUnits.insert(it["CODIGO_UNIDADE_MEDIDA_FATURAM"]);
             discountRows += it["DESCRICAO"] == "DESCONTO ICMS SUFRAMA" && std::stod(it["DESCONTO_SUFRAMA"]) > 0;
+            if (it["DESCRICAO"] == "DESCONTO ICMS SUFRAMA") {
+                EXPECT_EQ(std::stod(it["TOTAL_ITEM"]), 0) << "the discount travels in DESCONTO_SUFRAMA only";
+            }
         }
         if (seq == 1) {
             EXPECT_EQ(items.size(), 48u); // 45 products, a text row, a loading-order row, the Suframa discount
@@ -408,6 +412,16 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
         }
     }
     EXPECT_EQ(discountRows, 2); // invoices 1 and 4 go to a customer with a valid Suframa enrolment
+    // Marchant and distribution loads print their observations cut at 145
+    // characters (the others at 450).
+    auto longer = oracle("SELECT MIN(SEQUENCIAL_NOTA_SAIDA) S FROM VARGO_MAT.OBSERVACAO_NOTA_SAIDA "
+                         "WHERE LENGTH(OBSERVACAO) > 145 AND TIPO_OBSERVACAO IN ('F', 'M')",
+                         "VARGO", {});
+    ASSERT_EQ(longer.size(), 1u);
+    size_t longest = 0;
+    for (auto& o : oracle(q.observacaoMarchant, "VARGO", {{"sequencial_nota_saida", std::stod(longer[0]["S"])}}))
+        longest = std::max<size_t>(longest, static_cast<size_t>(QString::fromStdString(o["OBSERVACAO"]).size()));
+    EXPECT_EQ(longest, 145u);
     EXPECT_TRUE(billingUnits.count("NULL") && billingUnits.count("CX")) << "items with and without a billing unit";
     auto params = oracle(q.parametros, "VARGO", {{"codigo_empresa", 1.0}});
     ASSERT_EQ(params.size(), 1u);

@@ -161,6 +161,7 @@ TEST_F(Workbook, ArchiveOfManyRowsReadsBack)
                           r % 2 ? XlsxWorkbook::Style::DateTime : XlsxWorkbook::Style::Date);
             }
             wb.setColumnWidth(1, 20);
+            wb.setColumnWidth(3, 400);   // wider than a spreadsheet takes
             wb.close();
         }
         const Unzipped u = unzip(file, dir.path());
@@ -193,6 +194,7 @@ TEST_F(Workbook, ArchiveOfManyRowsReadsBack)
         EXPECT_EQ(rows[1][2].text, "2023-03-16T12:00:00");
         // 20 characters of the default font: 145 pixels, as spreadsheets store it.
         EXPECT_DOUBLE_EQ(b.sheets[0].widths.value("B"), 20.7109375);
+        EXPECT_DOUBLE_EQ(b.sheets[0].widths.value("D"), 255.7109375) << "capped at 255 characters";
     }
 }
 
