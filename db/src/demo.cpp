@@ -321,7 +321,7 @@ void Generator::reference()
     Inserter pv(db_, "VARGO_VEN__PARAMETROS", {"CODIGO_EMPRESA", "FILTRO_DIGITACAO_PEDIDO", "UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_IPI_NOTA", "IMPRIME_FRETE_NOTA"});
     pv.add({1, "R", 1, 0.0, 0, 1});
     pv.add({2, V(), 0, 20.0, 1, 1});
-    pv.add({3, "E", 0, 0.0, 0, 0});
+    pv.add({3, "E", 0, 0.0, 0, 1});
     pv.add({4, V(), 0, -1.0, 1, 0});
     pv.add({5, "R", 1, 30.0, 0, 0});
     Inserter pf(db_, "VARGO_FIN__PARAMETROS", {"CODIGO_EMPRESA", "REC_ABATE_COMISSAO_DESC1", "REC_ABATE_COMISSAO_DESC2", "CODIGO_INSTRUCAO_INTEGRAL"});

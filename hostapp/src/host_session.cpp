@@ -1,10 +1,12 @@
 #include "host_session.h"
 
+#include "jobs.h"
 #include "vargo/app/settings.h"
 #include "vargo/db/query.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
+#include <stdexcept>
 
 HostSession::HostSession(const HostOptions& options) : m_options(options)
 {
@@ -13,6 +15,7 @@ HostSession::HostSession(const HostOptions& options) : m_options(options)
     o.path = options.databasePath;
     o.userName = settings.userName.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("VARGO")).toUpper()
                                              : settings.userName;
+    m_settingsCompany = settings.defaultCompany;
     m_connection = vargo::db::Session::defaultSession().openConnection(o);
     m_hostDatabase.setDatabaseName(QStringLiteral("Host_Base"));
     m_hostDatabase.setHandle(m_connection.get());
@@ -41,12 +44,15 @@ QStringList HostSession::handOverParams() const
         QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
         QStringLiteral("ENABLE INTEGERS=FALSE"),
         QStringLiteral("LANGUAGE=") + QString::number(m_options.language),
-        QStringLiteral("DEFAULT COMPANY=") + QString::number(m_options.defaultCompany),
+        // The library's own connection starts in this company; with none
+        // chosen it takes its own default.
+        QStringLiteral("DEFAULT COMPANY=") + (m_company ? QString::number(*m_company) : QString()),
     };
 }
 
 void HostSession::connectLibrary()
 {
+    m_company = chooseCompany();
     if (!m_connection->inTransaction())
         m_connection->startTransaction();
     vargo::db::Query q(QStringLiteral("Host_Base"));
@@ -59,7 +65,81 @@ void HostSession::connectLibrary()
         q.paramByName(QStringLiteral("ordem")).setAsFloat(++order);
         q.execSQL();
     }
+    // The library adopts this connection as it is: the current company is
+    // the host's to set, before the library reads anything.
+    if (m_company)
+        setCompany(*m_company);
     m_library->DBSync(nullptr, m_connection.get(), nullptr);
+}
+
+bool HostSession::mayUseCompany(int code)
+{
+    vargo::db::Query q(QStringLiteral("Host_Base"));
+    q.sql().add(QStringLiteral("SELECT COUNT(*) AS N FROM VARGO.EMPRESAS_PERMITIDAS WHERE CODIGO_EMPRESA = :empresa"));
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(code);
+    q.open();
+    return q.fieldByName(QStringLiteral("N")).asFloat() > 0;
+}
+
+QList<CompanyEntry> HostSession::permittedCompanies()
+{
+    vargo::db::Query q(QStringLiteral("Host_Base"));
+    q.sql().add(QStringLiteral("SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL FROM VARGO_FIS.EMPRESA E"));
+    q.sql().add(QStringLiteral(" WHERE E.CODIGO_EMPRESA IN (SELECT P.CODIGO_EMPRESA FROM VARGO.EMPRESAS_PERMITIDAS P)"));
+    q.sql().add(QStringLiteral(" ORDER BY E.CODIGO_EMPRESA"));
+    QList<CompanyEntry> list;
+    for (q.open(); !q.eof(); q.next())
+        list.append({int(q.field(0).asInteger()), q.field(1).asString()});
+    return list;
+}
+
+std::optional<int> HostSession::chooseCompany()
+{
+    const auto check = [this](int code, const QString& from) {
+        if (!mayUseCompany(code))
+            throw std::invalid_argument(QStringLiteral("company %1 (%2) is not a company user %3 may work for")
+                                            .arg(QString::number(code), from, m_connection->userName())
+                                            .toStdString());
+        return code;
+    };
+    if (m_options.company)
+        return check(*m_options.company, QStringLiteral("--company"));
+    if (!m_settingsCompany.isEmpty()) {
+        const QString from = QStringLiteral("default company of the installation settings");
+        int code = 0;
+        try {
+            code = int(codeArgument(m_settingsCompany, from));
+        } catch (const std::invalid_argument& e) {
+            throw std::runtime_error(e.what());
+        }
+        return check(code, from);
+    }
+    const QList<CompanyEntry> permitted = permittedCompanies();
+    if (permitted.isEmpty())
+        return std::nullopt;
+    return permitted.first().first;
+}
+
+void HostSession::setCompany(int code)
+{
+    if (!mayUseCompany(code))
+        throw std::invalid_argument(QStringLiteral("company %1 is not a company user %2 may work for")
+                                        .arg(QString::number(code), m_connection->userName())
+                                        .toStdString());
+    vargo::db::Query q(QStringLiteral("Host_Base"));
+    q.sql().add(QStringLiteral("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:empresa); END;"));
+    q.paramByName(QStringLiteral("empresa")).setAsFloat(code);
+    q.execSQL();
+    m_company = code;
+}
+
+int HostSession::requireCompany() const
+{
+    if (!m_company)
+        throw std::runtime_error(QStringLiteral("user %1 may work for no company: ask for a company to be granted")
+                                     .arg(m_connection->userName())
+                                     .toStdString());
+    return *m_company;
 }
 
 void HostSession::commit()

@@ -6,14 +6,20 @@
 #include "vargo/db/connection.h"
 #include "vargo/db/database.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 struct HostOptions {
     QString databasePath;
-    int language = 1;          ///< 1 Portuguese, 2 Spanish, 3 English
-    double defaultCompany = 1;
+    int language = 1;                ///< 1 Portuguese, 2 Spanish, 3 English
+    std::optional<int> company;      ///< --company; else the installation's default, else the user's first
 };
+
+/// A company the session user may work for: code and legal name.
+using CompanyEntry = QPair<int, QString>;
 
 class HostSession {
 public:
@@ -21,10 +27,22 @@ public:
     explicit HostSession(const HostOptions& options);
     ~HostSession();
 
-    /// Writes the hand-over rows in an open transaction of the host's
-    /// connection and calls DBSync with the connection. The transaction stays
-    /// open (the library sees the uncommitted rows); commit() ends it.
+    /// Chooses the session company, writes the hand-over rows in an open
+    /// transaction of the host's connection, makes the company current on the
+    /// connection and calls DBSync with it. The transaction stays open (the
+    /// library sees the uncommitted rows); commit() ends it.
     void connectLibrary();
+
+    /// The companies the session user may work for, by code.
+    QList<CompanyEntry> permittedCompanies();
+    /// Makes `code` the session's current company on the host's connection
+    /// (the library shares it, so every look-up and window follows). Throws
+    /// std::invalid_argument when the user may not work for that company.
+    void setCompany(int code);
+    /// The current company; empty when the user may work for none.
+    std::optional<int> company() const { return m_company; }
+    /// The current company, or a runtime_error saying that none could be chosen.
+    int requireCompany() const;
     void commit();
     void rollback();
 
@@ -38,7 +56,12 @@ public:
     QStringList handOverParams() const;
 
 private:
+    std::optional<int> chooseCompany();
+    bool mayUseCompany(int code);
+
     HostOptions m_options;
+    std::optional<int> m_company;
+    QString m_settingsCompany;
     std::unique_ptr<vargo::db::Connection> m_connection;
     vargo::db::Database m_hostDatabase;
     std::unique_ptr<LibraryLoader> m_library;

@@ -47,7 +47,8 @@ void printHelp(QTextStream& out)
            "Options:\n"
            "  --db PATH        database file (default: the demo database, demo/vargo-demo.db)\n"
            "  --language N     interface language: 1 Portuguese, 2 Spanish, 3 English\n"
-           "  --company N      default company of the session\n"
+           "  --company N      the session's company (default: the installation's default\n"
+           "                   company, else the first company the user may work for)\n"
            "  --help           this text\n"
            "\n"
            "Jobs:\n";
@@ -55,7 +56,7 @@ void printHelp(QTextStream& out)
         out << "  " << (j.name + QLatin1Char(' ') + j.usage).leftJustified(48) << ' ' << j.description << '\n';
     out << "\n"
            "Installation settings (environment or ~/.config/vargo/vargo.conf, mode 600):\n"
-           "  VARGO_ROLE_PASSWORD, VARGO_USER_NAME\n";
+           "  VARGO_ROLE_PASSWORD, VARGO_USER_NAME, VARGO_DEFAULT_COMPANY\n";
 }
 
 } // namespace
@@ -93,10 +94,7 @@ int main(int argc, char** argv)
                 if (!ok || options.language < 1 || options.language > 3)
                     throw std::invalid_argument("--language must be 1, 2 or 3");
             } else if (a == QLatin1String("--company")) {
-                bool ok = false;
-                options.defaultCompany = value().toDouble(&ok);
-                if (!ok)
-                    throw std::invalid_argument("--company must be a number");
+                options.company = int(codeArgument(value(), QStringLiteral("--company")));
             } else if (a.startsWith(QLatin1String("--"))) {
                 throw std::invalid_argument(("unknown option " + a).toStdString());
             } else {
@@ -142,6 +140,7 @@ int main(int argc, char** argv)
                 return job.run(ctx);
             HostSession session(options);
             session.connectLibrary();
+            ctx.session = &session;
             const int rc = job.run(ctx);
             session.commit();
             out.flush();

@@ -4,7 +4,9 @@
 #include "jobs.h"
 #include "areas/areas.h"
 
+#include <QComboBox>
 #include <QDialog>
+#include <QSignalBlocker>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -29,6 +31,47 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
     statusBar()->showMessage(QStringLiteral("Banco de dados: %1").arg(session.options().databasePath));
+
+    // The session's current company, changed here for every window opened
+    // afterwards (the library shares the host's connection and its company).
+    auto* label = new QLabel(QStringLiteral("&Empresa:"), this);
+    m_company = new QComboBox(this);
+    m_company->setObjectName(QStringLiteral("empresaAtual"));
+    m_company->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_company->setToolTip(QStringLiteral("Empresa em que as janelas abertas a seguir trabalham"));
+    label->setBuddy(m_company);
+    statusBar()->addPermanentWidget(label);
+    statusBar()->addPermanentWidget(m_company);
+    fillCompanies();
+    connect(m_company, &QComboBox::activated, this, &HostMainWindow::companyChosen);
+}
+
+void HostMainWindow::fillCompanies()
+{
+    const QSignalBlocker quiet(m_company);
+    m_company->clear();
+    try {
+        for (const CompanyEntry& e : m_session.permittedCompanies())
+            m_company->addItem(QStringLiteral("%1 - %2").arg(e.first).arg(e.second), e.first);
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+    }
+    const std::optional<int> current = m_session.company();
+    m_company->setCurrentIndex(current ? m_company->findData(*current) : -1);
+    m_company->setEnabled(m_company->count() > 0);
+}
+
+void HostMainWindow::companyChosen(int index)
+{
+    const QVariant code = m_company->itemData(index);
+    if (!code.isValid() || (m_session.company() && *m_session.company() == code.toInt()))
+        return;
+    try {
+        m_session.setCompany(code.toInt());
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
+        fillCompanies();   // back to the company that is still current
+    }
 }
 
 void HostMainWindow::openSqlConsole()

@@ -4,13 +4,20 @@
 #include <QMainWindow>
 
 class HostSession;
+class QComboBox;
 
 class HostMainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit HostMainWindow(HostSession& session, QWidget* parent = nullptr);
 
+    /// The status bar's company chooser: the companies the user may work for.
+    QComboBox* companyChooser() const { return m_company; }
+
 private:
     void openSqlConsole();
+    void fillCompanies();
+    void companyChosen(int index);
     HostSession& m_session;
+    QComboBox* m_company = nullptr;
 };

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QMenu>
+#include <QMessageBox>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -17,10 +19,14 @@ QList<qint64> numerosDasNotas(const QString& lista)
 {
     QList<qint64> numeros;
     for (const QString& parte : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 n = parte.trimmed().toLongLong(&ok);
-        if (!ok || n <= 0)
-            throw std::invalid_argument(("--invoices: '" + parte.trimmed() + "' is not an invoice number").toStdString());
+        qint64 n = 0;
+        try {
+            n = codeArgument(parte.trimmed(), QStringLiteral("--invoices"));
+        } catch (const std::invalid_argument&) {
+        }
+        if (n <= 0)
+            throw std::invalid_argument(
+                ("--invoices: '" + parte.trimmed() + "' is not an invoice number (digits 0-9 only)").toStdString());
         numeros << n;
     }
     if (numeros.isEmpty())
@@ -56,7 +62,7 @@ int jobMirror(JobContext& c)
     const LayoutEspelho& layout = layoutEspelho(nome);
     const QList<qint64> numeros = numerosDasNotas(lista);
     saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
-    imprimeNotas(layout, c.options.defaultCompany, numeros, saida);
+    imprimeNotas(layout, c.session->requireCompany(), numeros, saida);
     c.out << "Wrote " << saida << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
     return 0;
 }
@@ -74,33 +80,49 @@ std::vector<Job> mirrorJobs()
 void mirrorMenu(QMenu* menu, HostSession& session, QWidget* parent)
 {
     menu->addAction(QStringLiteral("&Espelho de nota fiscal..."), parent, [&session, parent] {
-        EspelhoWindow janela(session.options().defaultCompany, parent);
+        if (!session.company()) {
+            QMessageBox::warning(parent, QStringLiteral("Espelho de nota fiscal"),
+                                 QStringLiteral("Nenhuma empresa selecionada."));
+            return;
+        }
+        EspelhoWindow janela(*session.company(), parent);
         janela.exec();
     });
 }
 
 void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
 {
+    HostSession& sessao = *c.session;
+    const int empresa = sessao.requireCompany();
     // The first invoices of the session company: in the demo data they are
     // the cases the Palmeno layout branches on (25 items, tax substitution,
     // exactly ten items).
     const QList<qint64> numeros = {1, 2, 3};
     for (const char* ext : {"txt", "pdf"}) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_palmeno.%1").arg(QLatin1String(ext)));
-        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), c.options.defaultCompany, numeros, path);
+        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path);
         written << path;
     }
     // The demo data gives each of the other layouts a company of its own
-    // (2 Corantil, 3 Borvale, 4 Lavendro, 5 Teviso); print its first invoices.
+    // (2 Corantil, 3 Borvale, 4 Lavendro, 5 Teviso); print its first invoices
+    // with that company current, as a user who switches company would.
     // Only when the session works on the first company, the one above.
-    if (c.options.defaultCompany != 1)
+    if (empresa != 1)
         return;
     const struct {
         const char* layout;
-        double empresa;
+        int empresa;
     } outras[] = {{"corantil", 2}, {"borvale", 3}, {"lavendro", 4}, {"teviso", 5}};
+    const auto volta = qScopeGuard([&] {
+        try {
+            sessao.setCompany(empresa);
+        } catch (const std::exception&) {
+            // Already failing: the first error is the one to report.
+        }
+    });
     for (const auto& o : outras) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_%1.txt").arg(QLatin1String(o.layout)));
+        sessao.setCompany(o.empresa);
         imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path);
         written << path;
     }

@@ -36,6 +36,7 @@ InstallationSettings InstallationSettings::load()
         s.serverName = ini.value(QStringLiteral("server_name")).toString();
         s.userName = ini.value(QStringLiteral("user_name")).toString();
         s.password = ini.value(QStringLiteral("password")).toString();
+        s.defaultCompany = ini.value(QStringLiteral("default_company")).toString();
         s.sourceFile = path;
     }
     auto env = [](const char* name, QString& target) {
@@ -47,6 +48,7 @@ InstallationSettings InstallationSettings::load()
     env("VARGO_SERVER_NAME", s.serverName);
     env("VARGO_USER_NAME", s.userName);
     env("VARGO_PASSWORD", s.password);
+    env("VARGO_DEFAULT_COMPANY", s.defaultCompany);
     return s;
 }
 
