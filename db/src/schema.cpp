@@ -583,4 +583,36 @@ void createSchema(sqlite3* db)
     detail::exec(db, "RELEASE create_schema");
 }
 
+namespace {
+
+// Rows that belong to one database session: the host's hand-over rows and
+// its mirror selection. Oracle keeps such tables private to the session; the
+// same names as connection-private temporary tables shadow the shared ones
+// (SQLite looks in temp first), so a session neither sees nor waits for
+// another's rows, and a read-only database file still takes them.
+const char* const kSessionTables[] = {
+R"(CREATE TEMP TABLE IF NOT EXISTS VARGO__VARGO_SESSION (
+    NAME    VARCHAR2(200) NOT NULL,
+    C_VALUE VARCHAR2(4000),
+    N_VALUE NUMBER))",
+R"(CREATE TEMP TABLE IF NOT EXISTS VARGO__CLAUSULA_IN (
+    NUMERO NUMBER NOT NULL,
+    CHAVE  NUMBER NOT NULL))",
+R"(CREATE INDEX IF NOT EXISTS temp.VARGO__CLAUSULA_IN_I1 ON VARGO__CLAUSULA_IN (CHAVE, NUMERO))",
+};
+
+} // namespace
+
+void installSessionTables(sqlite3* db)
+{
+    for (const char* sql : kSessionTables)
+        detail::exec(db, sql);
+}
+
+bool isVargoDatabase(sqlite3* db)
+{
+    detail::Statement st(db, "SELECT COUNT(*) FROM main.sqlite_schema WHERE type = 'table' AND name = 'VARGO__VARGO_SESSION'");
+    return st.step() && st.int64(0) > 0;
+}
+
 } // namespace vargo::dbserver

@@ -3,6 +3,7 @@
 #include "jobs.h"
 #include "vargo/app/settings.h"
 #include "vargo/db/query.h"
+#include "vargo/engine/engine.h"
 
 #include <QFileInfo>
 #include <QtGlobal>
@@ -17,6 +18,9 @@ HostSession::HostSession(const HostOptions& options) : m_options(options)
                                              : settings.userName;
     m_settingsCompany = settings.defaultCompany;
     m_connection = vargo::db::Session::defaultSession().openConnection(o);
+    if (!vargo::engine::isVargoDatabase(*m_connection))
+        throw std::runtime_error(
+            QStringLiteral("%1 is not a Vargo database (no session table)").arg(options.databasePath).toStdString());
     m_hostDatabase.setDatabaseName(QStringLiteral("Host_Base"));
     m_hostDatabase.setHandle(m_connection.get());
     m_library = std::make_unique<LibraryLoader>();
@@ -53,23 +57,36 @@ QStringList HostSession::handOverParams() const
 void HostSession::connectLibrary()
 {
     m_company = chooseCompany();
+    // The hand-over rows go to this connection's private session table, in a
+    // transaction that lasts only as long as the hand-over: the library sees
+    // the uncommitted rows through the adopted connection and deletes them.
     if (!m_connection->inTransaction())
         m_connection->startTransaction();
-    vargo::db::Query q(QStringLiteral("Host_Base"));
-    q.sql().add(QStringLiteral("insert into vargo.vargo_session (name, c_value, n_value) values (:name, :valor, :ordem)"));
-    int order = 0;
-    for (const QString& line : handOverParams()) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        q.paramByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + line.left(eq));
-        q.paramByName(QStringLiteral("valor")).setAsString(line.mid(eq + 1));
-        q.paramByName(QStringLiteral("ordem")).setAsFloat(++order);
-        q.execSQL();
+    try {
+        vargo::db::Query q(QStringLiteral("Host_Base"));
+        q.sql().add(QStringLiteral("insert into vargo.vargo_session (name, c_value, n_value) values (:name, :valor, :ordem)"));
+        int order = 0;
+        for (const QString& line : handOverParams()) {
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            q.paramByName(QStringLiteral("name")).setAsString(QStringLiteral("*BDE*") + line.left(eq));
+            q.paramByName(QStringLiteral("valor")).setAsString(line.mid(eq + 1));
+            q.paramByName(QStringLiteral("ordem")).setAsFloat(++order);
+            q.execSQL();
+        }
+        // The library adopts this connection as it is: the current company is
+        // the host's to set, before the library reads anything.
+        if (m_company)
+            setCompany(*m_company);
+        m_library->DBSync(nullptr, m_connection.get(), nullptr);
+        m_connection->commit();
+    } catch (...) {
+        try {
+            rollback();
+        } catch (...) {
+            // The hand-over's own error is the one to report.
+        }
+        throw;
     }
-    // The library adopts this connection as it is: the current company is
-    // the host's to set, before the library reads anything.
-    if (m_company)
-        setCompany(*m_company);
-    m_library->DBSync(nullptr, m_connection.get(), nullptr);
 }
 
 bool HostSession::mayUseCompany(int code)

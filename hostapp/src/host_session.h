@@ -27,10 +27,10 @@ public:
     explicit HostSession(const HostOptions& options);
     ~HostSession();
 
-    /// Chooses the session company, writes the hand-over rows in an open
+    /// Chooses the session company, writes the hand-over rows in a
     /// transaction of the host's connection, makes the company current on the
-    /// connection and calls DBSync with it. The transaction stays open (the
-    /// library sees the uncommitted rows); commit() ends it.
+    /// connection and calls DBSync with it (the library sees the uncommitted
+    /// rows), then commits: no lock outlives the hand-over.
     void connectLibrary();
 
     /// The companies the session user may work for, by code.

@@ -62,6 +62,7 @@ void setupConnection(db::Connection& connection, const EngineConfig& config)
     dbserver::ServerConfig server;
     server.rolePassword = config.rolePassword.toStdString();
     dbserver::installServerRoutines(connection.native(), server);
+    dbserver::installSessionTables(connection.native());
 
     auto translator = std::make_shared<ora::Translator>();
     translator->setRoutines(dbserver::routineNames());
@@ -69,6 +70,11 @@ void setupConnection(db::Connection& connection, const EngineConfig& config)
     connection.setTranslator([translator](const std::string& sql) -> const std::vector<std::string>& {
         return translator->translate(sql).statements;
     });
+}
+
+bool isVargoDatabase(db::Connection& connection)
+{
+    return dbserver::isVargoDatabase(connection.native());
 }
 
 void installEmbeddedEngine(const EngineConfig& config)

@@ -1,7 +1,9 @@
 #include "vargo/db/connection.h"
 #include "vargo/db/database.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <algorithm>
 #include <mutex>
 #include <set>
@@ -129,24 +131,67 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
     if (info.exists() && info.isDir())
         throw DatabaseError(QStringLiteral("Not a database file: %1").arg(options.path));
 
-    sqlite3* db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0);
-    const int rc = sqlite3_open_v2(options.path.toUtf8().constData(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString msg = db ? nativeMessage(db) : QStringLiteral("out of memory");
-        sqlite3_close_v2(db);
-        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, msg), rc);
-    }
-    sqlite3_extended_result_codes(db, 1);
-    // A host holding a write lock for a moment should not fail the library's
-    // reads at once; beyond this the "database is locked" error travels.
-    sqlite3_busy_timeout(db, 2000);
+    // A file nobody may write (no write bit, or the user lacks the right, or
+    // a folder where no journal can be created) is opened read-only, so that
+    // every job that only reads still runs on it.
+    const QFileInfo folder(info.absolutePath());
+    const bool readOnly = options.readOnly
+                       || (info.exists()
+                           && (!info.isWritable() || !folder.isWritable()
+                               || !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))));
 
-    std::unique_ptr<Connection> conn(new Connection(*this, db, options));
-    try {
+    sqlite3* db = nullptr;
+    const auto open = [&](const QByteArray& name, int flags) {
+        sqlite3_close_v2(db);
+        db = nullptr;
+        const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            const QString msg = db ? nativeMessage(db) : QStringLiteral("out of memory");
+            sqlite3_close_v2(db);
+            db = nullptr;
+            throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, msg), rc);
+        }
+        sqlite3_extended_result_codes(db, 1);
+        // Writers wait for each other instead of failing at once; with
+        // write-ahead logging readers never wait for a writer.
+        sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    };
+    const auto touch = [&]() {
         // Touch the schema so that a file that is not a database, or one
         // locked exclusively, fails here with a clear message.
         execOrThrow(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_schema");
+    };
+    const QByteArray fileName = QFile::encodeName(options.path);
+    if (readOnly) {
+        open(fileName, SQLITE_OPEN_READONLY);
+        try {
+            touch();
+        } catch (const DatabaseError& e) {
+            // A write-ahead-logged file in a folder nobody may write has no
+            // shared-memory file to open; nobody can change it either, so it
+            // is read as an immutable file.
+            if ((e.nativeCode() & 0xff) != SQLITE_CANTOPEN) {
+                sqlite3_close_v2(db);
+                throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, e.message()),
+                                    e.nativeCode());
+            }
+            open(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?immutable=1",
+                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+        }
+    } else {
+        open(fileName, SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0));
+    }
+
+    std::unique_ptr<Connection> conn(new Connection(*this, db, options));
+    conn->m_readOnly = readOnly;
+    try {
+        touch();
+        if (!readOnly) {
+            // Write-ahead logging lets many programs read while one writes.
+            // The mode is stored in the file; a connection that cannot switch
+            // (another holds the file in the old mode) keeps working as it is.
+            sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        }
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, e.message()),
                             e.nativeCode());

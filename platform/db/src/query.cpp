@@ -1,6 +1,7 @@
 #include "vargo/db/query.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <sqlite3.h>
 
 namespace vargo::db {
@@ -256,9 +257,21 @@ struct Statement {
     }
 };
 
+// The error SQLite reports on `db`, in words a user can act on.
+DatabaseError nativeError(sqlite3* db)
+{
+    const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_READONLY)
+        return DatabaseError(QStringLiteral("The database %1 is open read-only (nobody may write the file): "
+                                            "this statement writes")
+                                 .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))),
+                             code);
+    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), code);
+}
+
 [[noreturn]] void throwNative(sqlite3* db)
 {
-    throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+    throw nativeError(db);
 }
 
 } // namespace
@@ -341,10 +354,9 @@ void Query::open()
     // declared type take the type of their first value.
     const int rc = sqlite3_step(st);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        const QString msg = QString::fromUtf8(sqlite3_errmsg(conn.native()));
-        const int code = sqlite3_extended_errcode(conn.native());
+        DatabaseError error = nativeError(conn.native());
         m_cursor.reset();
-        throw DatabaseError(msg, code);
+        throw error;
     }
     std::vector<std::unique_ptr<Field>> fields;
     std::vector<QVariant> firstRow;
@@ -385,12 +397,13 @@ bool Query::fetchRow()
         return true;
     }
     sqlite3* db = sqlite3_db_handle(st);
-    const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
-    const int code = sqlite3_extended_errcode(db);
+    std::optional<DatabaseError> error;
+    if (rc != SQLITE_DONE)
+        error = nativeError(db);
     m_rowsAffected = sqlite3_changes(db);
     m_cursor.reset();
-    if (rc != SQLITE_DONE)
-        throw DatabaseError(msg, code);
+    if (error)
+        throw *error;
     return false;
 }
 

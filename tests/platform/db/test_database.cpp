@@ -2,6 +2,7 @@
 #include "vargo/db/query.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 using namespace vargo::db;
 
@@ -132,18 +133,60 @@ TEST(Session, BadDatabaseFilesGiveClearErrors)
     EXPECT_FALSE(QFile::exists(dir.filePath("nope.db"))) << "a missing file is not created";
 }
 
-TEST_F(DbFixture, LockedDatabaseGivesAClearError)
+TEST_F(DbFixture, ReadersNeverWaitForAWriterAndASecondWriterGetsAClearError)
 {
-    conn->execNative("BEGIN EXCLUSIVE");
+    conn->execNative("BEGIN IMMEDIATE; INSERT INTO T (ID) VALUES (99)");
     Connection::Options o;
     o.path = path;
+    o.busyTimeoutMs = 50;
+    auto other = Session::defaultSession().openConnection(o);
+    Database second;
+    second.setDatabaseName("Second_Base");
+    second.setHandle(other.get());
+    Query q("Second_Base");
+    q.sql().add("SELECT COUNT(*) AS N FROM T");
+    q.open();   // the committed rows, at once
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 3);
+    q.close();
     try {
-        Session::defaultSession().openConnection(o);
+        other->execNative("INSERT INTO T (ID) VALUES (100)");
         ADD_FAILURE() << "no error";
     } catch (const DatabaseError& e) {
         EXPECT_TRUE(e.message().contains("locked")) << e.what();
     }
-    conn->rollback();
+    conn->commit();
+    other->execNative("INSERT INTO T (ID) VALUES (100)");   // the writer is gone: no wait
+    second.close();
+}
+
+TEST_F(DbFixture, AFileNobodyMayWriteIsReadOnlyForReadsAndSaysSoOnWrites)
+{
+    database.reset();
+    conn.reset();
+    // Without a write bit, as a user makes a file read-only (root included).
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    Connection::Options o;
+    o.path = path;
+    auto ro = Session::defaultSession().openConnection(o);
+    EXPECT_TRUE(ro->isReadOnly());
+    Database base;
+    base.setDatabaseName("Ro_Base");
+    base.setHandle(ro.get());
+    Query q("Ro_Base");
+    q.sql().add("SELECT COUNT(*) AS N FROM T");
+    q.open();
+    EXPECT_EQ(q.fieldByName("N").asInteger(), 3);
+    q.close();
+    Query w("Ro_Base");
+    w.sql().add("UPDATE T SET NOME = 'x'");
+    try {
+        w.execSQL();
+        ADD_FAILURE() << "no error";
+    } catch (const DatabaseError& e) {
+        EXPECT_TRUE(e.message().contains("read-only")) << e.what();
+        EXPECT_TRUE(e.message().contains(QFileInfo(path).fileName())) << e.what();
+    }
+    base.close();
 }
 
 TEST(DateTimeValues, DaysSinceTheEpoch)

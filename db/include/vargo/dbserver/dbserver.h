@@ -38,6 +38,15 @@ void createSchema(sqlite3* db);
 // installRuntime); install both on a connection that reads it.
 void installServerRoutines(sqlite3* db, const ServerConfig& cfg);
 
+// Creates this connection's private copies of the per-session tables (the
+// hand-over rows of VARGO.VARGO_SESSION and the selection of
+// VARGO.CLAUSULA_IN) as temporary tables that shadow the shared ones.
+void installSessionTables(sqlite3* db);
+
+// True when the file behind this connection holds this system's schema (its
+// session table), whatever temporary tables the connection has.
+bool isVargoDatabase(sqlite3* db);
+
 // Qualified Oracle names of the routines registered by installServerRoutines,
 // e.g. "VARGO.PKG_VARGO.SET_EMPRESA". Routines without arguments are listed
 // in routinesWithoutArguments() too (Oracle calls them without parentheses).

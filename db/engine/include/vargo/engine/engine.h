@@ -25,6 +25,10 @@ void installEmbeddedEngine(const EngineConfig& config);
 /// Changes the server clock offset of every open and future connection.
 void setServerClockOffset(double days);
 
+/// True when the connection's database holds this system's schema (its
+/// session table); an empty file or another program's database does not.
+bool isVargoDatabase(vargo::db::Connection& connection);
+
 /// Sets up one connection (what installEmbeddedEngine does for each).
 void setupConnection(vargo::db::Connection& connection, const EngineConfig& config);
 

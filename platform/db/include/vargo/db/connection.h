@@ -26,6 +26,8 @@ public:
         QString path;       ///< database file; must exist unless `create` is set
         QString userName;   ///< the session's user name (Oracle's USER)
         bool create = false;
+        bool readOnly = false;   ///< open read-only even when the file could be written
+        int busyTimeoutMs = 30000;   ///< how long a write waits for another writer before "database is locked"
     };
 
     ~Connection();
@@ -36,6 +38,9 @@ public:
     sqlite3* native() const { return m_db; }
     QString path() const { return m_path; }
     QString userName() const { return m_userName; }
+    /// True when the file was opened read-only (asked for, or nobody may
+    /// write it): reads work, every write fails.
+    bool isReadOnly() const { return m_readOnly; }
 
     /// Statement translation of the dialect the library's SQL is written in.
     /// One source text may become several native statements run in order.
@@ -69,6 +74,7 @@ private:
     QString m_userName;
     Translator m_translator;
     std::vector<std::shared_ptr<void>> m_state;
+    bool m_readOnly = false;
 };
 
 /// A group of database components and connections (the default session is
