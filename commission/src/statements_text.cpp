@@ -1,11 +1,16 @@
 // The two statements behind every amount of the commission report, in the
-// Oracle dialect of the ERP's database, kept exactly as the ERP runs them
-// (the dialect translator takes them unchanged). Line breaks and runs of
-// blanks carry no meaning; everything else must stay as it is.
+// Oracle dialect of the ERP's database, as the ERP runs them (the dialect
+// translator takes them unchanged) apart from the corrections noted before
+// mainDataText(). Line breaks and runs of blanks carry no meaning; everything
+// else must stay as it is.
 #include "statements_p.h"
 
 namespace vargo::commission::detail {
 
+// Corrections to the ERP's main statement:
+// - The second source (account entries released without an order) takes the
+//   agent filter on the row's agent, as the first source does: without it an
+//   agent's report and export file carried every other agent's entries.
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
@@ -213,6 +218,7 @@ FROM (SELECT TMP.*
                    AND TC.LIQUIDACAO                  > 0
                    AND T.DATA_BAIXA                   BETWEEN :DATA_INI AND :DATA_FIM
                    AND CC.CODIGO_EMPRESA              = DECODE(:EMPRESA,0,CC.CODIGO_EMPRESA,:EMPRESA)
+                   AND R.CODIGO_REPRESENTANTE         = DECODE(:AGENTE,0,R.CODIGO_REPRESENTANTE,:AGENTE)
                    AND CC.ALIQUOTA_COMISSAO           = DECODE(:COMISSAO,0,CC.ALIQUOTA_COMISSAO,:COMISSAO)
                    AND FU.USERNAME                    = USER
 

@@ -106,6 +106,28 @@ TEST_F(CommissionExport, CommissionThenDeductionRecordsTrimmedAndUnquoted)
     }
 }
 
+TEST_F(CommissionExport, AnAgentsFileHoldsOnlyThatAgentsRecords)
+{
+    // Agent 8 has an account entry without an order (T-30) in the period.
+    db.connection().execNative(cenarioLancamentoSemPedido());
+    ASSERT_EQ(exporta(QStringLiteral("a7.txt"), filtros(7)), ExportacaoComissoes::Resultado::Gerado);
+    const QStringList l7 = linhas(QStringLiteral("a7.txt"));
+    EXPECT_EQ(l7.size(), 5);
+    for (const QString& s : l7)
+        EXPECT_TRUE(s.contains(QStringLiteral(";55;Cliente A;")) || s.contains(QStringLiteral(";56;Cliente B;")))
+            << s.toStdString();
+
+    ASSERT_EQ(exporta(QStringLiteral("a8.txt"), filtros(8)), ExportacaoComissoes::Resultado::Gerado);
+    EXPECT_EQ(exp.registrosComissao(), 2);
+    EXPECT_TRUE(linhas(QStringLiteral("a8.txt"))
+                    .contains(QStringLiteral(";01/03/2025;;200;57;Cliente C;;;0;0;0;200;2;T-30;200;16/03/2025;100;4;0;0;;")));
+
+    // Agent 10 has no commission of his own: no file, although agent 8's
+    // entry lies in the period.
+    EXPECT_EQ(exporta(QStringLiteral("a10.txt"), filtros(10)), ExportacaoComissoes::Resultado::SemComissoes);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a10.txt"))));
+}
+
 TEST_F(CommissionExport, RateFilterLimitsBothKinds)
 {
     struct Caso { double taxa; int comissoes; int abatimentos; };

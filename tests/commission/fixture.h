@@ -216,4 +216,41 @@ inline QString cenarioConsultas()
     return s;
 }
 
+// A receivable settled on its own, with no order behind it, that releases an
+// agent's commission through an account entry (the main data's second
+// source).
+inline QString lancamentoSemPedidoSql(int seqConta, int seqTitulo, const char* numero, int cliente, int agente,
+                                      double baixa, double valor, double taxa)
+{
+    return QStringLiteral("INSERT INTO VARGO_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                          " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES (%1, 1, '%2', %3, %4, %5, %6, %7);\n"
+                          "INSERT INTO VARGO_FIN__CONTA_CORRENTE_AGENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+                          " CODIGO_REPRESENTANTE, ID_TIPO_COMISSAO, SEQUENCIAL_ESPECIE_COMISSAO, SEQUENCIAL_TITULO_LIBERACAO,"
+                          " ALIQUOTA_COMISSAO) VALUES (%8, 1, %4, 1, 1, %1, %9);\n")
+        .arg(seqTitulo)
+        .arg(QString::fromLatin1(numero))
+        .arg(cliente)
+        .arg(agente)
+        .arg(n(dia(1)))
+        .arg(n(baixa))
+        .arg(n(valor))
+        .arg(seqConta)
+        .arg(n(taxa));
+}
+
+// Added to the report scenario:
+//  - agent 8's account entry without an order: T-30, 200 settled on 16/03,
+//    rate 2 → 4.000;
+//  - agent 10 (team 11), whom the user sees, with no commission at all.
+inline QString cenarioLancamentoSemPedido()
+{
+    QString s = lancamentoSemPedidoSql(30, 2030, "T-30", 57, 8, dia(16), 200, 2);
+    s += QStringLiteral(
+        "INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1000, 'Dez');\n"
+        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
+        " VALUES (10, 1000, 'Agente Dez', 'Dez', 1);\n"
+        "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (10, 10);\n");
+    return s;
+}
+
 } // namespace commissiontest

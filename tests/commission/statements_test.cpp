@@ -1,12 +1,14 @@
 // The two commission statements, run unchanged through the dialect
 // translator on the hand-worked data of fixture.h.
 #include "fixture.h"
+#include "tests/support/qt_print.h"
 #include "vargo/commission/statements.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace vargo::commission;
@@ -183,6 +185,38 @@ TEST_F(CommissionStatements, FiltersOfTheMainData)
     const auto a20 = doAgente(principal(f), 20);
     ASSERT_EQ(a20.size(), 1u);
     EXPECT_NEAR(num(a20[0], "VALOR_COMISSAO"), 3.75, 1e-9);
+}
+
+// The account entries without an order carry the agent filter too: an
+// agent's rows are that agent's only, and an agent without commission has
+// none.
+TEST_F(CommissionStatements, AgentFilterHoldsOnlyThatAgentsRows)
+{
+    db.connection().execNative(cenarioLancamentoSemPedido());
+    struct Caso { double agente; std::multiset<QString> linhas; };
+    const Caso casos[] = {
+        {7, {"7 T-1", "7 T-1", "7 T-3", "7 T-4", "7 T-5"}},
+        {8, {"8 T-6", "8 T-30"}},
+        {10, {}},
+    };
+    for (const Caso& c : casos) {
+        for (int agrupamento : {0, 1}) {
+            FiltrosComissao f = marco();
+            f.agente = c.agente;
+            f.agrupamento = agrupamento;
+            std::multiset<QString> linhas;
+            for (const Row& r : principal(f))
+                linhas.insert(txt(r, "CODIGO_REPRESENTANTE") + u' ' + txt(r, "NUMERO_TITULO"));
+            EXPECT_EQ(linhas, c.linhas) << "agent " << c.agente << ", grouping " << agrupamento;
+        }
+    }
+    // Over all agents the entry is there once, as agent 8's, worth 200 × 2 %.
+    const auto a8 = doAgente(principal(marco()), 8);
+    ASSERT_EQ(a8.size(), 2u);
+    const Row& t30 = txt(a8[0], "NUMERO_TITULO") == QLatin1String("T-30") ? a8[0] : a8[1];
+    EXPECT_EQ(txt(t30, "NUMERO_TITULO"), QStringLiteral("T-30"));
+    EXPECT_NEAR(num(t30, "VALOR_COMISSAO"), 4.0, 1e-9);
+    EXPECT_EQ(txt(t30, "SEQUENCIAL_PEDIDO"), QStringLiteral("0"));
 }
 
 TEST_F(CommissionStatements, DiscountDeductionsCarryTheRoundingRemainderOnOneRow)
