@@ -1,6 +1,7 @@
 // The agent's text file: records, trimming, separators inside values, the
 // rate filter, the proposed name, overwriting and failures.
 #include "fixture.h"
+#include "tests/support/qt_print.h"
 #include "vargo/commission/exportacao_comissoes.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,26 @@ TEST_F(CommissionExport, AnAgentsFileHoldsOnlyThatAgentsRecords)
     // entry lies in the period.
     EXPECT_EQ(exporta(QStringLiteral("a10.txt"), filtros(10)), ExportacaoComissoes::Resultado::SemComissoes);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a10.txt"))));
+}
+
+TEST_F(CommissionExport, AnAgentInTwoTeamsHasEachLineOnce)
+{
+    db.connection().execNative(cenarioAgenteEmDuasEquipes());
+    for (int agrupamento : {0, 1}) {
+        FiltrosComissao f = filtros(12);
+        f.agrupamento = agrupamento;
+        ASSERT_EQ(exporta(QStringLiteral("a12.txt"), f), ExportacaoComissoes::Resultado::Gerado);
+        QStringList titulos;
+        double total = 0;
+        for (const QString& s : linhas(QStringLiteral("a12.txt"))) {
+            const QStringList campos = s.split(u';');
+            titulos << campos.value(13);
+            total += QString(campos.value(17)).replace(u',', u'.').toDouble();
+        }
+        titulos.sort();
+        EXPECT_EQ(titulos, (QStringList{"T-40", "T-41", "T-42", "T-43", "T-43"})) << agrupamento;
+        EXPECT_NEAR(total, 18.0, 1e-9) << agrupamento; // 5 + 8 + 3 + 1 + 1
+    }
 }
 
 TEST_F(CommissionExport, RateFilterLimitsBothKinds)

@@ -162,6 +162,20 @@ TEST_F(CommissionReports, AnAgentsReportHoldsOnlyThatAgentsLines)
     EXPECT_TRUE(t8.contains(QStringLiteral("Valor Comissão|1,50 C"))) << t8.toStdString();
 }
 
+TEST_F(CommissionReports, AnAgentInTwoTeamsCountsEachLineOnceUnderOneTeam)
+{
+    db.connection().execNative(cenarioAgenteEmDuasEquipes());
+    // Without teams: 5 + 8 + 3 + 1 + 1, each rate once.
+    const QString t = tudo(*gera(1, 0, false, 12));
+    EXPECT_TRUE(t.contains(QStringLiteral("Valor Comissão|18,00 C"))) << t.toStdString();
+    // By team: the team-22 sale under team 22, the rest under team 11.
+    const QString e = tudo(*gera(1, 1, false, 12));
+    EXPECT_EQ(e.count(QStringLiteral("Valor Comissão Equipe Venda|")), 2) << e.toStdString();
+    EXPECT_TRUE(e.contains(QStringLiteral("Valor Comissão Equipe Venda|10,00 C"))) << e.toStdString();
+    EXPECT_TRUE(e.contains(QStringLiteral("Valor Comissão Equipe Venda|8,00 C"))) << e.toStdString();
+    EXPECT_FALSE(e.contains(QStringLiteral("Equipe Leste")));
+}
+
 TEST_F(CommissionReports, RunsAgainWithTheSameTotals)
 {
     // Printing from the preview generates the report a second time.
