@@ -3,8 +3,11 @@
 
 #include "../support/qt_print.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -149,4 +152,20 @@ TEST_F(HostCli, CommissionDataToAWorkbookOrACsvFile)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.fragment))) << c.name << ": " << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir->filePath("vazio.xlsx")));
+}
+
+TEST_F(HostCli, CommissionExportToAFolderFails)
+{
+    ASSERT_TRUE(QDir(dir->path()).mkdir("pasta"));
+    const HostRun r = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to",
+                            "31/12/2099", "--output", dir->filePath("pasta")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("is a folder")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Wrote")) << r.out.toStdString();
+    EXPECT_TRUE(QDir(dir->filePath("pasta")).isEmpty());
+    // A file name in that folder is written.
+    const HostRun ok = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to",
+                             "31/12/2099", "--output", dir->filePath("pasta/a101.txt")});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_GT(QFileInfo(dir->filePath("pasta/a101.txt")).size(), 0);
 }

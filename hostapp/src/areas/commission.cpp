@@ -63,6 +63,7 @@ struct JanelaSemTela {
             // success message is a result.
             if (icon == QMessageBox::Information && texto == QLatin1String("Arquivo gerado com sucesso!")) {
                 ctx.out << texto << '\n';
+                arquivoGerado = true;
             } else {
                 ctx.err << texto << '\n';
                 ++avisos;
@@ -105,6 +106,7 @@ struct JanelaSemTela {
     JobContext& ctx;
     TF_RComissoesLiquidacaoNovo janela;
     int avisos = 0;
+    bool arquivoGerado = false; ///< the export's success message was shown
 };
 
 // A row source that reports its progress on standard error once a second,
@@ -225,6 +227,8 @@ int jobCommissionExport(JobContext& c)
     const QString saida = optionValue(c.args, QStringLiteral("--output"));
     if (saida.isEmpty() || optionValue(c.args, QStringLiteral("--agent")).isEmpty())
         throw std::invalid_argument("commission-export needs --agent N --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.txt");
+    if (QFileInfo(saida).isDir())
+        throw std::invalid_argument(("commission-export: --output " + saida + " is a folder; name the file to write").toStdString());
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
@@ -238,7 +242,9 @@ int jobCommissionExport(JobContext& c)
     } catch (const vargo::ui::EAbort&) {
         return 1;
     }
-    if (!QFile::exists(saida)) {
+    // A failed write ends without a message in the window (the partial file
+    // is deleted): only the success message tells that the file is there.
+    if (!s.arquivoGerado || !QFileInfo(saida).isFile()) {
         c.err << "commission-export: " << saida << " could not be written\n";
         return 1;
     }
