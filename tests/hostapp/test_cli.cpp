@@ -154,6 +154,46 @@ TEST_F(HostCli, CommissionDataToAWorkbookOrACsvFile)
     EXPECT_FALSE(QFile::exists(dir->filePath("vazio.xlsx")));
 }
 
+// Team grouping fills the data's team columns in a workbook and a CSV file,
+// as it adds the team level to the PDF report.
+TEST_F(HostCli, CommissionDataByTeamFillsTheTeamColumns)
+{
+    const QStringList periodo{"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099"};
+    auto equipesCsv = [&](const QStringList& flags) {
+        const QString csv = dir->filePath("equipes.csv");
+        const HostRun r = host(periodo + flags + QStringList{"--output", csv});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QFile f(csv);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        QSet<QString> codigos;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+            codigos << QString::fromUtf8(lines[i].left(lines[i].indexOf(';')));
+        return codigos;
+    };
+    auto equipesXlsx = [&](const QStringList& flags) {
+        const QString xlsx = dir->filePath("equipes.xlsx");
+        const HostRun r = host(periodo + flags + QStringList{"--output", xlsx});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QProcess py;
+        py.start("/usr/bin/python3", {"-c",
+                                      "import sys, openpyxl\n"
+                                      "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+                                      "rows = list(ws.iter_rows(values_only=True))[1:]\n"
+                                      "print(' '.join(sorted({'' if r[0] is None else str(r[0]) for r in rows})))\n",
+                                      xlsx});
+        EXPECT_TRUE(py.waitForFinished(60000));
+        const QString out = QString::fromUtf8(py.readAllStandardOutput()).chopped(1);
+        const QStringList l = out.split(u' ');
+        return QSet<QString>(l.begin(), l.end());
+    };
+    const QSet<QString> todas{"1", "2", "3", "4"};
+    EXPECT_EQ(equipesCsv({"--by-team"}), todas);
+    EXPECT_EQ(equipesCsv({}), QSet<QString>{""});
+    EXPECT_EQ(equipesXlsx({"--by-team"}), todas);
+    EXPECT_EQ(equipesXlsx({}), QSet<QString>{""});
+}
+
 TEST_F(HostCli, CommissionExportToAFolderFails)
 {
     ASSERT_TRUE(QDir(dir->path()).mkdir("pasta"));

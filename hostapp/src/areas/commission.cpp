@@ -194,11 +194,13 @@ int jobCommission(JobContext& c)
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
-    if (tipo != QLatin1String("pdf"))
-        return exportaDados(s, saida, tipo == QLatin1String("xlsx"));
     s.janela.rgOpcaoImpressao->SetItemIndex(hasFlag(c.args, QStringLiteral("--synthetic")) ? 1 : 0);
+    // Team grouping fills the data's team columns as well as the report's
+    // team level.
     s.janela.rgAgrupamento->SetItemIndex(hasFlag(c.args, QStringLiteral("--by-team")) ? 1 : 0);
     s.janela.ckbQuebrarPaginaAgenteVenda->setChecked(hasFlag(c.args, QStringLiteral("--page-per-agent")));
+    if (tipo != QLatin1String("pdf"))
+        return exportaDados(s, saida, tipo == QLatin1String("xlsx"));
     int passo = -1;
     s.janela.relatorios().progresso = [&](int feitas, int total) {
         const int p = total > 0 ? feitas * 10 / total : 10;
