@@ -194,6 +194,48 @@ TEST_F(HostCli, CommissionDataByTeamFillsTheTeamColumns)
     EXPECT_EQ(equipesXlsx({}), QSet<QString>{""});
 }
 
+// Team and agent codes are ASCII digits; an unknown team or agent is an
+// error, never a report over all of them.
+TEST_F(HostCli, CommissionTeamAndAgentTakeDigitsAndKnownCodesOnly)
+{
+    const QString saida = dir->filePath("filtro.csv");
+    const QStringList periodo{"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output", saida};
+    struct Case { QStringList args; int exitCode; const char* fragment; };
+    const Case cases[] = {
+        {{"--team", QString::fromUtf8("٣")}, 2, "--team"}, // Arabic-Indic three
+        {{"--team", "1 "}, 2, "--team"},
+        {{"--team", "99"}, 1, "--team 99"},
+        {{"--agent", "nan"}, 2, "--agent"},
+        {{"--agent", "inf"}, 2, "--agent"},
+        {{"--agent", "1.5"}, 2, "--agent"},
+        {{"--agent", "1/2"}, 2, "--agent"},
+        {{"--agent", "-101"}, 2, "--agent"},
+        {{"--agent", "+101"}, 2, "--agent"},
+        {{"--agent", "1e2"}, 2, "--agent"},
+        {{"--agent", QString::fromUtf8("١٠١")}, 2, "--agent"},
+        {{"--agent", "1234567890123456"}, 2, "--agent"},
+        {{"--agent", "999"}, 1, "--agent 999"},
+        {{"--team", "1", "--agent", "103"}, 1, "--agent 103"}, // an agent of another team
+    };
+    for (const Case& c : cases) {
+        QFile::remove(saida);
+        const HostRun r = host(periodo + c.args);
+        const std::string name = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.fragment))) << name << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("Wrote")) << name;
+        EXPECT_FALSE(QFile::exists(saida)) << name;
+    }
+    const HostRun exporta = host({"--db", db, "commission-export", "--agent", "nan", "--from", "01/01/2000", "--to",
+                                  "31/12/2099", "--output", dir->filePath("nan.txt")});
+    EXPECT_EQ(exporta.exitCode, 2) << exporta.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir->filePath("nan.txt")));
+    // Leading zeros are digits too: 0101 is agent 101, of team 1.
+    const HostRun ok = host(periodo + QStringList{"--team", "1", "--agent", "0101"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_TRUE(QFile::exists(saida));
+}
+
 TEST_F(HostCli, CommissionExportToAFolderFails)
 {
     ASSERT_TRUE(QDir(dir->path()).mkdir("pasta"));

@@ -4,6 +4,7 @@
 // file) on the library's connection.
 #include "areas.h"
 
+#include "cli_numbers.h"
 #include "host_session.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/dbserver/dbserver.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using vargo::commission::TF_RComissoesLiquidacaoNovo;
@@ -40,14 +42,21 @@ QDate dataOpcao(const QStringList& args, const QString& nome)
     return d;
 }
 
+// A number that may have decimals (the rate); "nan" and "inf" are refused.
 double numeroOpcao(const QStringList& args, const QString& nome)
 {
     const QString texto = optionValue(args, nome, QStringLiteral("0"));
     bool ok = false;
     const double v = texto.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         throw std::invalid_argument((nome + " needs a number, got '" + texto + "'").toStdString());
     return v;
+}
+
+// A code: ASCII digits only, 0 when the option is absent.
+qint64 codigoOpcao(const QStringList& args, const QString& nome)
+{
+    return asciiWholeNumber(optionValue(args, nome, QStringLiteral("0")), nome);
 }
 
 // The window, not shown, with its dialogs answered on the console: messages
@@ -75,29 +84,38 @@ struct JanelaSemTela {
     }
 
     // Fills the filters the way a user types them, each box left in turn so
-    // that its exit check runs. False when a check refused a value.
+    // that its exit check runs. False when a check refused a value (its
+    // message is out): an unknown team or agent never widens the report to
+    // all of them. Company, team and agent take ASCII digits only.
     bool filtros(const QStringList& args)
     {
         const QDate de = dataOpcao(args, QStringLiteral("--from"));
         const QDate ate = dataOpcao(args, QStringLiteral("--to"));
-        const double empresa = numeroOpcao(args, QStringLiteral("--company"));
-        const int i = janela.DBLookupComboBox1->findData(empresa);
+        const qint64 empresa = codigoOpcao(args, QStringLiteral("--company"));
+        const int i = janela.DBLookupComboBox1->findData(static_cast<double>(empresa));
         if (i < 0)
             throw std::invalid_argument(QStringLiteral("--company %1 is not a company this user may see").arg(empresa).toStdString());
         janela.DBLookupComboBox1->setCurrentIndex(i);
         janela.cxDateEdit1->setDate(de);
         janela.cxDateEdit2->setDate(ate);
         const QString equipe = optionValue(args, QStringLiteral("--team"), QStringLiteral("0"));
-        for (const QChar ch : equipe)
-            if (!ch.isDigit())
-                throw std::invalid_argument(("--team takes digits only, got '" + equipe + "'").toStdString());
+        if (!isAsciiDigits(equipe))
+            throw std::invalid_argument(("--team takes a team code of digits 0-9, got '" + equipe + "'").toStdString());
         janela.edtEquipeVenda->setText(equipe);
         janela.edtEquipeVendaExit(janela.edtEquipeVenda);
-        if (janela.txtEquipeVenda->text().isEmpty())
-            ctx.err << "commission: team " << equipe << " is not linked to this user; reporting over all teams\n";
+        if (equipe != QLatin1String("0") && janela.FIDEquipeVenda == 0) {
+            ctx.err << "commission: --team " << equipe << " is not a sales team linked to this user\n";
+            return false;
+        }
         const int antes = avisos;
-        janela.edtAgenteVenda->SetValue(numeroOpcao(args, QStringLiteral("--agent")));
+        const qint64 agente = codigoOpcao(args, QStringLiteral("--agent"));
+        janela.edtAgenteVenda->SetValue(static_cast<long double>(agente));
         janela.edtAgenteVendaExit(janela.edtAgenteVenda);
+        if (agente != 0 && janela.edtAgenteVenda->Value() == 0) {
+            ctx.err << "commission: --agent " << agente << " is not an agent this user sees"
+                    << (equipe == QLatin1String("0") ? "" : " in the chosen team") << '\n';
+            return false;
+        }
         janela.NumEdit2->SetValue(numeroOpcao(args, QStringLiteral("--rate")));
         janela.NumEdit2Exit(janela.NumEdit2);
         return avisos == antes;
