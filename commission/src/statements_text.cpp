@@ -1,11 +1,30 @@
 // The two statements behind every amount of the commission report, in the
-// Oracle dialect of the ERP's database, kept exactly as the ERP runs them
-// (the dialect translator takes them unchanged). Line breaks and runs of
-// blanks carry no meaning; everything else must stay as it is.
+// Oracle dialect of the ERP's database, as the ERP runs them (the dialect
+// translator takes them unchanged) apart from the corrections noted before
+// mainDataText(). Line breaks and runs of blanks carry no meaning; everything
+// else must stay as it is.
 #include "statements_p.h"
 
 namespace vargo::commission::detail {
 
+// Corrections to the ERP's main statement:
+// - The second source (account entries released without an order) takes the
+//   agent filter on the row's agent, as the first source does: without it an
+//   agent's report and export file carried every other agent's entries.
+// - Both sources join the agent's sales-team memberships (for the team
+//   columns and for what the user may see), so the line of an agent in two
+//   teams came twice: twice the commission, a doubled RESUMO_VLR_COMISSAO,
+//   and with team grouping the line under both teams. (The outer DISTINCT
+//   removes nothing: ROW_NUMBER, computed before it, makes every row
+//   distinct.) Each source now keeps, per line, the one membership of lowest
+//   team id among those that pass the source's own team filter and
+//   visibility test, repeated in the sub-select. A line is therefore kept
+//   exactly when it was kept before, once; with team grouping it comes under
+//   the team the sale records, or, when the sale records none (and for the
+//   entries without an order), under the agent's lowest-id team the user
+//   sees within the chosen team filter. A DISTINCT in the inner view would
+//   not do: it leaves the copies under two teams apart, and it would merge
+//   two equal lines of one order, which are two sales.
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
@@ -135,6 +154,22 @@ FROM (SELECT TMP.*
 
                    AND NVL(REL.ID_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EV.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA)
 
+                   /* one team membership per line: the lowest team id among the memberships
+                      that pass the team filter above and that the user sees */
+                   AND EV.ID_EQUIPE_VENDA = (SELECT MIN(EVM2.ID_EQUIPE_VENDA)
+                                               FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
+                                                    VARGO_VEN.EQUIPE_VENDA EV2,
+                                                    VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
+                                                    VARGO_RH.FUNCIONARIO F2
+                                              WHERE EVM2.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
+                                                AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
+                                                AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
+                                                AND F2.USERNAME               = EVU2.USERNAME
+                                                AND F2.USERNAME               = TRIM(USER)
+                                                AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
+                                                     (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R.ID_ENTIDADE = F2.ID_ENTIDADE))
+                                                AND NVL(REL.ID_EQUIPE_VENDA, EVM2.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EVM2.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA))
+
                    AND ( /* por regiao venda */
                          ( (PV.FILTRO_DIGITACAO_PEDIDO = 'R') AND
                            (((FU.VISUALIZAR_REGIOES = 0) AND
@@ -213,10 +248,27 @@ FROM (SELECT TMP.*
                    AND TC.LIQUIDACAO                  > 0
                    AND T.DATA_BAIXA                   BETWEEN :DATA_INI AND :DATA_FIM
                    AND CC.CODIGO_EMPRESA              = DECODE(:EMPRESA,0,CC.CODIGO_EMPRESA,:EMPRESA)
+                   AND R.CODIGO_REPRESENTANTE         = DECODE(:AGENTE,0,R.CODIGO_REPRESENTANTE,:AGENTE)
                    AND CC.ALIQUOTA_COMISSAO           = DECODE(:COMISSAO,0,CC.ALIQUOTA_COMISSAO,:COMISSAO)
                    AND FU.USERNAME                    = USER
 
                    AND EV.ID_EQUIPE_VENDA = DECODE(:ID_EQUIPE_VENDA, 0,EV.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA)
+
+                   /* one team membership per line: the lowest team id among the memberships
+                      that pass the team filter above and that the user sees */
+                   AND EV.ID_EQUIPE_VENDA = (SELECT MIN(EVM2.ID_EQUIPE_VENDA)
+                                               FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
+                                                    VARGO_VEN.EQUIPE_VENDA EV2,
+                                                    VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
+                                                    VARGO_RH.FUNCIONARIO F2
+                                              WHERE EVM2.CODIGO_REPRESENTANTE = CC.CODIGO_REPRESENTANTE
+                                                AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
+                                                AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
+                                                AND F2.USERNAME               = EVU2.USERNAME
+                                                AND F2.USERNAME               = TRIM(USER)
+                                                AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
+                                                     (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R.ID_ENTIDADE = F2.ID_ENTIDADE))
+                                                AND EVM2.ID_EQUIPE_VENDA = DECODE(:ID_EQUIPE_VENDA, 0,EVM2.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA))
 
                    AND ( /* por regiao venda */
                          ( (PV.FILTRO_DIGITACAO_PEDIDO = 'R') AND

@@ -1,6 +1,7 @@
 // The agent's text file: records, trimming, separators inside values, the
 // rate filter, the proposed name, overwriting and failures.
 #include "fixture.h"
+#include "tests/support/qt_print.h"
 #include "vargo/commission/exportacao_comissoes.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +104,48 @@ TEST_F(CommissionExport, CommissionThenDeductionRecordsTrimmedAndUnquoted)
         EXPECT_EQ(f[13], QStringLiteral("T-20"));
         EXPECT_TRUE(f[19] == QLatin1String("3,33") || f[19] == QLatin1String("3,34")) << f[19].toStdString();
         EXPECT_EQ(f[20], QStringLiteral("05/03/2025"));
+    }
+}
+
+TEST_F(CommissionExport, AnAgentsFileHoldsOnlyThatAgentsRecords)
+{
+    // Agent 8 has an account entry without an order (T-30) in the period.
+    db.connection().execNative(cenarioLancamentoSemPedido());
+    ASSERT_EQ(exporta(QStringLiteral("a7.txt"), filtros(7)), ExportacaoComissoes::Resultado::Gerado);
+    const QStringList l7 = linhas(QStringLiteral("a7.txt"));
+    EXPECT_EQ(l7.size(), 5);
+    for (const QString& s : l7)
+        EXPECT_TRUE(s.contains(QStringLiteral(";55;Cliente A;")) || s.contains(QStringLiteral(";56;Cliente B;")))
+            << s.toStdString();
+
+    ASSERT_EQ(exporta(QStringLiteral("a8.txt"), filtros(8)), ExportacaoComissoes::Resultado::Gerado);
+    EXPECT_EQ(exp.registrosComissao(), 2);
+    EXPECT_TRUE(linhas(QStringLiteral("a8.txt"))
+                    .contains(QStringLiteral(";01/03/2025;;200;57;Cliente C;;;0;0;0;200;2;T-30;200;16/03/2025;100;4;0;0;;")));
+
+    // Agent 10 has no commission of his own: no file, although agent 8's
+    // entry lies in the period.
+    EXPECT_EQ(exporta(QStringLiteral("a10.txt"), filtros(10)), ExportacaoComissoes::Resultado::SemComissoes);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("a10.txt"))));
+}
+
+TEST_F(CommissionExport, AnAgentInTwoTeamsHasEachLineOnce)
+{
+    db.connection().execNative(cenarioAgenteEmDuasEquipes());
+    for (int agrupamento : {0, 1}) {
+        FiltrosComissao f = filtros(12);
+        f.agrupamento = agrupamento;
+        ASSERT_EQ(exporta(QStringLiteral("a12.txt"), f), ExportacaoComissoes::Resultado::Gerado);
+        QStringList titulos;
+        double total = 0;
+        for (const QString& s : linhas(QStringLiteral("a12.txt"))) {
+            const QStringList campos = s.split(u';');
+            titulos << campos.value(13);
+            total += QString(campos.value(17)).replace(u',', u'.').toDouble();
+        }
+        titulos.sort();
+        EXPECT_EQ(titulos, (QStringList{"T-40", "T-41", "T-42", "T-43", "T-43"})) << agrupamento;
+        EXPECT_NEAR(total, 18.0, 1e-9) << agrupamento; // 5 + 8 + 3 + 1 + 1
     }
 }
 

@@ -216,4 +216,82 @@ inline QString cenarioConsultas()
     return s;
 }
 
+// A receivable settled on its own, with no order behind it, that releases an
+// agent's commission through an account entry (the main data's second
+// source).
+inline QString lancamentoSemPedidoSql(int seqConta, int seqTitulo, const char* numero, int cliente, int agente,
+                                      double baixa, double valor, double taxa)
+{
+    return QStringLiteral("INSERT INTO VARGO_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                          " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES (%1, 1, '%2', %3, %4, %5, %6, %7);\n"
+                          "INSERT INTO VARGO_FIN__CONTA_CORRENTE_AGENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+                          " CODIGO_REPRESENTANTE, ID_TIPO_COMISSAO, SEQUENCIAL_ESPECIE_COMISSAO, SEQUENCIAL_TITULO_LIBERACAO,"
+                          " ALIQUOTA_COMISSAO) VALUES (%8, 1, %4, 1, 1, %1, %9);\n")
+        .arg(seqTitulo)
+        .arg(QString::fromLatin1(numero))
+        .arg(cliente)
+        .arg(agente)
+        .arg(n(dia(1)))
+        .arg(n(baixa))
+        .arg(n(valor))
+        .arg(seqConta)
+        .arg(n(taxa));
+}
+
+// Added to the report scenario:
+//  - agent 8's account entry without an order: T-30, 200 settled on 16/03,
+//    rate 2 → 4.000;
+//  - agent 10 (team 11), whom the user sees, with no commission at all.
+inline QString cenarioLancamentoSemPedido()
+{
+    QString s = lancamentoSemPedidoSql(30, 2030, "T-30", 57, 8, dia(16), 200, 2);
+    s += QStringLiteral(
+        "INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1000, 'Dez');\n"
+        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
+        " VALUES (10, 1000, 'Agente Dez', 'Dez', 1);\n"
+        "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (10, 10);\n");
+    return s;
+}
+
+// Added to the report scenario: agent 12, member of teams 11 (id 10) and 22
+// (id 20), both seen by the user, and of team 55 (id 5), which the user does
+// not see; company 1, March 2025.
+//  - order 7001 (invoice 200), no team on the sale: one line gross 200 at
+//    2.5 %, T-40 200 (100 %) → 5.000
+//  - order 7002 (invoice 400), the sale records team 22: one line gross 400
+//    at 2 %, T-41 400 → 8.000
+//  - order 7003 (invoice 200), no team: two equal lines (Alcatra 4 × 25) at
+//    1 %, T-43 200 → 1.000 each
+//  - an account entry without an order: T-42 100 at 3 % → 3.000
+// Each counted once: 18.000 in all (rate 2.5: 5, 2: 8, 3: 3, 1: 2). By team,
+// the sale's own team where it records one, otherwise the agent's team of
+// lowest id among those the user sees: team 11 → 5 + 1 + 1 + 3 = 10.000,
+// team 22 → 8.000.
+inline QString cenarioAgenteEmDuasEquipes()
+{
+    QString s = QStringLiteral(
+        "INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1200, 'Doze');\n"
+        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
+        " VALUES (12, 1200, 'Agente Doze', 'Doze', 1);\n"
+        "INSERT INTO VARGO_VEN__EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (5, '55', 'Equipe Leste');\n"
+        "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (20, 12), (10, 12), (5, 12);\n");
+    s += pedidoSql(300, 7001, 12, 55, dia(5), 200);
+    s += linhaSql({30, 300, 7001, 12, 55, 900, 900, "Picanha", 4, 50, 50, 2.5}, "Agente Doze", "Cliente A", "A", dia(5));
+    s += tituloSql(2040, "T-40", 55, 12, 300, dia(21), 200);
+    s += contaSql(40, 12, 300, 1);
+    s += pedidoSql(301, 7002, 12, 55, dia(6), 400);
+    s += linhaSql({31, 301, 7002, 12, 55, 902, 902, "Maminha", 4, 100, 100, 2}, "Agente Doze", "Cliente A", "A", dia(6));
+    s += QStringLiteral("UPDATE VARGO_VEN__VENDA_BRUTA SET ID_EQUIPE_VENDA = 20, CODIGO_EQUIPE_VENDA = '22',"
+                        " NOME_EQUIPE_VENDA = 'Equipe Sul' WHERE SEQUENCIAL_PEDIDO = 301;\n");
+    s += tituloSql(2041, "T-41", 55, 12, 301, dia(22), 400);
+    s += contaSql(41, 12, 301, 1);
+    s += pedidoSql(302, 7003, 12, 55, dia(7), 200);
+    s += linhaSql({32, 302, 7003, 12, 55, 901, 901, "Alcatra", 4, 25, 25, 1}, "Agente Doze", "Cliente A", "A", dia(7));
+    s += linhaSql({33, 302, 7003, 12, 55, 901, 901, "Alcatra", 4, 25, 25, 1}, "Agente Doze", "Cliente A", "A", dia(7));
+    s += tituloSql(2043, "T-43", 55, 12, 302, dia(23), 200);
+    s += contaSql(43, 12, 302, 1);
+    s += lancamentoSemPedidoSql(42, 2042, "T-42", 55, 12, dia(24), 100, 3);
+    return s;
+}
+
 } // namespace commissiontest

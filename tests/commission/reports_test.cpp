@@ -148,6 +148,34 @@ TEST_F(CommissionReports, PageBreakPerAgentAndTeam)
     EXPECT_TRUE(page.contains(QStringLiteral("Agente Sete Ltda")) && page.contains(QStringLiteral("Agente Nove ME")));
 }
 
+TEST_F(CommissionReports, AnAgentsReportHoldsOnlyThatAgentsLines)
+{
+    // Agent 8 has an account entry without an order (T-30, 4.00) in the period.
+    db.connection().execNative(cenarioLancamentoSemPedido());
+    const QString t7 = tudo(*gera(0, 0, false, 7));
+    EXPECT_FALSE(t7.contains(QStringLiteral("T-30"))) << t7.toStdString();
+    EXPECT_FALSE(t7.contains(QStringLiteral("Agente Oito SA")));
+    EXPECT_TRUE(t7.contains(QStringLiteral("Total do Agente|20,000|900,00|700,00|13,70"))) << t7.toStdString();
+    const QString t8 = tudo(*gera(1, 0, false, 8));
+    EXPECT_FALSE(t8.contains(QStringLiteral("Agente Sete Ltda")));
+    // 5.00 at 2.5 %, 4.00 at 2 %, less the 7.50 deduction.
+    EXPECT_TRUE(t8.contains(QStringLiteral("Valor Comissão|1,50 C"))) << t8.toStdString();
+}
+
+TEST_F(CommissionReports, AnAgentInTwoTeamsCountsEachLineOnceUnderOneTeam)
+{
+    db.connection().execNative(cenarioAgenteEmDuasEquipes());
+    // Without teams: 5 + 8 + 3 + 1 + 1, each rate once.
+    const QString t = tudo(*gera(1, 0, false, 12));
+    EXPECT_TRUE(t.contains(QStringLiteral("Valor Comissão|18,00 C"))) << t.toStdString();
+    // By team: the team-22 sale under team 22, the rest under team 11.
+    const QString e = tudo(*gera(1, 1, false, 12));
+    EXPECT_EQ(e.count(QStringLiteral("Valor Comissão Equipe Venda|")), 2) << e.toStdString();
+    EXPECT_TRUE(e.contains(QStringLiteral("Valor Comissão Equipe Venda|10,00 C"))) << e.toStdString();
+    EXPECT_TRUE(e.contains(QStringLiteral("Valor Comissão Equipe Venda|8,00 C"))) << e.toStdString();
+    EXPECT_FALSE(e.contains(QStringLiteral("Equipe Leste")));
+}
+
 TEST_F(CommissionReports, RunsAgainWithTheSameTotals)
 {
     // Printing from the preview generates the report a second time.

@@ -1,12 +1,15 @@
 // The two commission statements, run unchanged through the dialect
 // translator on the hand-worked data of fixture.h.
 #include "fixture.h"
+#include "tests/support/qt_print.h"
 #include "vargo/commission/statements.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 using namespace vargo::commission;
@@ -183,6 +186,99 @@ TEST_F(CommissionStatements, FiltersOfTheMainData)
     const auto a20 = doAgente(principal(f), 20);
     ASSERT_EQ(a20.size(), 1u);
     EXPECT_NEAR(num(a20[0], "VALOR_COMISSAO"), 3.75, 1e-9);
+}
+
+// The account entries without an order carry the agent filter too: an
+// agent's rows are that agent's only, and an agent without commission has
+// none.
+TEST_F(CommissionStatements, AgentFilterHoldsOnlyThatAgentsRows)
+{
+    db.connection().execNative(cenarioLancamentoSemPedido());
+    struct Caso { double agente; std::multiset<QString> linhas; };
+    const Caso casos[] = {
+        {7, {"7 T-1", "7 T-1", "7 T-3", "7 T-4", "7 T-5"}},
+        {8, {"8 T-6", "8 T-30"}},
+        {10, {}},
+    };
+    for (const Caso& c : casos) {
+        for (int agrupamento : {0, 1}) {
+            FiltrosComissao f = marco();
+            f.agente = c.agente;
+            f.agrupamento = agrupamento;
+            std::multiset<QString> linhas;
+            for (const Row& r : principal(f))
+                linhas.insert(txt(r, "CODIGO_REPRESENTANTE") + u' ' + txt(r, "NUMERO_TITULO"));
+            EXPECT_EQ(linhas, c.linhas) << "agent " << c.agente << ", grouping " << agrupamento;
+        }
+    }
+    // Over all agents the entry is there once, as agent 8's, worth 200 × 2 %.
+    const auto a8 = doAgente(principal(marco()), 8);
+    ASSERT_EQ(a8.size(), 2u);
+    const Row& t30 = txt(a8[0], "NUMERO_TITULO") == QLatin1String("T-30") ? a8[0] : a8[1];
+    EXPECT_EQ(txt(t30, "NUMERO_TITULO"), QStringLiteral("T-30"));
+    EXPECT_NEAR(num(t30, "VALOR_COMISSAO"), 4.0, 1e-9);
+    EXPECT_EQ(txt(t30, "SEQUENCIAL_PEDIDO"), QStringLiteral("0"));
+}
+
+// An agent in two sales teams: every sale line (and account entry) counts
+// once, under one team when grouped by team; two equal lines of one order
+// are two lines.
+TEST_F(CommissionStatements, ASaleLineOfAnAgentInTwoTeamsCountsOnce)
+{
+    db.connection().execNative(cenarioAgenteEmDuasEquipes());
+    // "team|rate|commission" of each row of agent 12.
+    const std::multiset<QString> semEquipe{"|1|1", "|1|1", "|2.5|5", "|2|8", "|3|3"};
+    const std::multiset<QString> porEquipe{"11|1|1", "11|1|1", "11|2.5|5", "11|3|3", "22|2|8"};
+    const std::multiset<QString> equipe22{"22|1|1", "22|1|1", "22|2.5|5", "22|2|8", "22|3|3"};
+    const std::multiset<QString> equipe11{"11|1|1", "11|1|1", "11|2.5|5", "11|3|3"};
+    const std::multiset<QString> semEquipe11{"|1|1", "|1|1", "|2.5|5", "|3|3"};
+    struct Caso { const char* nome; int agrupamento; double equipe; double agente; std::multiset<QString> linhas; };
+    const Caso casos[] = {
+        {"no grouping", 0, 0, 0, semEquipe},
+        {"no grouping, the agent chosen", 0, 0, 12, semEquipe},
+        {"by team", 1, 0, 0, porEquipe},
+        {"by team, the agent chosen", 1, 0, 12, porEquipe},
+        {"team 22 (the sale's team and a membership)", 1, 20, 0, equipe22},
+        {"team 22, no grouping", 0, 20, 0, semEquipe},
+        {"team 11 (a membership; the team-22 sale stays out)", 1, 10, 0, equipe11},
+        {"team 11, no grouping", 0, 10, 12, semEquipe11},
+        {"team 55, which the user does not see", 1, 5, 0, {}},
+    };
+    for (const Caso& c : casos) {
+        FiltrosComissao f = marco();
+        f.agrupamento = c.agrupamento;
+        f.idEquipeVenda = c.equipe;
+        f.agente = c.agente;
+        const auto rows = doAgente(principal(f), 12);
+        std::multiset<QString> linhas;
+        std::map<double, double> porTaxa;
+        double total = 0;
+        for (const Row& r : rows) {
+            linhas.insert(txt(r, "CODIGO_EQUIPE_VENDA") + u'|' + n(num(r, "COMISSAO")) + u'|' +
+                          n(std::round(num(r, "VALOR_COMISSAO") * 1000) / 1000));
+            porTaxa[num(r, "COMISSAO")] += num(r, "VALOR_COMISSAO");
+            total += num(r, "VALOR_COMISSAO");
+        }
+        EXPECT_EQ(linhas, c.linhas) << c.nome;
+        double esperado = 0;
+        for (const QString& l : c.linhas)
+            esperado += l.section(u'|', 2).toDouble();
+        EXPECT_NEAR(total, esperado, 1e-9) << c.nome;
+        // The per-rate summary is the single count's sum, numbered 1..n.
+        std::map<double, std::vector<int>> sequencias;
+        for (const Row& r : rows) {
+            EXPECT_NEAR(num(r, "RESUMO_VLR_COMISSAO"), porTaxa[num(r, "COMISSAO")], 1e-9) << c.nome;
+            sequencias[num(r, "COMISSAO")].push_back(static_cast<int>(num(r, "SEQUENCIAL_RESUMO")));
+        }
+        for (auto& [taxa, seq] : sequencias) {
+            std::sort(seq.begin(), seq.end());
+            for (size_t i = 0; i < seq.size(); ++i)
+                EXPECT_EQ(seq[i], static_cast<int>(i + 1)) << c.nome << " rate " << taxa;
+        }
+    }
+    // The other agents' rows do not move.
+    FiltrosComissao f = marco();
+    EXPECT_EQ(doAgente(principal(f), 7).size(), 5u);
 }
 
 TEST_F(CommissionStatements, DiscountDeductionsCarryTheRoundingRemainderOnOneRow)

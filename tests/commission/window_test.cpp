@@ -288,6 +288,32 @@ TEST_F(CommissionWindow, ExportNeedsAnAgentAndWritesTheFile)
     EXPECT_FALSE(QFile::exists(dir.filePath(proposto)));
 }
 
+// An agent without commission of his own, while another agent has an
+// account entry without an order in the period: no report, no file.
+TEST_F(CommissionWindow, AgentWithoutCommissionGetsNoReportAndNoFile)
+{
+    db.connection().execNative(cenarioLancamentoSemPedido());
+    QTemporaryDir dir;
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->edtAgenteVenda->SetValue(10);
+    w->edtAgenteVendaExit(w->edtAgenteVenda);
+    ASSERT_EQ(w->txtAgenteVenda->text(), QStringLiteral("Agente Dez"));
+
+    EXPECT_FALSE(visualiza());
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].texto, QStringLiteral("Não há dados para a Impressão do Relatório!"));
+    EXPECT_TRUE(exibidos.isEmpty());
+
+    QString escolhido;
+    w->EscolheArquivo = [&](const QString& p) { return escolhido = dir.filePath(p); };
+    resposta = QMessageBox::Yes;
+    EXPECT_THROW(w->B_ExportarClick(w->B_Exportar), vargo::ui::EAbort);
+    EXPECT_EQ(mensagens.back().icon, QMessageBox::Warning);
+    EXPECT_EQ(mensagens.back().texto, QStringLiteral("Não foi localizado comissões para este agente!"));
+    EXPECT_FALSE(escolhido.isEmpty());
+    EXPECT_FALSE(QFile::exists(escolhido));
+}
+
 // The data export: the preview's checks first, then the export dialog over
 // the report's data and the chosen report.
 TEST_F(CommissionWindow, DataExportOffersTheDialogOverTheReportData)

@@ -185,14 +185,15 @@ std::vector<Bind> deductionBinds(double agente, Bind::Kind dates, double empresa
 }
 
 // Expected digests were taken from the statements as first made to run,
-// before any tuning.
+// before any tuning, and re-taken only where a correction of the statements
+// changed the result (see the history of this file).
 std::vector<Case> cases()
 {
     const auto p = vargo::dbserver::demoPeriod();
     std::vector<Case> c = {
-        {"main_all_agents_by_team", Stmt::Main, "VARGO", mainBinds(0, 1), 1203, 10109686730065660429u},
-        {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1203, 887531368435312487u},
-        {"main_one_agent", Stmt::Main, "VARGO", mainBinds(101, 1), 251, 16889779912241451263u},
+        {"main_all_agents_by_team", Stmt::Main, "VARGO", mainBinds(0, 1), 1187, 15314867709524653054u},
+        {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1187, 5087969367836965666u},
+        {"main_one_agent", Stmt::Main, "VARGO", mainBinds(101, 1), 243, 15073986405552819369u},
         {"main_company_rate_team", Stmt::Main, "VARGO", mainBinds(0, 1, 1, 1, 0), 42, 6896040721499069203u},
         {"main_one_month", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 0, p.lastSettlement - 30, p.lastSettlement), 16, 10243960664330209079u},
         {"main_regional_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 1), 270, 17955197322971548016u},

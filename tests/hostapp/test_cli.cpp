@@ -3,8 +3,11 @@
 
 #include "../support/qt_print.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -149,4 +152,102 @@ TEST_F(HostCli, CommissionDataToAWorkbookOrACsvFile)
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.fragment))) << c.name << ": " << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir->filePath("vazio.xlsx")));
+}
+
+// Team grouping fills the data's team columns in a workbook and a CSV file,
+// as it adds the team level to the PDF report.
+TEST_F(HostCli, CommissionDataByTeamFillsTheTeamColumns)
+{
+    const QStringList periodo{"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099"};
+    auto equipesCsv = [&](const QStringList& flags) {
+        const QString csv = dir->filePath("equipes.csv");
+        const HostRun r = host(periodo + flags + QStringList{"--output", csv});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QFile f(csv);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = f.readAll().split('\n');
+        QSet<QString> codigos;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i)
+            codigos << QString::fromUtf8(lines[i].left(lines[i].indexOf(';')));
+        return codigos;
+    };
+    auto equipesXlsx = [&](const QStringList& flags) {
+        const QString xlsx = dir->filePath("equipes.xlsx");
+        const HostRun r = host(periodo + flags + QStringList{"--output", xlsx});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        QProcess py;
+        py.start("/usr/bin/python3", {"-c",
+                                      "import sys, openpyxl\n"
+                                      "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+                                      "rows = list(ws.iter_rows(values_only=True))[1:]\n"
+                                      "print(' '.join(sorted({'' if r[0] is None else str(r[0]) for r in rows})))\n",
+                                      xlsx});
+        EXPECT_TRUE(py.waitForFinished(60000));
+        const QString out = QString::fromUtf8(py.readAllStandardOutput()).chopped(1);
+        const QStringList l = out.split(u' ');
+        return QSet<QString>(l.begin(), l.end());
+    };
+    const QSet<QString> todas{"1", "2", "3", "4"};
+    EXPECT_EQ(equipesCsv({"--by-team"}), todas);
+    EXPECT_EQ(equipesCsv({}), QSet<QString>{""});
+    EXPECT_EQ(equipesXlsx({"--by-team"}), todas);
+    EXPECT_EQ(equipesXlsx({}), QSet<QString>{""});
+}
+
+// Team and agent codes are ASCII digits; an unknown team or agent is an
+// error, never a report over all of them.
+TEST_F(HostCli, CommissionTeamAndAgentTakeDigitsAndKnownCodesOnly)
+{
+    const QString saida = dir->filePath("filtro.csv");
+    const QStringList periodo{"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output", saida};
+    struct Case { QStringList args; int exitCode; const char* fragment; };
+    const Case cases[] = {
+        {{"--team", QString::fromUtf8("٣")}, 2, "--team"}, // Arabic-Indic three
+        {{"--team", "1 "}, 2, "--team"},
+        {{"--team", "99"}, 1, "--team 99"},
+        {{"--agent", "nan"}, 2, "--agent"},
+        {{"--agent", "inf"}, 2, "--agent"},
+        {{"--agent", "1.5"}, 2, "--agent"},
+        {{"--agent", "1/2"}, 2, "--agent"},
+        {{"--agent", "-101"}, 2, "--agent"},
+        {{"--agent", "+101"}, 2, "--agent"},
+        {{"--agent", "1e2"}, 2, "--agent"},
+        {{"--agent", QString::fromUtf8("١٠١")}, 2, "--agent"},
+        {{"--agent", "1234567890123456"}, 2, "--agent"},
+        {{"--agent", "999"}, 1, "--agent 999"},
+        {{"--team", "1", "--agent", "103"}, 1, "--agent 103"}, // an agent of another team
+    };
+    for (const Case& c : cases) {
+        QFile::remove(saida);
+        const HostRun r = host(periodo + c.args);
+        const std::string name = c.args.join(' ').toStdString();
+        EXPECT_EQ(r.exitCode, c.exitCode) << name << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.fragment))) << name << ": " << r.err.toStdString();
+        EXPECT_FALSE(r.out.contains("Wrote")) << name;
+        EXPECT_FALSE(QFile::exists(saida)) << name;
+    }
+    const HostRun exporta = host({"--db", db, "commission-export", "--agent", "nan", "--from", "01/01/2000", "--to",
+                                  "31/12/2099", "--output", dir->filePath("nan.txt")});
+    EXPECT_EQ(exporta.exitCode, 2) << exporta.err.toStdString();
+    EXPECT_FALSE(QFile::exists(dir->filePath("nan.txt")));
+    // Leading zeros are digits too: 0101 is agent 101, of team 1.
+    const HostRun ok = host(periodo + QStringList{"--team", "1", "--agent", "0101"});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_TRUE(QFile::exists(saida));
+}
+
+TEST_F(HostCli, CommissionExportToAFolderFails)
+{
+    ASSERT_TRUE(QDir(dir->path()).mkdir("pasta"));
+    const HostRun r = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to",
+                            "31/12/2099", "--output", dir->filePath("pasta")});
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.err.contains("is a folder")) << r.err.toStdString();
+    EXPECT_FALSE(r.out.contains("Wrote")) << r.out.toStdString();
+    EXPECT_TRUE(QDir(dir->filePath("pasta")).isEmpty());
+    // A file name in that folder is written.
+    const HostRun ok = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to",
+                             "31/12/2099", "--output", dir->filePath("pasta/a101.txt")});
+    EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
+    EXPECT_GT(QFileInfo(dir->filePath("pasta/a101.txt")).size(), 0);
 }

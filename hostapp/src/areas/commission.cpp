@@ -4,6 +4,7 @@
 // file) on the library's connection.
 #include "areas.h"
 
+#include "cli_numbers.h"
 #include "host_session.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/dbserver/dbserver.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 using vargo::commission::TF_RComissoesLiquidacaoNovo;
@@ -40,14 +42,21 @@ QDate dataOpcao(const QStringList& args, const QString& nome)
     return d;
 }
 
+// A number that may have decimals (the rate); "nan" and "inf" are refused.
 double numeroOpcao(const QStringList& args, const QString& nome)
 {
     const QString texto = optionValue(args, nome, QStringLiteral("0"));
     bool ok = false;
     const double v = texto.toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(v))
         throw std::invalid_argument((nome + " needs a number, got '" + texto + "'").toStdString());
     return v;
+}
+
+// A code: ASCII digits only, 0 when the option is absent.
+qint64 codigoOpcao(const QStringList& args, const QString& nome)
+{
+    return asciiWholeNumber(optionValue(args, nome, QStringLiteral("0")), nome);
 }
 
 // The window, not shown, with its dialogs answered on the console: messages
@@ -63,6 +72,7 @@ struct JanelaSemTela {
             // success message is a result.
             if (icon == QMessageBox::Information && texto == QLatin1String("Arquivo gerado com sucesso!")) {
                 ctx.out << texto << '\n';
+                arquivoGerado = true;
             } else {
                 ctx.err << texto << '\n';
                 ++avisos;
@@ -74,29 +84,38 @@ struct JanelaSemTela {
     }
 
     // Fills the filters the way a user types them, each box left in turn so
-    // that its exit check runs. False when a check refused a value.
+    // that its exit check runs. False when a check refused a value (its
+    // message is out): an unknown team or agent never widens the report to
+    // all of them. Company, team and agent take ASCII digits only.
     bool filtros(const QStringList& args)
     {
         const QDate de = dataOpcao(args, QStringLiteral("--from"));
         const QDate ate = dataOpcao(args, QStringLiteral("--to"));
-        const double empresa = numeroOpcao(args, QStringLiteral("--company"));
-        const int i = janela.DBLookupComboBox1->findData(empresa);
+        const qint64 empresa = codigoOpcao(args, QStringLiteral("--company"));
+        const int i = janela.DBLookupComboBox1->findData(static_cast<double>(empresa));
         if (i < 0)
             throw std::invalid_argument(QStringLiteral("--company %1 is not a company this user may see").arg(empresa).toStdString());
         janela.DBLookupComboBox1->setCurrentIndex(i);
         janela.cxDateEdit1->setDate(de);
         janela.cxDateEdit2->setDate(ate);
         const QString equipe = optionValue(args, QStringLiteral("--team"), QStringLiteral("0"));
-        for (const QChar ch : equipe)
-            if (!ch.isDigit())
-                throw std::invalid_argument(("--team takes digits only, got '" + equipe + "'").toStdString());
+        if (!isAsciiDigits(equipe))
+            throw std::invalid_argument(("--team takes a team code of digits 0-9, got '" + equipe + "'").toStdString());
         janela.edtEquipeVenda->setText(equipe);
         janela.edtEquipeVendaExit(janela.edtEquipeVenda);
-        if (janela.txtEquipeVenda->text().isEmpty())
-            ctx.err << "commission: team " << equipe << " is not linked to this user; reporting over all teams\n";
+        if (equipe != QLatin1String("0") && janela.FIDEquipeVenda == 0) {
+            ctx.err << "commission: --team " << equipe << " is not a sales team linked to this user\n";
+            return false;
+        }
         const int antes = avisos;
-        janela.edtAgenteVenda->SetValue(numeroOpcao(args, QStringLiteral("--agent")));
+        const qint64 agente = codigoOpcao(args, QStringLiteral("--agent"));
+        janela.edtAgenteVenda->SetValue(static_cast<long double>(agente));
         janela.edtAgenteVendaExit(janela.edtAgenteVenda);
+        if (agente != 0 && janela.edtAgenteVenda->Value() == 0) {
+            ctx.err << "commission: --agent " << agente << " is not an agent this user sees"
+                    << (equipe == QLatin1String("0") ? "" : " in the chosen team") << '\n';
+            return false;
+        }
         janela.NumEdit2->SetValue(numeroOpcao(args, QStringLiteral("--rate")));
         janela.NumEdit2Exit(janela.NumEdit2);
         return avisos == antes;
@@ -105,6 +124,7 @@ struct JanelaSemTela {
     JobContext& ctx;
     TF_RComissoesLiquidacaoNovo janela;
     int avisos = 0;
+    bool arquivoGerado = false; ///< the export's success message was shown
 };
 
 // A row source that reports its progress on standard error once a second,
@@ -192,11 +212,13 @@ int jobCommission(JobContext& c)
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
-    if (tipo != QLatin1String("pdf"))
-        return exportaDados(s, saida, tipo == QLatin1String("xlsx"));
     s.janela.rgOpcaoImpressao->SetItemIndex(hasFlag(c.args, QStringLiteral("--synthetic")) ? 1 : 0);
+    // Team grouping fills the data's team columns as well as the report's
+    // team level.
     s.janela.rgAgrupamento->SetItemIndex(hasFlag(c.args, QStringLiteral("--by-team")) ? 1 : 0);
     s.janela.ckbQuebrarPaginaAgenteVenda->setChecked(hasFlag(c.args, QStringLiteral("--page-per-agent")));
+    if (tipo != QLatin1String("pdf"))
+        return exportaDados(s, saida, tipo == QLatin1String("xlsx"));
     int passo = -1;
     s.janela.relatorios().progresso = [&](int feitas, int total) {
         const int p = total > 0 ? feitas * 10 / total : 10;
@@ -225,6 +247,8 @@ int jobCommissionExport(JobContext& c)
     const QString saida = optionValue(c.args, QStringLiteral("--output"));
     if (saida.isEmpty() || optionValue(c.args, QStringLiteral("--agent")).isEmpty())
         throw std::invalid_argument("commission-export needs --agent N --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.txt");
+    if (QFileInfo(saida).isDir())
+        throw std::invalid_argument(("commission-export: --output " + saida + " is a folder; name the file to write").toStdString());
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
@@ -238,7 +262,9 @@ int jobCommissionExport(JobContext& c)
     } catch (const vargo::ui::EAbort&) {
         return 1;
     }
-    if (!QFile::exists(saida)) {
+    // A failed write ends without a message in the window (the partial file
+    // is deleted): only the success message tells that the file is there.
+    if (!s.arquivoGerado || !QFileInfo(saida).isFile()) {
         c.err << "commission-export: " << saida << " could not be written\n";
         return 1;
     }
