@@ -1,5 +1,6 @@
 #include "cli_numbers.h"
 
+#include <limits>
 #include <stdexcept>
 
 bool isAsciiDigits(QStringView text)
@@ -22,4 +23,12 @@ qint64 asciiWholeNumber(const QString& text, const QString& option)
     for (const QChar ch : text)
         v = v * 10 + (ch.unicode() - u'0');
     return v;
+}
+
+int asciiCode(const QString& text, const QString& option)
+{
+    const qint64 v = asciiWholeNumber(text, option);
+    if (v > std::numeric_limits<int>::max())
+        throw std::invalid_argument(QStringLiteral("%1: '%2' is not a code (too large)").arg(option, text).toStdString());
+    return int(v);
 }

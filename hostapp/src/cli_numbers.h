@@ -14,3 +14,7 @@ bool isAsciiDigits(QStringView text);
 /// is exact as a double too). Anything else throws std::invalid_argument
 /// with a message naming `option` and quoting `text`.
 qint64 asciiWholeNumber(const QString& text, const QString& option);
+
+/// A code that names a row (company, invoice): a whole number as above that
+/// also fits an int. Throws std::invalid_argument naming `option`.
+int asciiCode(const QString& text, const QString& option);

@@ -1,5 +1,7 @@
 #include "host_session.h"
 
+#include "cli_numbers.h"
+
 #include "jobs.h"
 #include "vargo/app/settings.h"
 #include "vargo/db/query.h"
@@ -125,7 +127,7 @@ std::optional<int> HostSession::chooseCompany()
         const QString from = QStringLiteral("default company of the installation settings");
         int code = 0;
         try {
-            code = int(codeArgument(m_settingsCompany, from));
+            code = asciiCode(m_settingsCompany, from);
         } catch (const std::invalid_argument& e) {
             throw std::runtime_error(e.what());
         }

@@ -131,19 +131,6 @@ bool hasFlag(const QStringList& args, const QString& name)
     return args.contains(name);
 }
 
-qint64 codeArgument(const QString& text, const QString& what)
-{
-    // QString::toLongLong and toDouble take signs, blanks and (for doubles)
-    // "nan", "inf" and exponents; a code is plain ASCII digits.
-    bool ok = !text.isEmpty() && text.size() <= 9;
-    for (const QChar ch : text)
-        ok = ok && ch >= QLatin1Char('0') && ch <= QLatin1Char('9');
-    if (!ok)
-        throw std::invalid_argument(
-            QStringLiteral("%1 takes a code of digits 0-9 only, got '%2'").arg(what, text).toStdString());
-    return text.toLongLong();
-}
-
 const std::vector<Job>& jobs()
 {
     static const std::vector<Job> list = [] {

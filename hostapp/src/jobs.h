@@ -32,12 +32,6 @@ const Job* findJob(const QString& name);
 QString optionValue(const QStringList& args, const QString& name, const QString& fallback = {});
 bool hasFlag(const QStringList& args, const QString& name);
 
-/// A code typed on the command line (company, invoice, team, agent): ASCII
-/// digits only, at most nine of them. Signs, fractions, exponents, "nan",
-/// "inf", blanks and digits of other scripts are refused with a message
-/// naming `what` (std::invalid_argument).
-qint64 codeArgument(const QString& text, const QString& what);
-
 /// Runs one statement through the library's shared connection; rows go out
 /// tab-separated under a header line of field names.
 int runSql(const QString& statement, QTextStream& out);

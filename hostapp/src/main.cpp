@@ -1,6 +1,7 @@
 // vargo-host: loads the extension library, hands it the database session and
 // runs its jobs, from a main window or headless from the command line.
 
+#include "cli_numbers.h"
 #include "host_session.h"
 #include "jobs.h"
 #include "main_window.h"
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
                 if (!ok || options.language < 1 || options.language > 3)
                     throw std::invalid_argument("--language must be 1, 2 or 3");
             } else if (a == QLatin1String("--company")) {
-                options.company = int(codeArgument(value(), QStringLiteral("--company")));
+                options.company = asciiCode(value(), QStringLiteral("--company"));
             } else if (a.startsWith(QLatin1String("--"))) {
                 throw std::invalid_argument(("unknown option " + a).toStdString());
             } else {

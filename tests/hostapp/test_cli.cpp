@@ -2,6 +2,7 @@
 // the output of its jobs.
 
 #include "../support/qt_print.h"
+#include "host_run.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,25 +14,9 @@
 
 namespace {
 
-struct HostRun {
-    int exitCode;
-    QString out;
-    QString err;
-};
-
 HostRun host(const QStringList& args)
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VARGO_USER_NAME", "VARGO");
-    env.remove("DISPLAY");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(VARGO_HOST_PATH), args);
-    if (!p.waitForFinished(120000))
-        return {-1, {}, QStringLiteral("timed out")};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return runHost(args);
 }
 
 class HostCli : public ::testing::Test {

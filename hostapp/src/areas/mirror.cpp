@@ -2,6 +2,7 @@
 // library's layouts from the host's mirror window.
 #include "areas.h"
 
+#include "cli_numbers.h"
 #include "host_session.h"
 #include "mirror/espelho_host.h"
 #include "mirror/espelho_layouts.h"
@@ -21,7 +22,7 @@ QList<qint64> numerosDasNotas(const QString& lista)
     for (const QString& parte : lista.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         qint64 n = 0;
         try {
-            n = codeArgument(parte.trimmed(), QStringLiteral("--invoices"));
+            n = asciiCode(parte.trimmed(), QStringLiteral("--invoices"));
         } catch (const std::invalid_argument&) {
         }
         if (n <= 0)
