@@ -28,11 +28,20 @@ bool returnsRows(const QString& statement)
 
 QString cellText(const QString& s)
 {
-    // Tabs and line breaks inside a value would break the row layout.
-    QString t = s;
-    t.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    // Tabs and line breaks inside a value would break the row layout, and
+    // other control characters (an escape sequence in a customer's name)
+    // would reach the terminal: blanks for the first, \xHH for the rest.
+    QString t;
+    t.reserve(s.size());
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u == u'\t' || u == u'\r' || u == u'\n')
+            t += QLatin1Char(' ');
+        else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u < 0xa0))
+            t += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
+        else
+            t += ch;
+    }
     return t;
 }
 

@@ -43,6 +43,16 @@ struct Library {
 
 class LibraryTest : public ::testing::Test {
 protected:
+    // An installation settings file with nothing in it, so that no file of
+    // the machine's user is read.
+    void useEmptyConfig()
+    {
+        QFile f(dir.filePath("vazio.conf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_TRUE(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        qputenv("VARGO_CONFIG", f.fileName().toLocal8Bit());
+    }
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
@@ -221,7 +231,7 @@ TEST_F(LibraryTest, ForeignHandleFailsAfterTheHookIsInstalled)
     // Parameters that let the error window reach the database on a connection
     // of its own, since no handle gets adopted.
     qputenv("VARGO_ROLE_PASSWORD", "SENHADETESTE");
-    qputenv("VARGO_CONFIG", dir.filePath("no-such.conf").toLocal8Bit());
+    useEmptyConfig();
     libraryDatabase().setParams({"SERVER NAME=" + dir.filePath("host.db")});
     EXPECT_EQ(expectError([&] { lib->DBSync(nullptr, foreign.get(), nullptr); }),
               "Database handle owned by a different session");
@@ -258,7 +268,7 @@ TEST_F(LibraryTest, RowsWithLineBreaksAreRefusedAndNothingIsLost)
 TEST_F(LibraryTest, OwnConnectionSetsRoleNlsAndCompany)
 {
     qputenv("VARGO_ROLE_PASSWORD", "SENHADETESTE");
-    qputenv("VARGO_CONFIG", dir.filePath("no-such.conf").toLocal8Bit());
+    useEmptyConfig();
     Database& db = libraryDatabase();
     db.setParams({"SERVER NAME=" + dir.filePath("host.db"), "USER NAME=VENDAS1", "DEFAULT COMPANY=5"});
     Query q("Data_Base");

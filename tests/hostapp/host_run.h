@@ -21,7 +21,7 @@ inline HostRun runHost(const QStringList& args, const std::vector<std::pair<QStr
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("QT_QPA_PLATFORM", "offscreen");
     e.insert("VARGO_USER_NAME", "VARGO");
-    e.insert("VARGO_CONFIG", "/nonexistent/vargo.conf");
+    e.remove("VARGO_CONFIG");
     e.remove("DISPLAY");
     e.remove("VARGO_DEFAULT_COMPANY");
     for (const auto& [name, value] : env)

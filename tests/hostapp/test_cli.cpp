@@ -236,3 +236,60 @@ TEST_F(HostCli, CommissionExportToAFolderFails)
     EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     EXPECT_GT(QFileInfo(dir->filePath("pasta/a101.txt")).size(), 0);
 }
+
+// Inputs that used to give a raw engine message, a silent fallback or raw
+// bytes on the terminal.
+TEST_F(HostCli, RemainingBadInputsGetClearWords)
+{
+    QFile empty(dir->filePath("empty.db"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    struct Case {
+        const char* name;
+        QStringList args;
+        std::vector<std::pair<QString, QString>> env;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"an empty file", {"--db", empty.fileName(), "sql", "select 1 x from dual"}, {},
+         "is not a Vargo database (no session table)"},
+        {"a configuration file that is not there", {"--db", db, "sql", "select 1 x from dual"},
+         {{"VARGO_CONFIG", dir->filePath("nao-existe.conf")}}, "nao-existe.conf (named by VARGO_CONFIG) does not exist"},
+        {"a configuration folder", {"--db", db, "sql", "select 1 x from dual"}, {{"VARGO_CONFIG", dir->path()}},
+         "is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const HostRun r = runHost(c.args, c.env);
+        EXPECT_EQ(r.exitCode, 1) << c.name;
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.fragment))) << c.name << ": " << r.err.toStdString();
+    }
+
+    // An escape sequence stored in the database is shown, not sent.
+    const HostRun ctl = runHost({"--db", db, "sql", "select 'a' || chr(27) || '[2Jb' || chr(7) || chr(9) || 'c' as t from dual"});
+    EXPECT_EQ(ctl.exitCode, 0) << ctl.err.toStdString();
+    EXPECT_EQ(ctl.out, QStringLiteral("T\na\\x1b[2Jb\\x07 c\n"));
+}
+
+// A SELECT typed for an export cannot change data, not even through a server
+// routine that writes; the sql job keeps its write access.
+TEST_F(HostCli, AnExportsStatementOnlyReads)
+{
+    const QString escreve = QStringLiteral(
+        "select VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 'NF', '123', 'teste') a,"
+        " VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA b from dual");
+    const QString conta = QStringLiteral("select count(*) n from VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO");
+    const HostRun antes = host({"--db", db, "sql", conta});
+    ASSERT_EQ(antes.exitCode, 0) << antes.err.toStdString();
+    for (const char* kind : {"--csv", "--xlsx"}) {
+        const QString out = dir->filePath(QStringLiteral("escreve.") + QString::fromLatin1(kind + 2));
+        const HostRun r = host({"--db", db, "exportar", "--sql", escreve, kind, out});
+        EXPECT_EQ(r.exitCode, 1) << kind;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("readonly")) || r.err.contains(QStringLiteral("may only read")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out)) << kind;
+        EXPECT_EQ(host({"--db", db, "sql", conta}).out, antes.out) << kind;
+    }
+    const HostRun sql = host({"--db", db, "sql", escreve});
+    EXPECT_EQ(sql.exitCode, 0) << sql.err.toStdString();
+    EXPECT_NE(host({"--db", db, "sql", conta}).out, antes.out);
+}

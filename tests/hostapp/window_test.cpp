@@ -22,7 +22,7 @@ protected:
     static void SetUpTestSuite()
     {
         qputenv("VARGO_USER_NAME", "VARGO");
-        qputenv("VARGO_CONFIG", "/nonexistent/vargo.conf");
+        qunsetenv("VARGO_CONFIG");
         vargo::engine::installEmbeddedEngine();
         dir = new QTemporaryDir;
         db = dir->filePath(QStringLiteral("demo.db"));

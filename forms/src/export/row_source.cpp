@@ -111,7 +111,9 @@ ColumnType typeFromDecl(const char* decl, int firstValueType)
 // first value's storage class.
 class SqlSource final : public RowSource {
 public:
-    SqlSource(vargo::db::Connection& conn, const QString& sql) : m_db(conn.native())
+    // A statement typed for an export only reads: the connection refuses
+    // every write (also one a server routine would make) while it runs.
+    SqlSource(vargo::db::Connection& conn, const QString& sql) : m_readOnly(conn), m_db(conn.native())
     {
         const std::vector<std::string> stmts = conn.translate(sql);
         if (stmts.empty())
@@ -215,12 +217,17 @@ private:
     }
     [[noreturn]] void fail() const
     {
-        throw vargo::db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), sqlite3_extended_errcode(m_db));
+        const int code = sqlite3_extended_errcode(m_db);
+        if ((code & 0xff) == SQLITE_READONLY)
+            throw vargo::db::DatabaseError(
+                QStringLiteral("The export's statement tries to change data; an export may only read"), code);
+        throw vargo::db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), code);
     }
 
     struct Finalize {
         void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
     };
+    vargo::db::Connection::ReadOnlyScope m_readOnly;   // outlives the statement
     sqlite3* m_db;
     std::unique_ptr<sqlite3_stmt, Finalize> m_stmt;   // owns m_st
     sqlite3_stmt* m_st = nullptr;

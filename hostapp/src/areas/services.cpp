@@ -82,6 +82,9 @@ void dialogoExportar(QWidget* parent)
                                                        QStringLiteral("SELECT a exportar:"), kExemplo, &ok);
     if (!ok || sql.trimmed().isEmpty())
         return;
+    // A typed statement only reads: a write it tries (itself or through a
+    // server routine) fails instead of changing data.
+    const vargo::db::Connection::ReadOnlyScope somenteLeitura(conexaoDaBiblioteca());
     vargo::db::Query q(QStringLiteral("Data_Base"));
     q.sql().setText(sql);
     q.open();

@@ -21,6 +21,13 @@ InstallationSettings InstallationSettings::load()
     InstallationSettings s;
     const QString path = defaultConfigPath();
     const QFileInfo info(path);
+    // A file named on purpose must be there; the default one is optional.
+    if (!qEnvironmentVariableIsEmpty("VARGO_CONFIG") && !info.exists())
+        throw std::runtime_error(
+            QStringLiteral("The configuration file %1 (named by VARGO_CONFIG) does not exist").arg(path).toStdString());
+    if (info.exists() && !info.isFile())
+        throw std::runtime_error(
+            QStringLiteral("The configuration file %1 is not a regular file (a folder?)").arg(path).toStdString());
     if (info.exists()) {
         const auto perms = info.permissions();
         if (perms & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther))

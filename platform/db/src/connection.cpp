@@ -101,6 +101,18 @@ void Connection::rollback()
     execOrThrow(m_db, "ROLLBACK");
 }
 
+Connection::ReadOnlyScope::ReadOnlyScope(Connection& connection) : m_connection(connection)
+{
+    if (m_connection.m_readOnlyScopes++ == 0)
+        execOrThrow(m_connection.m_db, "PRAGMA query_only = 1");
+}
+
+Connection::ReadOnlyScope::~ReadOnlyScope()
+{
+    if (--m_connection.m_readOnlyScopes == 0)
+        sqlite3_exec(m_connection.m_db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
+}
+
 bool Connection::inTransaction() const
 {
     return sqlite3_get_autocommit(m_db) == 0;

@@ -261,6 +261,8 @@ struct Statement {
 DatabaseError nativeError(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") != 1)
+        return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), code);
     if ((code & 0xff) == SQLITE_READONLY)
         return DatabaseError(QStringLiteral("The database %1 is open read-only (nobody may write the file): "
                                             "this statement writes")

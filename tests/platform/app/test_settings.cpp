@@ -3,6 +3,7 @@
 #include "../../support/qt_print.h"
 #include "vargo/app/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -39,9 +40,31 @@ protected:
 
 TEST_F(SettingsTest, NoFileAndNoEnvironmentGiveNothingBuiltIn)
 {
+    // The default file is optional: a home without one.
+    qunsetenv("VARGO_CONFIG");
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", dir.path().toLocal8Bit());
     const InstallationSettings s = InstallationSettings::load();
+    qputenv("HOME", home);
     EXPECT_TRUE(s.rolePassword.isEmpty());
     EXPECT_TRUE(s.userName.isEmpty());
+    EXPECT_TRUE(s.defaultCompany.isEmpty());
+}
+
+TEST_F(SettingsTest, AFileNamedOnPurposeMustBeARegularFile)
+{
+    // path does not exist yet; then a folder in its place.
+    for (int round = 0; round < 2; ++round) {
+        if (round == 1) {
+            ASSERT_TRUE(QDir().mkpath(path));
+        }
+        try {
+            InstallationSettings::load();
+            ADD_FAILURE() << "no error, round " << round;
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(path)) << e.what();
+        }
+    }
 }
 
 TEST_F(SettingsTest, PrivateFileIsReadAndTheEnvironmentWins)

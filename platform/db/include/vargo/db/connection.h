@@ -56,6 +56,20 @@ public:
     void rollback();
     bool inTransaction() const;
 
+    /// While one is alive, every statement on the connection only reads: a
+    /// write fails, also one that a server routine called by the statement
+    /// tries. Scopes nest.
+    class ReadOnlyScope {
+    public:
+        explicit ReadOnlyScope(Connection& connection);
+        ~ReadOnlyScope();
+        ReadOnlyScope(const ReadOnlyScope&) = delete;
+        ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+    private:
+        Connection& m_connection;
+    };
+
     /// Opaque per-connection state kept alive as long as the connection
     /// (the dialect runtime and the server routines hang their state here).
     void keepAlive(std::shared_ptr<void> state) { m_state.push_back(std::move(state)); }
@@ -75,6 +89,7 @@ private:
     Translator m_translator;
     std::vector<std::shared_ptr<void>> m_state;
     bool m_readOnly = false;
+    int m_readOnlyScopes = 0;
 };
 
 /// A group of database components and connections (the default session is
