@@ -999,7 +999,9 @@ void generateDemo(const std::string& path, int scale, unsigned seed, std::functi
             progress(90);
         // Statistics for the planner: the commission statements join a dozen tables.
         detail::exec(db, "ANALYZE");
-        detail::exec(db, "PRAGMA journal_mode=DELETE");
+        // Write-ahead logging, as the access layer uses it: many programs read
+        // while one writes.
+        detail::exec(db, "PRAGMA journal_mode=WAL");
         if (progress)
             progress(100);
     } catch (const std::exception& e) {
