@@ -118,7 +118,7 @@ void imprimeNota(Execucao& ex)
     ex.imp(21, 120, texto(C("INSCRICAO_ESTADUAL_CLIENTE")));
     // Parameters as they stand before this invoice's reload.
     if (P("utiliza_selo_fiscal").asFloat() == 1)
-        ex.imp(24, 5, S("ESTA NF ACOMPANHA SELO FISCAL N. ") + texto(C("SELO_FISCAL")));
+        ex.imp(24, 9, S("ESTA NF ACOMPANHA SELO FISCAL N. ") + texto(C("SELO_FISCAL")));
 
     // ---- Items
     const bool trocaSql = ex.calculoFaturamento == QLatin1String("METODO_C")

@@ -72,7 +72,7 @@ TEST_F(Palmeno, RichInvoiceMatchesTheGoldenPage)
     EXPECT_EQ(em(p, 14, 5, 41), QStringLiteral("VENDA DE PRODUCAO DO ESTABELECIMENTO DEN "));
     EXPECT_EQ(em(p, 17, 115, 18), QStringLiteral("12.345.678/0001-90"));
     EXPECT_EQ(em(p, 17, 150, 10), QStringLiteral("15/03/2025"));
-    EXPECT_EQ(em(p, 24, 5, 43), QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. SF00012345"));
+    EXPECT_EQ(em(p, 24, 1, 52), QStringLiteral("        ESTA NF ACOMPANHA SELO FISCAL N. SF00012345"));
     EXPECT_EQ(em(p, 26, 65, 3), QStringLiteral("NCM"));
     EXPECT_EQ(em(p, 28, 5, 7), QStringLiteral("   1001"));
     EXPECT_EQ(em(p, 35, 121, 19), QStringLiteral("SUBTOTAL.........: "));
