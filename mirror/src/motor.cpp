@@ -41,6 +41,12 @@ void Execucao::impMultiLinha(int& linha, int coluna, const QString& texto, int& 
     }
 }
 
+void Execucao::fimDosItens(int ultimaLinha, int ultimaDaArea)
+{
+    if (ultimaLinha > ultimaDaArea)
+        janela->NotasExcedentes.append(cab(QStringLiteral("NOTA_SAIDA")).asInteger());
+}
+
 vargo::db::Field& Execucao::cab(const QString& nome) const
 {
     return janela->Q_Imprime_Nota.fieldByName(nome);
@@ -62,7 +68,7 @@ void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
         throw MirrorError("invoice mirror: no address of the host's mirror window was given");
     Execucao ex(variavel);
     // Touch the window once so an empty variable fails before anything else.
-    (void)*ex.janela;
+    ex.janela->NotasExcedentes.clear();
 
     const QVariant calculo = ::RetornaConfiguracao(QStringLiteral("calculo_faturamento"));
     ex.calculoFaturamento = calculo.isNull() ? QString() : calculo.toString();

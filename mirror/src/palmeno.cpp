@@ -148,6 +148,8 @@ void imprimeNota(Execucao& ex)
         ++n;
         ex.janela->Q_Item_Nota.next();
     }
+    // The item area ends above the tax and totals boxes (line 43 on).
+    ex.fimDosItens(L - 1, 42);
 
     // ---- Discount block (the item query stands on its last row)
     const double promocional = C("DESCONTO_PROMOCIONAL").asFloat();
