@@ -66,6 +66,21 @@ TEST_F(HostMirrorJob, PrintsTheInvoicesInAscendingNumber)
     EXPECT_EQ(sel.saida, QStringLiteral("N\n0\n"));
 }
 
+// The demo's Palmeno invoice 1 has more items than the form's item area,
+// invoice 3 has ten: the job prints both, names invoice 1 on standard error
+// and succeeds.
+TEST_F(HostMirrorJob, WarnsAboutInvoicesWhoseItemsPassTheItemArea)
+{
+    const QString arquivo = dir->filePath(QStringLiteral("excede.txt"));
+    const Resultado r = espelho(QStringLiteral("1,3"), arquivo);
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo));
+    const QStringList avisos = r.erro.split(QLatin1Char('\n')).filter(QStringLiteral("warning:"));
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("warning: invoice 1 has more items than the Palmeno form's item area; "
+                                                 "they print over the boxes below it, so its mirror is not legible")})
+        << r.erro.toStdString();
+}
+
 TEST_F(HostMirrorJob, FailuresExitNonZeroWithoutAFile)
 {
     struct Caso { const char* nome; QString notas; QString arquivo; int codigo; const char* mensagem; };

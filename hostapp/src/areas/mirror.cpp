@@ -30,7 +30,9 @@ QList<qint64> numerosDasNotas(const QString& lista)
 
 /// Prints the company's invoices with these numbers into `arquivo`. The
 /// selection is written for the export and removed again, also on failure.
-void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo)
+/// The invoices whose items pass the form's item area are named on `avisos`.
+void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo,
+                  QTextStream& avisos)
 {
     EspelhoHost janela;
     janela.abreEmpresa(empresa);
@@ -44,6 +46,8 @@ void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint6
         throw;
     }
     EspelhoHost::limpaSelecao();
+    for (const QString& aviso : avisosNotasExcedentes(janela, QLatin1String(layout.titulo)))
+        avisos << aviso << '\n';
 }
 
 int jobMirror(JobContext& c)
@@ -56,7 +60,7 @@ int jobMirror(JobContext& c)
     const LayoutEspelho& layout = layoutEspelho(nome);
     const QList<qint64> numeros = numerosDasNotas(lista);
     saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
-    imprimeNotas(layout, c.options.defaultCompany, numeros, saida);
+    imprimeNotas(layout, c.options.defaultCompany, numeros, saida, c.err);
     c.out << "Wrote " << saida << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
     return 0;
 }
@@ -87,7 +91,7 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     const QList<qint64> numeros = {1, 2, 3};
     for (const char* ext : {"txt", "pdf"}) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_palmeno.%1").arg(QLatin1String(ext)));
-        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), c.options.defaultCompany, numeros, path);
+        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), c.options.defaultCompany, numeros, path, c.err);
         written << path;
     }
     // The demo data gives each of the other layouts a company of its own
@@ -101,7 +105,7 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     } outras[] = {{"corantil", 2}, {"borvale", 3}, {"lavendro", 4}, {"teviso", 5}};
     for (const auto& o : outras) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_%1.txt").arg(QLatin1String(o.layout)));
-        imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path);
+        imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path, c.err);
         written << path;
     }
 }

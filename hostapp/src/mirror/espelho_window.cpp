@@ -154,7 +154,7 @@ bool EspelhoWindow::imprime(bool visualizar)
         EspelhoHost::gravaSelecao(chaves);
         vargo::mirror::TF_Espelho_Nota_Saida* variavel = &m_janela;
         const LayoutEspelho& layout = layoutEspelho(m_layouts->currentData().toString());
-        auto exportar = exportacaoEspelho(layout);
+        auto exportar = m_buscaExportacao ? m_buscaExportacao(layout) : exportacaoEspelho(layout);
         // The indicator goes when the preview comes up.
         const QMetaObject::Connection c = connect(&m_janela.RDprint, &vargo::textprinter::TRDprint::previewAberto, this,
                                                   [&progresso] { progresso.reset(); });
@@ -167,6 +167,11 @@ bool EspelhoWindow::imprime(bool visualizar)
         disconnect(c);
         progresso.reset();
         EspelhoHost::limpaSelecao();
+        // After the preview (or the printing): the invoices whose mirror is
+        // not legible, in one message.
+        const QString excedentes = mensagemNotasExcedentes(m_janela, QLatin1String(layout.titulo));
+        if (!excedentes.isEmpty())
+            QMessageBox::warning(this, windowTitle(), excedentes);
     } catch (const std::exception& e) {
         progresso.reset();
         try {
