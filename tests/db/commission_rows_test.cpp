@@ -185,13 +185,16 @@ std::vector<Bind> deductionBinds(double agente, Bind::Kind dates, double empresa
 }
 
 // Expected digests were taken from the statements as first made to run,
-// before any tuning.
+// before any tuning. The three cases that read the demo's two orders whose
+// products were cut to their mirror form's item area (main_all_agents_by_team,
+// main_all_agents_no_team and deductions_agent_105) were taken again then,
+// with statements that still gave every other case its first digest.
 std::vector<Case> cases()
 {
     const auto p = vargo::dbserver::demoPeriod();
     std::vector<Case> c = {
-        {"main_all_agents_by_team", Stmt::Main, "VARGO", mainBinds(0, 1), 1203, 10109686730065660429u},
-        {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1203, 887531368435312487u},
+        {"main_all_agents_by_team", Stmt::Main, "VARGO", mainBinds(0, 1), 1188, 15583236619624175205u},
+        {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1188, 6705865840661982656u},
         {"main_one_agent", Stmt::Main, "VARGO", mainBinds(101, 1), 251, 16889779912241451263u},
         {"main_company_rate_team", Stmt::Main, "VARGO", mainBinds(0, 1, 1, 1, 0), 42, 6896040721499069203u},
         {"main_one_month", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 0, p.lastSettlement - 30, p.lastSettlement), 16, 10243960664330209079u},
@@ -205,7 +208,7 @@ std::vector<Case> cases()
              {102, 7, 14305270104641392420u},
              {103, 8, 11896062253047902216u},
              {104, 5, 3524640910643815071u},
-             {105, 10, 9984424974973820306u},
+             {105, 10, 3158116300299059309u},
              {106, 5, 3077995993899797216u},
              {107, 8, 1403437527318325371u},
              {108, 0, 1469598103934665603u},

@@ -67,4 +67,37 @@ TEST_F(Excedentes, MultiLineTextRowsCountTheirLines)
     EXPECT_EQ(janela.NotasExcedentes, QList<qint64>{101});
 }
 
+// The demo data: each company's invoices fit its layout's item area but for
+// one oversize invoice per single-page layout, among the first two the demo
+// prints, so the demo shows clean mirrors and the warning once per layout.
+TEST(DemoExcedentes, OneOversizeInvoicePerSinglePageLayout)
+{
+    EngineDb banco(QStringLiteral("VENDAS1"), true);
+    struct Caso { const char* nome; void (*exportar)(void*); int empresa; qint64 excedente; };
+    const Caso casos[] = {
+        {"Palmeno", exportaPalmeno, 1, 1},
+        {"Borvale", exportaBorvale, 3, 1},
+        {"Lavendro", exportaLavendro, 4, 2},
+        {"Teviso", exportaTeviso, 5, 1},
+    };
+    QTemporaryDir dir;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        banco.exec(QStringLiteral("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(%1); END;").arg(c.empresa));
+        vargo::db::Query q(QStringLiteral("Data_Base"));
+        q.sql().add(QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = :e"));
+        q.paramByName(QStringLiteral("e")).setAsFloat(c.empresa);
+        q.open();
+        QList<double> chaves;
+        for (; !q.eof(); q.next())
+            chaves << q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asFloat();
+        ASSERT_GT(chaves.size(), 10);
+        EspelhoHost janela;
+        janela.abreEmpresa(c.empresa);
+        EspelhoHost::gravaSelecao(chaves);
+        imprimeEspelhoEmArquivo(c.exportar, janela, dir.filePath(QLatin1String(c.nome) + QStringLiteral(".txt")));
+        EXPECT_EQ(janela.NotasExcedentes, QList<qint64>{c.excedente});
+    }
+}
+
 } // namespace
