@@ -1,6 +1,7 @@
 // Preview window on the offscreen platform, driven with QTest.
 #include "vargo/textprinter/previewdialog.h"
 #include "vargo/textprinter/rdprint.h"
+#include "vargo/textprinter/textprintererror.h"
 
 #include <QApplication>
 #include <QDir>
@@ -162,6 +163,35 @@ TEST(TextPrinterPreviewTest, ContinuationSheetShowsBelowThePage)
     QTest::keyClick(&dialog, Qt::Key_PageDown);
     EXPECT_EQ(label->text(), QStringLiteral("Página 2 de 2"));
     EXPECT_NEAR(page->height() - 24, sheet, 2.0);
+}
+
+// A failed run's job is discarded: no preview comes up, no file is written,
+// and the component is ready for the next job.
+TEST(TextPrinterPreviewTest, DescartarEndsTheJobWithoutAnyOutput)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "file");
+        TRDprint rd;
+        rd.OpcoesPreview.Preview = preview;
+        rd.setSaida(TRDprint::Saida::ArquivoTexto, dir.filePath(QStringLiteral("discarded.txt")));
+        int previews = 0;
+        QObject::connect(&rd, &TRDprint::previewAberto, [&](PreviewDialog* d) {
+            ++previews;
+            QTimer::singleShot(0, d, &QDialog::reject);
+        });
+        rd.Abrir();
+        rd.Imp(1, 1, QStringLiteral("parcial"));
+        rd.Descartar();
+        EXPECT_FALSE(rd.aberto());
+        EXPECT_EQ(previews, 0);
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+        ASSERT_NE(rd.trabalho(), nullptr);
+        EXPECT_EQ(rd.trabalho()->requestCount(), 1u);
+        EXPECT_NO_THROW(rd.Descartar());
+        EXPECT_THROW(rd.Imp(1, 1, QStringLiteral("x")), TextPrinterError);
+    }
 }
 
 TEST(TextPrinterPreviewTest, ComponentShowsPreviewInsteadOfWriting)
