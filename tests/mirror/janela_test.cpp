@@ -7,6 +7,7 @@
 #include "espelho_layouts.h"
 
 #include "vargo/textprinter/previewdialog.h"
+#include "vargo/ui/exception_hook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -118,6 +119,40 @@ TEST(JanelaEspelho, AfterThePreviewOneMessageListsTheOversizeInvoices)
         EXPECT_TRUE(w.imprime(true));
         EXPECT_EQ(u.vistos, QStringList{QStringLiteral("preview")});
     }
+}
+
+// An invoice that cannot print (its customer row is missing) ends the run
+// with an error naming it, through the application's error window: no
+// preview of a blank page, no warning about oversize invoices.
+TEST(JanelaEspelho, BadInvoiceReachesTheErrorWindowWithoutAPreview)
+{
+    MirrorDb m;
+    NotaSpec n;
+    n.numero = 101;
+    n.itens = 16;
+    m.nota(n);
+    EspelhoWindow w(1);
+    w.setBuscaExportacao(exportacaoLigada);
+    w.show();
+    w.grade()->selectRow(0);
+    m.db.exec(QStringLiteral("DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1"));
+
+    QStringList erros;
+    vargo::ui::setApplicationExceptionHandler([&erros](QObject* sender, std::exception_ptr e) {
+        EXPECT_NE(qobject_cast<EspelhoWindow*>(sender), nullptr);
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            erros << QString::fromUtf8(x.what());
+        }
+    });
+    Usuario u;
+    EXPECT_FALSE(w.imprime(true));
+    vargo::ui::setApplicationExceptionHandler({});
+    EXPECT_EQ(u.vistos, QStringList());
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("invoice 101 cannot be printed: its customer 1 is not in the customer register")))
+        << erros[0].toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "vargo/format/numbers.h"
 #include "vargo/textprinter/previewdialog.h"
+#include "vargo/ui/exception_hook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -172,13 +173,15 @@ bool EspelhoWindow::imprime(bool visualizar)
         const QString excedentes = mensagemNotasExcedentes(m_janela, QLatin1String(layout.titulo));
         if (!excedentes.isEmpty())
             QMessageBox::warning(this, windowTitle(), excedentes);
-    } catch (const std::exception& e) {
+    } catch (...) {
         progresso.reset();
         try {
             EspelhoHost::limpaSelecao();
         } catch (...) {
         }
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        // The application's error window shows it (the library's, once the
+        // session has handed it the connection).
+        vargo::ui::handleException(this, std::current_exception());
         return false;
     }
     return true;
