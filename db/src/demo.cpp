@@ -284,6 +284,22 @@ private:
         tituloPagar_, servico_, romaneio_;
 };
 
+// Products an ordinary order of `company` takes at most, so that its
+// invoice's item rows fit the item area of the company's mirror layout
+// (Palmeno 15 lines, Borvale and Lavendro 22, Teviso 27; Corantil breaks its
+// pages, so any count fits) with room for the two rows without product an
+// invoice may add: the loading-order row and the Suframa discount row.
+int ordinaryItemLimit(int company)
+{
+    switch (company) {
+    case 1: return 15 - 2;
+    case 3:
+    case 4: return 22 - 2;
+    case 5: return 27 - 2;
+    default: return 1000;
+    }
+}
+
 // Flags of the fixed orders.
 enum : int {
     kPromo = 1,        // promotional discount
@@ -299,6 +315,15 @@ enum : int {
     kFundersulEntry = 1024, // Fundersul entry in the agent's account
     kReturn = 2048,    // goods returned: payable reversing the commission
     kDiscount = 4096,  // discounts given at receipt (receipt and cheque)
+    kOversizeRows = 8192, // text rows after the products that take the invoice past its mirror's item area
+};
+
+// The text rows of kOversizeRows: a description (what Lavendro and Teviso
+// print) and the same text as the row's body (what Borvale prints).
+const char* const kOversizeTexts[] = {
+    "LOTE 4471 - VALIDADE 30/04/2026",
+    "CONFERIR A TEMPERATURA NO RECEBIMENTO",
+    "PALETES PBR: 3 - DEVOLVER NA PROXIMA ENTREGA",
 };
 
 void Generator::reference()
@@ -642,6 +667,12 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     for (size_t i = 0; i + 1 < pool.size(); ++i)
         std::swap(pool[i], pool[i + size_t(pick(int(pool.size() - i)))]);
     items = std::min<int>(items, int(pool.size()));
+    // An ordinary order takes no more products than its company's mirror
+    // form holds (ordinaryItemLimit). The products drawn past that are drawn
+    // all the same, every random value of theirs in its place, and then
+    // dropped: so every other order of the demo keeps exactly the data it
+    // had, and with it what the commission statements read.
+    const int kept = fixedCase ? items : std::min(items, ordinaryItemLimit(company));
 
     const int seqNota = ++seqNota_;
     const int nf = ++invoiceNumber_[company];
@@ -664,6 +695,8 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
         double factor = (flags & kBelowPauta) ? fraction(0.95, 1.15) : fraction(0.9, 1.18);
         l.price = round4(p.price * factor);
         l.total = round2(l.qty * l.price);
+        if (k >= kept)
+            continue;
         lines.push_back(l);
         totalProducts += l.total;
         totalWeight += l.weight;
@@ -674,6 +707,17 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     const double suframaDiscount = suframaValid ? round2(totalProducts * 0.07) : 0.0;
     const double stBase = (flags & kSt) || (sale && !flags && cfop == "5101" && chance(8)) ? round2(totalProducts * 1.3) : 0.0;
     const double stTax = round2(stBase * 0.17 - totalProducts * icmsRate / 100.0);
+    // The random parts of a sale line, in the order they are drawn.
+    struct SaleDraws { double commission; bool noStock, contractual, shipped, lineDiscount; };
+    const auto drawSale = [&] {
+        SaleDraws d{};
+        d.commission = (type.comp[0] == 'O' || type.comp[0] == 'P') ? (chance(85) ? 0.0 : 1.0) : agent.rate;
+        d.noStock = chance(3);
+        d.contractual = chance(10);
+        d.shipped = chance(90);
+        d.lineDiscount = chance(10);
+        return d;
+    };
     int seqItem = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const Line& l = lines[k];
@@ -691,15 +735,16 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
         itemNota_->add({V(), seqNota, p.code, l.qty, l.total, cust.uf == "EX" ? round2(freight * share) : 0.0});
 
         // Sale line as the commission statements read it.
-        double commission = (type.comp[0] == 'O' || type.comp[0] == 'P') ? (chance(85) ? 0.0 : 1.0) : agent.rate;
+        const SaleDraws d = drawSale();
+        double commission = d.commission;
         if (!sale)
             commission = 0.0;
         const double net = round4(l.price * (1 - promo / 100.0) * (1 - granted / 100.0));
         const double base = p.unit == "KG" ? l.weight : l.qty;
-        const double existing = chance(3) ? 0.0 : l.weight;
-        const double contractual = chance(10) ? 2.0 : 0.0;
-        itemPedido_->add({V(), seqPedido, p.seq, l.qty, l.weight, l.qty, chance(90) ? 1 : 0, p.unit == "KG" ? "K" : "U",
-                          l.price, p.price, chance(10) ? round2(l.total * 0.01) : 0.0, contractual ? V(contractual) : V(), commission});
+        const double existing = d.noStock ? 0.0 : l.weight;
+        const double contractual = d.contractual ? 2.0 : 0.0;
+        itemPedido_->add({V(), seqPedido, p.seq, l.qty, l.weight, l.qty, d.shipped ? 1 : 0, p.unit == "KG" ? "K" : "U",
+                          l.price, p.price, d.lineDiscount ? round2(l.total * 0.01) : 0.0, contractual ? V(contractual) : V(), commission});
         vendaBruta_->add({V(), company, seqPedido, number, date, sale ? "V" : (category == 2 ? "B" : "T"), agent.code, agent.name,
                           teamOnSale ? V(agent.team) : V(), teamOnSale ? V(std::to_string(agent.team - 9)) : V(),
                           teamOnSale ? V(std::string("EQUIPE ") + std::to_string(agent.team - 9)) : V(), cust.region,
@@ -707,6 +752,13 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
                           p.line, condition, l.qty, l.weight, existing, l.price, net, p.price, round4(base * l.price),
                           round4(base * p.price), round4(p.price * 0.7), commission, promo});
     }
+    for (int k = kept; k < items; ++k)
+        drawSale();   // the dropped products' sale lines, drawn all the same (see kept)
+    // Text rows only: no sale line, nothing the totals or the commission read.
+    if (flags & kOversizeRows)
+        for (const char* t : kOversizeTexts)
+            itemSaida_->add({V(), seqNota, ++seqItem, 2, V(), t, t, cfop, V(), V(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+                             0.0, 0.0, 0.0});
     // Loading-order row (as the Corantil body shows it) on loads of several orders.
     if (loadOrder > 1 || (flags & kTextRows))
         itemSaida_->add({V(), seqNota, ++seqItem, 3, V(), "ORDEM DE CARREGAMENTO " + std::to_string(loadOrder), V(), cfop,
@@ -862,18 +914,21 @@ void Generator::orders()
     // reversal, 4 raise and lower with a return occurrence, 5 full payment.
     // Settlement 2 and 3 reverse commission.
     struct Fixed { int company, items, customer, agent, day, flags, instruction, settlement; };
+    // Every other invoice of a company fits its layout's item area; one per
+    // single-page layout is oversize on purpose (marked "oversize"), so the
+    // demo shows the mirror run's warning once for each.
     const Fixed fixed[] = {
         {2, 45, 9, 2, 0, kTextRows | kLongObs | kCif, 2, 2},          // Corantil: three pages, Suframa valid
         {2, 40, 8, 0, 1, kFob | kDiscount, 1, 0},                     // Corantil: break after row 40, foreign
-        {1, 25, 0, 3, 2, kPromo | kGranted | kCif | kLongObs | kFundersulEntry, 3, 0}, // Palmeno: 25 items
-        {3, 21, 9, 4, 3, kTextRows | kCif, 4, 3},                     // Borvale: Suframa discount row
+        {1, 25, 0, 3, 2, kPromo | kGranted | kCif | kLongObs | kFundersulEntry, 3, 0}, // Palmeno: 25 items, oversize
+        {3, 21, 9, 4, 3, kTextRows | kCif, 4, 3},                     // Borvale: Suframa discount row, text rows; oversize
         {4, 14, 13, 5, 4, kBelowPauta | kPromo | kLongObs | kReturn, 0, 0}, // Lavendro: 13+ below guideline
-        {5, 27, 19, 6, 5, kLongObs | kFob | kPartial40 | kDiscount, 5, 0},  // Teviso: 27 items, Suframa expired
+        {5, 27, 19, 6, 5, kLongObs | kFob | kPartial40 | kDiscount | kOversizeRows, 5, 0}, // Teviso: 27 items, Suframa expired; oversize
         {1, 6, 6, 0, 6, kOverTotal | kSt | kFundersulEntry | kReturn, 0, 2},     // receivable above the invoice
         {2, 9, 1, 1, 7, kPartial40 | kGranted | kDiscount, 1, 0},     // 40 % receivable
         {3, 12, 2, 9, 8, kBelowPauta | kFob, 2, 0},                   // Borvale: guideline list of 12
         {5, 8, 8, 10, 9, kCif, 3, 0},                                 // export with freight
-        {4, 20, 3, 11, 10, kTextRows, 0, 3},                          // agent without team
+        {4, 20, 3, 11, 10, kTextRows | kOversizeRows, 0, 3},          // agent without team; Lavendro oversize
         {1, 10, 4, 7, 11, kPromo, 4, 0},                              // exactly ten items (Palmeno)
     };
     int index = 0;

@@ -96,6 +96,8 @@ void imprimePaginaBorvale(Execucao& ex, const PaginaBorvale& pg)
         ++L;
         ++contador;
     }
+    // The item area ends above the tax and totals boxes.
+    ex.fimDosItens(L - 1, pg.linhaCaixas1 - 1);
 
     // ---- Discounts, observations (the item query stands on its last row)
     blocoDescontos(ex, L, contador);

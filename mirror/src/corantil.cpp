@@ -238,7 +238,7 @@ void NotaCorantil::imprime()
     // Valid enrolment: the invoice is issued on or before the enrolment's
     // expiry. An enrolment without an expiry date cannot be shown valid.
     suframa = !C("SUFRAMA").isNull() && !C("DATA_VALIDADE_SUFRAMA").isNull() && !C("DATA_EMISSAO").isNull()
-           && C("DATA_EMISSAO").asDateTime() <= C("DATA_VALIDADE_SUFRAMA").asDateTime();
+           && data(C("DATA_EMISSAO")) <= data(C("DATA_VALIDADE_SUFRAMA"));
 
     preparaItens(ex, true);
     vargo::db::Query& itens = ex.janela->Q_Item_Nota;

@@ -1,12 +1,39 @@
 #include "formato_p.h"
 
+#include "vargo/format/datetime.h"
 #include "vargo/format/numbers.h"
+#include "vargo/mirror/layouts.h"
 #include "vargo/services/texto.h"
 
 namespace vargo::mirror::detail {
 
+namespace {
+
+bool colunaDeData(const vargo::db::Field& field)
+{
+    return field.dataType() == vargo::db::FieldType::Date || field.dataType() == vargo::db::FieldType::DateTime;
+}
+
+} // namespace
+
+vargo::db::DateTime data(const vargo::db::Field& field)
+{
+    try {
+        return field.asDateTime();
+    } catch (const vargo::db::DatabaseError&) {
+        throw MirrorError(QStringLiteral("%1 holds '%2', which is not a date")
+                              .arg(field.fieldName(), field.value().toString())
+                              .toStdString());
+    }
+}
+
 QString texto(const vargo::db::Field& field)
 {
+    // A date column holds the stored date number; a text found there prints
+    // as the date it names, and one that names none is an error rather than
+    // a text printed raw in a date's place.
+    if (colunaDeData(field) && field.value().typeId() == QMetaType::QString)
+        return vargo::DateTimeToStr(data(field));
     return field.asString();
 }
 

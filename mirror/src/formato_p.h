@@ -5,6 +5,7 @@
 // prints.
 
 #include "vargo/db/dataset.h"
+#include "vargo/db/types.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +15,14 @@
 namespace vargo::mirror::detail {
 
 /// A field as text: null is empty, dates "dd/mm/yyyy" (with the time when the
-/// stored value has one), numbers in the general number text.
+/// stored value has one), numbers in the general number text. A date column
+/// holding a text that is not a date throws MirrorError naming the column
+/// and the text (the run adds the invoice).
 QString texto(const vargo::db::Field& field);
+
+/// A date column's value; throws MirrorError as texto() does for a text
+/// that is not a date. Null is 0.
+vargo::db::DateTime data(const vargo::db::Field& field);
 
 /// A float pattern ("###,###,##0.00") with the library's Brazilian
 /// separators. A null field prints empty.

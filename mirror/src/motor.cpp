@@ -3,6 +3,9 @@
 #include "vargo/services/consultas.h"
 #include "vargo/services/texto.h"
 
+#include <QSet>
+#include <QStringList>
+
 namespace vargo::mirror::detail {
 
 using vargo::services::RemoveAcentos;
@@ -41,6 +44,12 @@ void Execucao::impMultiLinha(int& linha, int coluna, const QString& texto, int& 
     }
 }
 
+void Execucao::fimDosItens(int ultimaLinha, int ultimaDaArea)
+{
+    if (ultimaLinha > ultimaDaArea)
+        janela->NotasExcedentes.append(cab(QStringLiteral("NOTA_SAIDA")).asInteger());
+}
+
 vargo::db::Field& Execucao::cab(const QString& nome) const
 {
     return janela->Q_Imprime_Nota.fieldByName(nome);
@@ -56,13 +65,56 @@ vargo::db::Field& Execucao::par(const QString& nome) const
     return janela->Q_Parametros.fieldByName(nome);
 }
 
+namespace {
+
+// The selected invoices that the rebuilt header query does not return, each
+// with the reason found: a header row is missing when the invoice's customer
+// or company row is, and such an invoice would silently print nothing.
+// Keys that are no invoice at all stay out of it (an empty selection prints
+// an empty job). Returns one text naming every such invoice; empty when none.
+QString notasSemCabecalho(vargo::db::Query& cabecalho)
+{
+    QSet<qint64> impressas;
+    for (cabecalho.first(); !cabecalho.eof(); cabecalho.next())
+        impressas.insert(cabecalho.fieldByName(QStringLiteral("sequencial_nota_saida")).asInteger());
+    cabecalho.first();
+
+    vargo::db::Query q(QStringLiteral("Data_Base"));
+    q.sql().add(QStringLiteral("SELECT N.NOTA_SAIDA, N.SEQUENCIAL_NOTA_SAIDA, N.CODIGO_CLIENTE, N.CODIGO_EMPRESA,"));
+    q.sql().add(QStringLiteral("       (SELECT COUNT(*) FROM VARGO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE) CLIENTES,"));
+    q.sql().add(QStringLiteral("       (SELECT COUNT(*) FROM VARGO_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = N.CODIGO_EMPRESA) EMPRESAS"));
+    q.sql().add(QStringLiteral("  FROM VARGO_MAT.NOTA_SAIDA N"));
+    q.sql().add(QStringLiteral(" WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
+    q.sql().add(QStringLiteral(" ORDER BY N.NOTA_SAIDA"));
+    q.open();
+    QStringList faltam;
+    for (; !q.eof(); q.next()) {
+        if (impressas.contains(q.fieldByName(QStringLiteral("SEQUENCIAL_NOTA_SAIDA")).asInteger()))
+            continue;
+        QString motivo;
+        if (q.fieldByName(QStringLiteral("CLIENTES")).asInteger() == 0)
+            motivo = QStringLiteral("its customer %1 is not in the customer register (VARGO_FIN.CLIENTE)")
+                         .arg(q.fieldByName(QStringLiteral("CODIGO_CLIENTE")).asString());
+        else if (q.fieldByName(QStringLiteral("EMPRESAS")).asInteger() == 0)
+            motivo = QStringLiteral("its company %1 is not in the company register (VARGO_FIS.EMPRESA)")
+                         .arg(q.fieldByName(QStringLiteral("CODIGO_EMPRESA")).asString());
+        else
+            motivo = QStringLiteral("the mirror window's invoice query does not return it");
+        faltam << QStringLiteral("invoice %1 cannot be printed: %2")
+                      .arg(q.fieldByName(QStringLiteral("NOTA_SAIDA")).asString(), motivo);
+    }
+    return faltam.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
 {
     if (!variavel)
         throw MirrorError("invoice mirror: no address of the host's mirror window was given");
     Execucao ex(variavel);
     // Touch the window once so an empty variable fails before anything else.
-    (void)*ex.janela;
+    ex.janela->NotasExcedentes.clear();
 
     const QVariant calculo = ::RetornaConfiguracao(QStringLiteral("calculo_faturamento"));
     ex.calculoFaturamento = calculo.isNull() ? QString() : calculo.toString();
@@ -83,9 +135,21 @@ void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
             QStringLiteral(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
         ex.janela->Q_Imprime_Nota.sql().add(QStringLiteral(" ORDER BY NOTA_SAIDA.NOTA_SAIDA"));
         ex.janela->Q_Imprime_Nota.open();
+        // Every selected invoice prints, or the run fails before printing
+        // anything: never a page left out without a word.
+        const QString semCabecalho = notasSemCabecalho(ex.janela->Q_Imprime_Nota);
+        if (!semCabecalho.isEmpty())
+            throw MirrorError("invoice mirror: " + semCabecalho.toStdString());
         ex.janela->Q_Imprime_Nota.first();
         while (!ex.janela->Q_Imprime_Nota.eof()) {
-            layout.imprimeNota(ex);
+            try {
+                layout.imprimeNota(ex);
+            } catch (const MirrorError& e) {
+                // A value the layout cannot print (a date column holding a
+                // text that is no date): the error names the invoice.
+                throw MirrorError("invoice mirror: invoice " + ex.cab(QStringLiteral("NOTA_SAIDA")).asString().toStdString()
+                                  + ": " + e.what());
+            }
             ex.janela->Q_Imprime_Nota.next();
             // A new page only between invoices: none after the last one.
             if (!ex.janela->Q_Imprime_Nota.eof())
@@ -93,12 +157,10 @@ void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
         }
         ex.janela->Q_Imprime_Nota.close();
     } catch (...) {
-        // The job is closed and the original error goes on; a failure of the
-        // close itself must not hide it. The header query stays as it was.
-        try {
-            ex.janela->RDprint.Fechar();
-        } catch (...) {
-        }
+        // The job ends without output (no preview, no printed or written
+        // pages of a failed run) and the original error goes on. The header
+        // query stays as it was.
+        ex.janela->RDprint.Descartar();
         throw;
     }
     ex.janela->RDprint.Fechar();

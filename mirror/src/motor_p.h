@@ -44,6 +44,13 @@ public:
     /// Prints with an attribute set (8 expanded, 32 12 cpi, 64 17 cpi...).
     void impF(int linha, int coluna, const QString& texto, vargo::textprinter::AttributeSet atributos);
 
+    /// Called by a single-page layout once its item lines are printed:
+    /// `ultimaLinha` is the last line they took, `ultimaDaArea` the last line
+    /// of the form's item area (the line above its first fixed box). An
+    /// invoice whose items ran past the area is listed in the window's
+    /// NotasExcedentes.
+    void fimDosItens(int ultimaLinha, int ultimaDaArea);
+
     /// Multi-line print of `texto` at column `coluna` from line `linha`:
     /// accents folded; without a carriage return one line, `linha` kept;
     /// otherwise line feeds dropped, one line per carriage-return-ended

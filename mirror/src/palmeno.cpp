@@ -118,7 +118,7 @@ void imprimeNota(Execucao& ex)
     ex.imp(21, 120, texto(C("INSCRICAO_ESTADUAL_CLIENTE")));
     // Parameters as they stand before this invoice's reload.
     if (P("utiliza_selo_fiscal").asFloat() == 1)
-        ex.imp(24, 5, S("ESTA NF ACOMPANHA SELO FISCAL N. ") + texto(C("SELO_FISCAL")));
+        ex.imp(24, 9, S("ESTA NF ACOMPANHA SELO FISCAL N. ") + texto(C("SELO_FISCAL")));
 
     // ---- Items
     const bool trocaSql = ex.calculoFaturamento == QLatin1String("METODO_C")
@@ -148,6 +148,8 @@ void imprimeNota(Execucao& ex)
         ++n;
         ex.janela->Q_Item_Nota.next();
     }
+    // The item area ends above the tax and totals boxes (line 43 on).
+    ex.fimDosItens(L - 1, 42);
 
     // ---- Discount block (the item query stands on its last row)
     const double promocional = C("DESCONTO_PROMOCIONAL").asFloat();

@@ -186,13 +186,16 @@ std::vector<Bind> deductionBinds(double agente, Bind::Kind dates, double empresa
 
 // Expected digests were taken from the statements as first made to run,
 // before any tuning, and re-taken only where a correction of the statements
-// changed the result (see the history of this file).
+// or of the demo data changed the result (see the history of this file): the
+// demo's two orders whose products were cut to their mirror form's item area
+// changed main_all_agents_by_team, main_all_agents_no_team and
+// deductions_agent_105.
 std::vector<Case> cases()
 {
     const auto p = vargo::dbserver::demoPeriod();
     std::vector<Case> c = {
-        {"main_all_agents_by_team", Stmt::Main, "VARGO", mainBinds(0, 1), 1187, 15314867709524653054u},
-        {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1187, 5087969367836965666u},
+        {"main_all_agents_by_team", Stmt::Main, "VARGO", mainBinds(0, 1), 1172, 5305010260962146166u},
+        {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1172, 3163410006325125067u},
         {"main_one_agent", Stmt::Main, "VARGO", mainBinds(101, 1), 243, 15073986405552819369u},
         {"main_company_rate_team", Stmt::Main, "VARGO", mainBinds(0, 1, 1, 1, 0), 42, 6896040721499069203u},
         {"main_one_month", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 0, p.lastSettlement - 30, p.lastSettlement), 16, 10243960664330209079u},
@@ -206,7 +209,7 @@ std::vector<Case> cases()
              {102, 7, 14305270104641392420u},
              {103, 8, 11896062253047902216u},
              {104, 5, 3524640910643815071u},
-             {105, 10, 9984424974973820306u},
+             {105, 10, 3158116300299059309u},
              {106, 5, 3077995993899797216u},
              {107, 8, 1403437527318325371u},
              {108, 0, 1469598103934665603u},

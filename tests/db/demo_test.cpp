@@ -173,6 +173,34 @@ TEST(DemoGeneration, LargerScaleGivesProportionallyMoreSales)
     EXPECT_LT(s3 / s1, 3.2);
 }
 
+// Whatever the seed and scale, the invoices of the companies whose mirror
+// prints one page fit the form's item area (Palmeno 15 lines, Borvale and
+// Lavendro 22, Teviso 27), but for the one oversize invoice the demo keeps
+// for each. Lines counted: every item row, a line more for each line break
+// of a text row, and the Suframa discount row the item query adds.
+TEST(DemoGeneration, InvoicesFitTheirMirrorItemAreaButOnePerLayout)
+{
+    dbtest::TempDir dir;
+    for (unsigned seed : {5u, 77u}) {
+        SCOPED_TRACE(seed);
+        const std::string path = dir.file("area" + std::to_string(seed) + ".db");
+        dbserver::generateDemo(path, 3, seed);
+        auto db = dbtest::open(path);
+        for (const auto& [empresa, area] : std::vector<std::pair<int, int>>{{1, 15}, {3, 22}, {4, 22}, {5, 27}}) {
+            SCOPED_TRACE(empresa);
+            const std::string linhas =
+                "(SELECT COUNT(*) + SUM(LENGTH(COALESCE(I.OBSERVACAO_CORPO, '')) "
+                "                     - LENGTH(REPLACE(COALESCE(I.OBSERVACAO_CORPO, ''), char(13), ''))) "
+                "   FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)"
+                " + (N.DESCONTO_SUFRAMA > 0)";
+            EXPECT_EQ(dbtest::scalar(db.get(), "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N WHERE N.ORIGEM = 'A' "
+                                               "AND N.CODIGO_EMPRESA = " + std::to_string(empresa) + " AND " + linhas
+                                               + " > " + std::to_string(area)),
+                      "1");
+        }
+    }
+}
+
 TEST(DemoGeneration, RefusesExistingFileAndBadArguments)
 {
     dbtest::TempDir dir;

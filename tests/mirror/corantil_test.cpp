@@ -203,6 +203,26 @@ TEST_F(Corantil, SuframaOnOneInvoiceAndNotOnTheNextInTheSameRun)
     }
 }
 
+// The enrolment's expiry date is compared, not printed: a text that is not a
+// date there ends the run with an error naming the invoice, and no file.
+TEST_F(Corantil, SuframaExpiryThatIsNotADateIsAnErrorNamingTheInvoice)
+{
+    m.db.exec(QStringLiteral("UPDATE VARGO_FIN.CLIENTE SET SUFRAMA = '210000001', DATA_VALIDADE_SUFRAMA = 'sem validade' "
+                             "WHERE CODIGO_CLIENTE = 1"));
+    NotaSpec n;
+    n.numero = 321;
+    m.nota(n);
+    try {
+        imprime({1});
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("invoice 321: DATA_VALIDADE_SUFRAMA holds 'sem validade', which is not a date")))
+            << e.what();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
 TEST_F(Corantil, LoadingOrderRowOnlyOnTheLoadsFirstInvoice)
 {
     for (int seq : {1, 2}) {

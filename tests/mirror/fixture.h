@@ -89,6 +89,18 @@ public:
                                "VALUES (7000, 1, 0)"));
     }
 
+    /// Products 31 to `ate`, so invoices of more than 30 items have a product
+    /// on every row.
+    void maisProdutos(int ate)
+    {
+        for (int i = 31; i <= ate; ++i)
+            db.exec(QStringLiteral("INSERT INTO VARGO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
+                                   "CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, ID_CLASSIFICACAO_FISCAL, TIPO_FRETE, "
+                                   "CODIGO_SITUACAO_TRIBUTARIA) VALUES (%1, %2, 'PRODUTO NUMERO %1 RESFRIADO', 'KG', 1, 1, 1, '000')")
+                        .arg(i)
+                        .arg(1000 + i));
+    }
+
     /// Sets columns of company 1's parameter row ("PERCENTUAL_BASE = 20, ...").
     void parametros(const QString& sets, int empresa = 1)
     {

@@ -66,6 +66,21 @@ TEST_F(HostMirrorJob, PrintsTheInvoicesInAscendingNumber)
     EXPECT_EQ(sel.saida, QStringLiteral("N\n0\n"));
 }
 
+// The demo's Palmeno invoice 1 has more items than the form's item area,
+// invoice 3 has ten: the job prints both, names invoice 1 on standard error
+// and succeeds.
+TEST_F(HostMirrorJob, WarnsAboutInvoicesWhoseItemsPassTheItemArea)
+{
+    const QString arquivo = dir->filePath(QStringLiteral("excede.txt"));
+    const Resultado r = espelho(QStringLiteral("1,3"), arquivo);
+    ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo));
+    const QStringList avisos = r.erro.split(QLatin1Char('\n')).filter(QStringLiteral("warning:"));
+    EXPECT_EQ(avisos, QStringList{QStringLiteral("warning: invoice 1 has more items than the Palmeno form's item area; "
+                                                 "they print over the boxes below it, so its mirror is not legible")})
+        << r.erro.toStdString();
+}
+
 TEST_F(HostMirrorJob, FailuresExitNonZeroWithoutAFile)
 {
     struct Caso { const char* nome; QString notas; QString arquivo; int codigo; const char* mensagem; };
@@ -81,6 +96,37 @@ TEST_F(HostMirrorJob, FailuresExitNonZeroWithoutAFile)
         EXPECT_EQ(r.codigo, c.codigo);
         EXPECT_TRUE(r.erro.contains(QLatin1String(c.mensagem))) << r.erro.toStdString();
         EXPECT_FALSE(QFile::exists(c.arquivo));
+    }
+    EXPECT_EQ(QDir(dir->path()).entryList({QStringLiteral("*.parcial-*")}, QDir::Files), QStringList());
+}
+
+// A bad invoice row ends the job with a message naming the invoice and a
+// non-zero exit, and no output file: a missing customer row (the invoice
+// would have printed as a blank page) and a text in a date column.
+TEST_F(HostMirrorJob, BadInvoiceRowsFailTheJobNamingTheInvoice)
+{
+    const QString ruim = dir->filePath(QStringLiteral("ruim.db"));
+    ASSERT_TRUE(QFile::copy(banco, ruim));
+    for (const char* sql : {"DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM "
+                            "VARGO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA = 3)",
+                            "UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_EMISSAO = 'ontem' WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA = 2"}) {
+        const Resultado r = host({QStringLiteral("--db"), ruim, QStringLiteral("sql"), QString::fromLatin1(sql)});
+        ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
+    }
+    struct Caso { QString notas; const char* mensagem; };
+    const Caso casos[] = {
+        {QStringLiteral("1,3"), "invoice 3 cannot be printed: its customer"},
+        {QStringLiteral("2"), "invoice 2: DATA_EMISSAO holds 'ontem', which is not a date"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensagem);
+        const QString arquivo = dir->filePath(QStringLiteral("ruim.txt"));
+        const Resultado r = host({QStringLiteral("--db"), ruim, QStringLiteral("mirror"), QStringLiteral("--layout"),
+                                  QStringLiteral("palmeno"), QStringLiteral("--invoices"), c.notas,
+                                  QStringLiteral("--output"), arquivo});
+        EXPECT_NE(r.codigo, 0);
+        EXPECT_TRUE(r.erro.contains(QLatin1String(c.mensagem))) << r.erro.toStdString();
+        EXPECT_FALSE(QFile::exists(arquivo));
     }
     EXPECT_EQ(QDir(dir->path()).entryList({QStringLiteral("*.parcial-*")}, QDir::Files), QStringList());
 }

@@ -4,12 +4,52 @@
 #include "espelho_window.h"
 #include "fixture.h"
 
+#include "espelho_layouts.h"
+
+#include "vargo/textprinter/previewdialog.h"
+#include "vargo/ui/exception_hook.h"
+
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QTableWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+/// Answers the window's modal dialogs as a user would, recording each one:
+/// the preview is closed, a message box is read and confirmed.
+class Usuario {
+public:
+    Usuario()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (auto* preview = qobject_cast<vargo::textprinter::PreviewDialog*>(w)) {
+                vistos << QStringLiteral("preview");
+                preview->reject();
+            } else if (auto* caixa = qobject_cast<QMessageBox*>(w)) {
+                vistos << caixa->text();
+                caixa->accept();
+            }
+        });
+        m_timer.start(20);
+    }
+    QStringList vistos;
+
+private:
+    QTimer m_timer;
+};
+
+/// The window's tests run the layouts linked into them.
+EspelhoWindow::Exportacao exportacaoLigada(const LayoutEspelho& layout)
+{
+    if (QLatin1String(layout.nome) == QLatin1String("palmeno"))
+        return exportaPalmeno;
+    throw std::runtime_error("layout not linked into the test");
+}
 
 TEST(JanelaEspelho, ListsTheCompanyInvoicesAndReturnsTheSelectedKeys)
 {
@@ -42,6 +82,77 @@ TEST(JanelaEspelho, ListsTheCompanyInvoicesAndReturnsTheSelectedKeys)
     EXPECT_EQ(w.selecionadas(), (QList<double>{13, 11}));
     if (qEnvironmentVariableIsSet("VARGO_GRAB"))
         w.grab().save(QString::fromLocal8Bit(qgetenv("VARGO_GRAB")));
+}
+
+// After the preview, one message lists every invoice whose items passed the
+// form's item area; a run without such invoices shows none.
+TEST(JanelaEspelho, AfterThePreviewOneMessageListsTheOversizeInvoices)
+{
+    MirrorDb m;
+    const int itens[] = {16, 3, 20};
+    for (int i = 0; i < 3; ++i) {
+        NotaSpec n;
+        n.seq = i + 1;
+        n.numero = 101 + i;
+        n.itens = itens[i];
+        m.nota(n);
+    }
+    EspelhoWindow w(1);
+    w.setBuscaExportacao(exportacaoLigada);
+    w.show();
+    w.grade()->setSelectionMode(QAbstractItemView::MultiSelection);
+    for (int r = 0; r < 3; ++r)
+        w.grade()->selectRow(r);
+    {
+        Usuario u;
+        EXPECT_TRUE(w.imprime(true));
+        ASSERT_EQ(u.vistos.size(), 2) << u.vistos.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(u.vistos[0], QStringLiteral("preview"));
+        EXPECT_TRUE(u.vistos[1].startsWith(QStringLiteral("As notas 101, 103 têm mais itens do que cabem na área de "
+                                                          "itens do formulário Palmeno")))
+            << u.vistos[1].toStdString();
+    }
+    w.grade()->clearSelection();
+    w.grade()->selectRow(1);
+    {
+        Usuario u;
+        EXPECT_TRUE(w.imprime(true));
+        EXPECT_EQ(u.vistos, QStringList{QStringLiteral("preview")});
+    }
+}
+
+// An invoice that cannot print (its customer row is missing) ends the run
+// with an error naming it, through the application's error window: no
+// preview of a blank page, no warning about oversize invoices.
+TEST(JanelaEspelho, BadInvoiceReachesTheErrorWindowWithoutAPreview)
+{
+    MirrorDb m;
+    NotaSpec n;
+    n.numero = 101;
+    n.itens = 16;
+    m.nota(n);
+    EspelhoWindow w(1);
+    w.setBuscaExportacao(exportacaoLigada);
+    w.show();
+    w.grade()->selectRow(0);
+    m.db.exec(QStringLiteral("DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = 1"));
+
+    QStringList erros;
+    vargo::ui::setApplicationExceptionHandler([&erros](QObject* sender, std::exception_ptr e) {
+        EXPECT_NE(qobject_cast<EspelhoWindow*>(sender), nullptr);
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& x) {
+            erros << QString::fromUtf8(x.what());
+        }
+    });
+    Usuario u;
+    EXPECT_FALSE(w.imprime(true));
+    vargo::ui::setApplicationExceptionHandler({});
+    EXPECT_EQ(u.vistos, QStringList());
+    ASSERT_EQ(erros.size(), 1);
+    EXPECT_TRUE(erros[0].contains(QStringLiteral("invoice 101 cannot be printed: its customer 1 is not in the customer register")))
+        << erros[0].toStdString();
 }
 
 } // namespace

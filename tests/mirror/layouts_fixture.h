@@ -19,14 +19,8 @@ class LayoutRun : public ::testing::Test {
 protected:
     LayoutRun()
     {
-        // Products 31 to 60, so invoices of up to 60 items have a product on
-        // every row.
-        for (int i = 31; i <= 60; ++i)
-            m.db.exec(QStringLiteral("INSERT INTO VARGO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
-                                     "CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, ID_CLASSIFICACAO_FISCAL, TIPO_FRETE, "
-                                     "CODIGO_SITUACAO_TRIBUTARIA) VALUES (%1, %2, 'PRODUTO NUMERO %1 RESFRIADO', 'KG', 1, 1, 1, '000')")
-                          .arg(i)
-                          .arg(1000 + i));
+        // Invoices of up to 60 items have a product on every row.
+        m.maisProdutos(60);
     }
 
     /// Ten fiscal classifications; product i gets classification (i - 1) % 10 + 1.

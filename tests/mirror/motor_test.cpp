@@ -168,6 +168,83 @@ TEST_F(Motor, MissingItemFieldThroughTheFileRunLeavesNoFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no partial file";
 }
 
+// A selected invoice that cannot print ends the run with an error naming it
+// and no file at all, also when the other invoices could print: one whose
+// customer or company row is missing (the header query does not return it),
+// one with a text that is not a date in a date column.
+TEST(MotorDados, BadInvoiceRowsEndTheRunWithAnErrorNamingTheInvoice)
+{
+    struct Caso { const char* nome; const char* sql; const char* mensagem; };
+    const Caso casos[] = {
+        {"customer row missing", "DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2",
+         "invoice 102 cannot be printed: its customer 2 is not in the customer register"},
+        {"company row missing", "DELETE FROM VARGO_FIS.EMPRESA WHERE CODIGO_EMPRESA = 2",
+         "invoice 102 cannot be printed: its company 2 is not in the company register"},
+        {"issue date not a date", "UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_EMISSAO = 'ontem' WHERE NOTA_SAIDA = 102",
+         "invoice 102: DATA_EMISSAO holds 'ontem', which is not a date"},
+        {"leaving date not a date", "UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_SAIDA = '31/02/2025' WHERE NOTA_SAIDA = 102",
+         "invoice 102: DATA_SAIDA holds '31/02/2025', which is not a date"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir dir;
+        MirrorDb banco;
+        NotaSpec boa;
+        banco.nota(boa);
+        NotaSpec ruim;
+        ruim.seq = 2;
+        ruim.numero = 102;
+        ruim.cliente = 2;
+        ruim.empresa = 2;
+        banco.nota(ruim);
+        banco.db.exec(QString::fromLatin1(c.sql));
+        EspelhoHost janela;
+        janela.abreEmpresa(1);
+        EspelhoHost::gravaSelecao({1, 2});
+        const QString arquivo = dir.filePath(QStringLiteral("ruim.txt"));
+        try {
+            imprimeEspelhoEmArquivo(exportaPalmeno, janela, arquivo);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.mensagem))) << e.what();
+        }
+        EXPECT_FALSE(janela.RDprint.aberto());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no file, not even a partial one";
+    }
+}
+
+// With the preview on, a failing run shows no preview of the pages it made
+// before the error: the error alone reaches the caller.
+TEST_F(Motor, FailingRunShowsNoPreview)
+{
+    m.nota(NotaSpec{});
+    m.db.exec(QStringLiteral("UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_SAIDA = 'amanha'"));
+    EspelhoHost::gravaSelecao({1});
+    janela.RDprint.OpcoesPreview.Preview = true;
+    int previews = 0;
+    QObject::connect(&janela.RDprint, &vargo::textprinter::TRDprint::previewAberto, &janela.RDprint,
+                     [&previews](vargo::textprinter::PreviewDialog* d) {
+                         ++previews;
+                         QTimer::singleShot(0, d, &QDialog::reject);
+                     });
+    EXPECT_THROW(roda(), vargo::mirror::MirrorError);
+    EXPECT_EQ(previews, 0);
+    EXPECT_FALSE(janela.RDprint.aberto());
+}
+
+// A date column holding a text that names a date prints that date in the
+// library's form, not the stored text.
+TEST_F(Motor, DateTextInADateColumnPrintsAsTheDate)
+{
+    m.nota(NotaSpec{});
+    m.db.exec(QStringLiteral("UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_SAIDA = '2025-03-20'"));
+    EspelhoHost::gravaSelecao({1});
+    roda();
+    const auto p = paginasSaida();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(em(p[0], 19, 150, 11), QStringLiteral("20/03/2025"));
+}
+
 TEST_F(Motor, UnwritableOutputIsAClearErrorAndNoFile)
 {
     m.nota(NotaSpec{});

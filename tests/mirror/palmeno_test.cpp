@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,7 +73,7 @@ TEST_F(Palmeno, RichInvoiceMatchesTheGoldenPage)
     EXPECT_EQ(em(p, 14, 5, 41), QStringLiteral("VENDA DE PRODUCAO DO ESTABELECIMENTO DEN "));
     EXPECT_EQ(em(p, 17, 115, 18), QStringLiteral("12.345.678/0001-90"));
     EXPECT_EQ(em(p, 17, 150, 10), QStringLiteral("15/03/2025"));
-    EXPECT_EQ(em(p, 24, 5, 43), QStringLiteral("ESTA NF ACOMPANHA SELO FISCAL N. SF00012345"));
+    EXPECT_EQ(em(p, 24, 1, 52), QStringLiteral("        ESTA NF ACOMPANHA SELO FISCAL N. SF00012345"));
     EXPECT_EQ(em(p, 26, 65, 3), QStringLiteral("NCM"));
     EXPECT_EQ(em(p, 28, 5, 7), QStringLiteral("   1001"));
     EXPECT_EQ(em(p, 35, 121, 19), QStringLiteral("SUBTOTAL.........: "));
@@ -109,6 +110,30 @@ TEST_F(Palmeno, TwentyFiveItemsStayOnOnePage)
     }
     EXPECT_EQ(em(p, 52, 9, 15), QStringLiteral("AV. BRASIL, 500"));
     EXPECT_FALSE(texto.contains(QLatin1Char('\f')));
+}
+
+// Items below the form's last line are not lost: the plain-text page runs on
+// to line 77 and the PDF carries them on a continuation sheet.
+TEST_F(Palmeno, ItemsBelowTheFormRunOnInsteadOfBeingLost)
+{
+    m.maisProdutos(50);
+    NotaSpec n;
+    n.itens = 50;
+    const QStringList p = umaPagina(n);
+    ASSERT_EQ(p.size(), 77);
+    for (int k = 46; k <= 50; ++k)
+        EXPECT_EQ(em(p, 27 + k, 5, 7), QStringLiteral("   %1").arg(1000 + k)) << "item " << k;
+    EXPECT_FALSE(texto.contains(QLatin1Char('\f')));
+
+    imprime({1}, QStringLiteral("m.pdf"));
+    QProcess pdf;
+    pdf.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), caminho, QStringLiteral("-")});
+    ASSERT_TRUE(pdf.waitForFinished(30000));
+    const QStringList folhas = QString::fromUtf8(pdf.readAllStandardOutput()).split(QLatin1Char('\f'));
+    ASSERT_EQ(folhas.size(), 3) << "two sheets";
+    for (int k = 46; k <= 50; ++k)
+        EXPECT_TRUE(folhas[1].contains(QRegularExpression(QStringLiteral("%1 +PRODUTO NUMERO %2 ").arg(1000 + k).arg(k))))
+            << "item " << k << ": " << folhas[1].toStdString();
 }
 
 TEST_F(Palmeno, ItemColumnsWithoutAndWithIpi)

@@ -37,7 +37,9 @@ QList<qint64> numerosDasNotas(const QString& lista)
 
 /// Prints the company's invoices with these numbers into `arquivo`. The
 /// selection is written for the export and removed again, also on failure.
-void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo)
+/// The invoices whose items pass the form's item area are named on `avisos`.
+void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo,
+                  QTextStream& avisos)
 {
     EspelhoHost janela;
     janela.abreEmpresa(empresa);
@@ -51,6 +53,8 @@ void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint6
         throw;
     }
     EspelhoHost::limpaSelecao();
+    for (const QString& aviso : avisosNotasExcedentes(janela, QLatin1String(layout.titulo)))
+        avisos << aviso << '\n';
 }
 
 int jobMirror(JobContext& c)
@@ -63,7 +67,7 @@ int jobMirror(JobContext& c)
     const LayoutEspelho& layout = layoutEspelho(nome);
     const QList<qint64> numeros = numerosDasNotas(lista);
     saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
-    imprimeNotas(layout, c.session->requireCompany(), numeros, saida);
+    imprimeNotas(layout, c.session->requireCompany(), numeros, saida, c.err);
     c.out << "Wrote " << saida << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
     return 0;
 }
@@ -99,9 +103,12 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     // the cases the Palmeno layout branches on (25 items, tax substitution,
     // exactly ten items).
     const QList<qint64> numeros = {1, 2, 3};
+    QString repetidos;   // the same invoices twice: their warnings once
+    QTextStream semAvisos(&repetidos);
     for (const char* ext : {"txt", "pdf"}) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_palmeno.%1").arg(QLatin1String(ext)));
-        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path);
+        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path,
+                     ext[0] == 't' ? c.err : semAvisos);
         written << path;
     }
     // The demo data gives each of the other layouts a company of its own
@@ -124,7 +131,7 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     for (const auto& o : outras) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_%1.txt").arg(QLatin1String(o.layout)));
         sessao.setCompany(o.empresa);
-        imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path);
+        imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path, c.err);
         written << path;
     }
 }

@@ -200,3 +200,30 @@ void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const
                                      .toStdString());
     }
 }
+
+QStringList avisosNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout)
+{
+    QStringList avisos;
+    for (qint64 nota : janela.NotasExcedentes)
+        avisos << QStringLiteral("warning: invoice %1 has more items than the %2 form's item area; they print over "
+                                 "the boxes below it, so its mirror is not legible")
+                      .arg(nota)
+                      .arg(layout);
+    return avisos;
+}
+
+QString mensagemNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout)
+{
+    if (janela.NotasExcedentes.isEmpty())
+        return {};
+    QStringList notas;
+    for (qint64 nota : janela.NotasExcedentes)
+        notas << QString::number(nota);
+    if (notas.size() == 1)
+        return QStringLiteral("A nota %1 tem mais itens do que cabem na área de itens do formulário %2: os itens "
+                              "foram impressos sobre os quadros abaixo dela e o espelho não fica legível.")
+            .arg(notas.first(), layout);
+    return QStringLiteral("As notas %1 têm mais itens do que cabem na área de itens do formulário %2: os itens "
+                          "foram impressos sobre os quadros abaixo dela e os espelhos delas não ficam legíveis.")
+        .arg(notas.join(QStringLiteral(", ")), layout);
+}

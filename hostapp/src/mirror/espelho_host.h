@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class EspelhoHost : public vargo::mirror::TF_Espelho_Nota_Saida {
 public:
@@ -46,6 +47,15 @@ private:
 enum class SaidaArquivo { Texto, Pdf, EscP };
 /// The kind for `path`; throws std::invalid_argument for another extension.
 SaidaArquivo saidaPorExtensao(const QString& path);
+
+/// The command line's warnings after a run on `janela` with the layout
+/// titled `layout`: one "warning: ..." line per invoice whose items ran past
+/// the form's item area (NotasExcedentes), naming it.
+QStringList avisosNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout);
+
+/// The window's message after such a run: the invoices listed in one text;
+/// empty when there are none.
+QString mensagemNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout);
 
 /// Runs `exportar` (a mirror export) on `janela` with the preview off and
 /// the print dialog answered "print to `arquivo`". The pages go to a

@@ -4,6 +4,7 @@
 
 #include "vargo/format/numbers.h"
 #include "vargo/textprinter/previewdialog.h"
+#include "vargo/ui/exception_hook.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -154,7 +155,7 @@ bool EspelhoWindow::imprime(bool visualizar)
         EspelhoHost::gravaSelecao(chaves);
         vargo::mirror::TF_Espelho_Nota_Saida* variavel = &m_janela;
         const LayoutEspelho& layout = layoutEspelho(m_layouts->currentData().toString());
-        auto exportar = exportacaoEspelho(layout);
+        auto exportar = m_buscaExportacao ? m_buscaExportacao(layout) : exportacaoEspelho(layout);
         // The indicator goes when the preview comes up.
         const QMetaObject::Connection c = connect(&m_janela.RDprint, &vargo::textprinter::TRDprint::previewAberto, this,
                                                   [&progresso] { progresso.reset(); });
@@ -167,13 +168,20 @@ bool EspelhoWindow::imprime(bool visualizar)
         disconnect(c);
         progresso.reset();
         EspelhoHost::limpaSelecao();
-    } catch (const std::exception& e) {
+        // After the preview (or the printing): the invoices whose mirror is
+        // not legible, in one message.
+        const QString excedentes = mensagemNotasExcedentes(m_janela, QLatin1String(layout.titulo));
+        if (!excedentes.isEmpty())
+            QMessageBox::warning(this, windowTitle(), excedentes);
+    } catch (...) {
         progresso.reset();
         try {
             EspelhoHost::limpaSelecao();
         } catch (...) {
         }
-        QMessageBox::critical(this, windowTitle(), QString::fromUtf8(e.what()));
+        // The application's error window shows it (the library's, once the
+        // session has handed it the connection).
+        vargo::ui::handleException(this, std::current_exception());
         return false;
     }
     return true;

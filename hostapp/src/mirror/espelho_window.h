@@ -7,6 +7,10 @@
 
 #include <QDialog>
 
+#include <functional>
+
+struct LayoutEspelho;
+
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -24,8 +28,15 @@ public:
     /// Internal keys of the selected rows, in grid order.
     QList<double> selecionadas() const;
     /// Runs the chosen layout's export on the selection; preview or printer.
-    /// Messages the user on failure; returns false then.
+    /// Afterwards one message lists the invoices whose items ran past the
+    /// form's item area. A failure reaches the user through the
+    /// application's error window; returns false then.
     bool imprime(bool visualizar);
+
+    /// Where a layout's export is found: by default in the loaded library;
+    /// the window's tests hand in the layouts they link.
+    using Exportacao = void (*)(void*);
+    void setBuscaExportacao(std::function<Exportacao(const LayoutEspelho&)> busca) { m_buscaExportacao = std::move(busca); }
 
 private:
     void carrega();
@@ -34,4 +45,5 @@ private:
     QTableWidget* m_grade = nullptr;
     QComboBox* m_layouts = nullptr;
     QLabel* m_status = nullptr;
+    std::function<Exportacao(const LayoutEspelho&)> m_buscaExportacao;
 };

@@ -87,8 +87,6 @@ std::vector<Fragment> layoutPage(const PrintJob& job, int page)
         const int lineNo = requests[order[i]].line;
         line.clear();
         for (; i < order.size() && requests[order[i]].line == lineNo; ++i) {
-            if (lineNo > g.lines)
-                continue;  // kept by the job, but below the page's last line
             const PrintRequest& r = requests[order[i]];
             Fragment f;
             f.line = lineNo;

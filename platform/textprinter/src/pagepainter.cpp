@@ -22,6 +22,12 @@ QSizeF PagePainter::gridSizeInches() const
     return QSizeF(double(gridWidth(g)) / UnitsPerInch, double(g.lines) / g.linesPerInch);
 }
 
+int PagePainter::sheetCount(int page) const
+{
+    const int lines = m_job.geometry().lines;
+    return std::max(1, (m_job.lineCount(page) + lines - 1) / lines);
+}
+
 const PagePainter::Face& PagePainter::face(AttributeSet attributes) const
 {
     const int key = (attributes & Bold ? 1 : 0) | (attributes & Italic ? 2 : 0) | (attributes & Underline ? 4 : 0);
@@ -47,9 +53,11 @@ const PagePainter::Face& PagePainter::face(AttributeSet attributes) const
     return f;
 }
 
-void PagePainter::paint(QPainter& painter, int page, QPointF origin, double dpi) const
+void PagePainter::paint(QPainter& painter, int page, int sheet, QPointF origin, double dpi) const
 {
     const PageGeometry& g = m_job.geometry();
+    const int firstLine = sheet * g.lines + 1;
+    const int lastLine = firstLine + g.lines - 1;
     const double lineHeight = dpi / g.linesPerInch;
     const double unit = dpi / UnitsPerInch;
     const double emPixels = m_emInches * dpi;
@@ -57,12 +65,14 @@ void PagePainter::paint(QPainter& painter, int page, QPointF origin, double dpi)
     painter.save();
     painter.setPen(m_options.letterColor);
     for (const Fragment& f : layoutPage(m_job, page)) {
+        if (f.line < firstLine || f.line > lastLine)
+            continue;
         const Face& fc = face(f.attributes);
         const double sy = emPixels / BaseSize;
         const double sx = f.cellWidth * unit / fc.advance;
         // Centre the type's body in the line.
         const double body = (fc.ascent + fc.descent) * sy;
-        const double baseline = origin.y() + (f.line - 1) * lineHeight + (lineHeight - body) / 2 + fc.ascent * sy;
+        const double baseline = origin.y() + (f.line - firstLine) * lineHeight + (lineHeight - body) / 2 + fc.ascent * sy;
         painter.save();
         painter.translate(origin.x() + f.x * unit, baseline);
         painter.scale(sx, sy);

@@ -21,12 +21,18 @@ class PagePainter {
 public:
     PagePainter(const PrintJob& job, const PaintOptions& options);
 
-    // Page size of the grid in inches.
+    // Size of one sheet (the form's grid) in inches.
     QSizeF gridSizeInches() const;
 
-    // Paints `page` with the grid's top-left corner at `origin` (device
-    // coordinates) on a device of `dotsPerInch`.
-    void paint(QPainter& painter, int page, QPointF origin, double dotsPerInch) const;
+    // Sheets a page takes. A page that runs on past the form's last line goes
+    // on, as on continuous forms, on continuation sheets of the form's size:
+    // sheet s (0-based) holds lines s*L+1 .. (s+1)*L of the page, L being the
+    // form's line count.
+    int sheetCount(int page) const;
+
+    // Paints sheet `sheet` of `page` with the grid's top-left corner at
+    // `origin` (device coordinates) on a device of `dotsPerInch`.
+    void paint(QPainter& painter, int page, int sheet, QPointF origin, double dotsPerInch) const;
 
 private:
     struct Face {

@@ -33,10 +33,18 @@ void writePdfFile(const PrintJob& job, const QString& path, const PaintOptions& 
             throw TextPrinterError("text printer: cannot start PDF output to '" + path.toStdString() + "'");
         const double dpi = writer.resolution();
         const QPointF origin(PdfMarginInches * dpi, PdfMarginInches * dpi);
+        // A page that runs on past the form's last line goes on continuation
+        // sheets of the same size rather than on one taller PDF page: the
+        // file prints on the same paper as the form, and its sheets are the
+        // ones a dot-matrix printer feeds out for that page on continuous forms.
+        bool first = true;
         for (int page = 0; page < job.pageCount(); ++page) {
-            if (page > 0)
-                writer.newPage();
-            pages.paint(painter, page, origin, dpi);
+            for (int sheet = 0; sheet < pages.sheetCount(page); ++sheet) {
+                if (!first)
+                    writer.newPage();
+                first = false;
+                pages.paint(painter, page, sheet, origin, dpi);
+            }
         }
         if (!painter.end())
             throw TextPrinterError("text printer: cannot finish PDF output to '" + path.toStdString() + "'");
@@ -68,9 +76,11 @@ bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& opti
             painter.end();
             return false;
         }
-        if (page > first)
-            printer.newPage();
-        pages.paint(painter, page, QPointF(0, 0), dpi);
+        for (int sheet = 0; sheet < pages.sheetCount(page); ++sheet) {
+            if (page > first || sheet > 0)
+                printer.newPage();
+            pages.paint(painter, page, sheet, QPointF(0, 0), dpi);
+        }
     }
     if (progress)
         progress(count, count);

@@ -11,13 +11,11 @@ QString renderPlainText(const PrintJob& job)
 {
     const PageGeometry& g = job.geometry();
     QString out;
-    std::vector<QString> lines(static_cast<std::size_t>(g.lines));
+    std::vector<QString> lines;
     for (int page = 0; page < job.pageCount(); ++page) {
-        for (QString& l : lines)
-            l.clear();
+        // A page that runs on past its form keeps its extra lines.
+        lines.assign(static_cast<std::size_t>(job.lineCount(page)), QString());
         for (const PrintRequest& r : job.requests(page)) {
-            if (r.line > g.lines)
-                continue;
             QString& l = lines[r.line - 1u];
             const QStringView t = job.text(r);
             const qsizetype start = r.column - 1;

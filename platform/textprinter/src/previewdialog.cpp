@@ -19,9 +19,13 @@ namespace {
 constexpr std::array<int, 9> kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
 constexpr int kDefaultZoomIndex = 3;  // 100 %
 constexpr int kPaperMargin = 12;      // screen pixels of grey around the sheet
+constexpr int kSheetGap = 12;         // screen pixels of grey between a page's sheets
 } // namespace
 
-// The sheet: paper colour, a frame, and the page painted at dpi x zoom.
+// The page: paper colour, a frame, and the page painted at dpi x zoom. A page
+// that runs on past the form's last line shows its continuation sheets below
+// the first, one under the other, each framed as a sheet of its own (as the
+// PDF and the printer give them).
 class PreviewPage : public QWidget {
 public:
     PreviewPage(const detail::PagePainter& painter, QColor paper, QWidget* parent)
@@ -34,29 +38,37 @@ public:
     {
         m_page = page;
         m_dpi = dpi;
+        m_sheets = m_painter.sheetCount(page);
         const QSizeF in = m_painter.gridSizeInches();
-        setFixedSize(static_cast<int>(std::ceil(in.width() * dpi)) + 2 * kPaperMargin,
-                     static_cast<int>(std::ceil(in.height() * dpi)) + 2 * kPaperMargin);
+        m_sheetSize = QSize(static_cast<int>(std::ceil(in.width() * dpi)), static_cast<int>(std::ceil(in.height() * dpi)));
+        setFixedSize(m_sheetSize.width() + 2 * kPaperMargin,
+                     m_sheets * m_sheetSize.height() + (m_sheets - 1) * kSheetGap + 2 * kPaperMargin);
         update();
     }
+
+    int sheets() const { return m_sheets; }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         p.fillRect(rect(), QColor(128, 128, 128));
-        const QRect sheet = rect().adjusted(kPaperMargin, kPaperMargin, -kPaperMargin, -kPaperMargin);
-        p.fillRect(sheet, m_paper);
-        p.setPen(Qt::black);
-        p.drawRect(sheet.adjusted(-1, -1, 0, 0));
         p.setRenderHint(QPainter::TextAntialiasing);
-        m_painter.paint(p, m_page, QPointF(kPaperMargin, kPaperMargin), m_dpi);
+        for (int s = 0; s < m_sheets; ++s) {
+            const QRect sheet(QPoint(kPaperMargin, kPaperMargin + s * (m_sheetSize.height() + kSheetGap)), m_sheetSize);
+            p.fillRect(sheet, m_paper);
+            p.setPen(Qt::black);
+            p.drawRect(sheet.adjusted(-1, -1, 0, 0));
+            m_painter.paint(p, m_page, s, QPointF(sheet.topLeft()), m_dpi);
+        }
     }
 
 private:
     const detail::PagePainter& m_painter;
     QColor m_paper;
     int m_page = 0;
+    int m_sheets = 1;
+    QSize m_sheetSize;
     double m_dpi = 96;
 };
 
@@ -183,7 +195,10 @@ void PreviewDialog::refresh()
 {
     const double dpi = logicalDpiX() * zoomPercent() / 100.0;
     m_pageWidget->showPage(m_page, dpi);
-    m_pageLabel->setText(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(pageCount()));
+    QString pagina = QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(pageCount());
+    if (m_pageWidget->sheets() > 1)
+        pagina += QStringLiteral(" (%1 folhas)").arg(m_pageWidget->sheets());
+    m_pageLabel->setText(pagina);
     m_zoomLabel->setText(QStringLiteral("%1%").arg(zoomPercent()));
     m_first->setEnabled(m_page > 0);
     m_previous->setEnabled(m_page > 0);

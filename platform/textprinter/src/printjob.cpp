@@ -1,6 +1,7 @@
 #include "vargo/textprinter/printjob.h"
 #include "vargo/textprinter/textprintererror.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -28,6 +29,7 @@ PrintJob::PrintJob(const PageGeometry& geometry) : m_geometry(geometry)
 {
     m_geometry.validate();
     m_pageStarts.push_back(0);
+    m_pageLastLines.push_back(0);
 }
 
 AttributeSet PrintJob::resolve(AttributeSet attributes) const
@@ -60,12 +62,22 @@ bool PrintJob::print(int line, int column, QStringView text, AttributeSet attrib
     r.attributes = resolve(attributes);
     m_texts.append(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size()));
     m_requests.push_back(r);
+    if (r.line > m_pageLastLines.back())
+        m_pageLastLines.back() = r.line;
     return true;
 }
 
 void PrintJob::newPage()
 {
     m_pageStarts.push_back(static_cast<std::uint32_t>(m_requests.size()));
+    m_pageLastLines.push_back(0);
+}
+
+int PrintJob::lineCount(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return 0;
+    return std::max<int>(m_geometry.lines, m_pageLastLines[static_cast<std::size_t>(page)]);
 }
 
 std::span<const PrintRequest> PrintJob::requests(int page) const
@@ -85,7 +97,7 @@ QStringView PrintJob::text(const PrintRequest& request) const
 std::size_t PrintJob::memoryUsage() const
 {
     return m_requests.capacity() * sizeof(PrintRequest) + m_pageStarts.capacity() * sizeof(std::uint32_t)
-        + m_texts.capacity() * sizeof(char16_t);
+        + m_pageLastLines.capacity() * sizeof(std::uint16_t) + m_texts.capacity() * sizeof(char16_t);
 }
 
 } // namespace vargo::textprinter

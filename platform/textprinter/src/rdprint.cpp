@@ -153,6 +153,11 @@ void TRDprint::Fechar()
     }
 }
 
+void TRDprint::Descartar()
+{
+    m_open = false;
+}
+
 void TRDprint::sendToPrinter(QWidget* parent)
 {
     PaintOptions options;

@@ -56,6 +56,31 @@ TEST(TextPrinterEscPTest, SmallJobGivesExactBytes)
     EXPECT_EQ(hex(renderEscP(job)), hex(expected));
 }
 
+// On continuous forms a line below the form's last one is fed onto the next
+// form; the form feed after the page then goes to the top of the one after.
+TEST(TextPrinterEscPTest, LinesBelowTheFormAreFedOntoTheNextForm)
+{
+    PageGeometry g;
+    g.lines = 2;
+    g.columns = 10;
+    g.defaultCpi = 10;
+    PrintJob job(g);
+    job.print(1, 1, u"A");
+    job.print(4, 1, u"D");
+    job.newPage();
+    job.print(1, 1, u"E");
+
+    QByteArray expected = kInitAndCodePage;
+    expected += bytes("\x1B" "2" "\x1B" "C\x02" "\x1BP");
+    expected += bytes(std::string_view("\x1B$\x00\x00" "A", 5));
+    expected += bytes("\r\n\r\n\r\n");                         // lines 2, 3 and 4
+    expected += bytes(std::string_view("\x1B$\x00\x00" "D", 5));
+    expected += bytes("\r\n\x0C");
+    expected += bytes(std::string_view("\x1B$\x00\x00" "E", 5));
+    expected += bytes("\r\n\x0C");
+    EXPECT_EQ(hex(renderEscP(job)), hex(expected));
+}
+
 TEST(TextPrinterEscPTest, PitchCommandsPerCpi)
 {
     struct PitchCase {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace vargo::textprinter;
@@ -42,6 +43,8 @@ PrintJob randomJob(std::mt19937& rng, bool defaultPitchOnly)
     return job;
 }
 
+// A page runs on past the form's last line down to its lowest request, never
+// further: the random jobs print up to three lines below the form.
 TEST(TextPrinterInvariantsTest, LaidOutCharactersNeverOverlapAndStayOnThePage)
 {
     for (unsigned seed = 1; seed <= 300; ++seed) {
@@ -53,7 +56,7 @@ TEST(TextPrinterInvariantsTest, LaidOutCharactersNeverOverlapAndStayOnThePage)
             for (std::size_t i = 0; i < fragments.size(); ++i) {
                 const Fragment& f = fragments[i];
                 ASSERT_GE(f.line, 1) << "seed " << seed;
-                ASSERT_LE(f.line, g.lines) << "seed " << seed;
+                ASSERT_LE(f.line, job.lineCount(page)) << "seed " << seed;
                 ASSERT_FALSE(f.text.isEmpty()) << "seed " << seed;
                 ASSERT_GE(f.x, 0) << "seed " << seed;
                 ASSERT_LT(f.x + (f.text.size() - 1) * f.cellWidth, gridWidth(g)) << "seed " << seed;
@@ -75,8 +78,12 @@ TEST(TextPrinterInvariantsTest, PlainTextHasTheFixedShapeOfThePages)
         const PrintJob job = randomJob(rng, false);
         const QStringList pages = renderPlainText(job).split(QLatin1Char('\f'));
         ASSERT_EQ(pages.size(), job.pageCount()) << "seed " << seed;
-        for (const QString& page : pages) {
-            ASSERT_EQ(page.count(QLatin1Char('\n')), job.geometry().lines) << "seed " << seed;
+        for (int p = 0; p < job.pageCount(); ++p) {
+            const QString& page = pages[p];
+            int lowest = 0;
+            for (const PrintRequest& r : job.requests(p))
+                lowest = std::max<int>(lowest, r.line);
+            ASSERT_EQ(page.count(QLatin1Char('\n')), std::max(job.geometry().lines, lowest)) << "seed " << seed;
             ASSERT_TRUE(page.endsWith(QLatin1Char('\n'))) << "seed " << seed;
             for (const QString& line : page.split(QLatin1Char('\n'))) {
                 ASSERT_LE(line.size(), job.geometry().columns) << "seed " << seed;
@@ -93,10 +100,9 @@ TEST(TextPrinterInvariantsTest, LayoutAgreesWithPlainTextAtTheDefaultPitch)
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
         const PrintJob job = randomJob(rng, true);
-        const PageGeometry& g = job.geometry();
         QString fromLayout;
         for (int page = 0; page < job.pageCount(); ++page) {
-            std::vector<QString> lines(static_cast<std::size_t>(g.lines));
+            std::vector<QString> lines(static_cast<std::size_t>(job.lineCount(page)));
             for (const Fragment& f : layoutPage(job, page)) {
                 QString& l = lines[static_cast<std::size_t>(f.line - 1)];
                 const int column = f.x / f.cellWidth;

@@ -72,7 +72,9 @@ const std::vector<LayoutCase>& layoutCases()
         // Condensed characters are narrower, so more of them fit before the edge.
         {"CondensedTextFitsMoreBeforeTheEdge", 10, 5, [](PrintJob& j) { j.print(6, 4, u"0123456789", Pitch20); },
          {{6, 3 * Inch / 10, Inch / 20, "0123"}}},
-        {"LinesBelowThePageAreNotLaidOut", 10, 80, [](PrintJob& j) { j.print(11, 1, u"below"); }, {}},
+        // Continuous paper: a line below the form's last one is printed all the same.
+        {"LinesBelowThePageAreLaidOut", 10, 80, [](PrintJob& j) { j.print(13, 1, u"below"); },
+         {{13, 0, Inch / 10, "below"}}},
         {"ControlCharactersPrintAsSpaces", 10, 80, [](PrintJob& j) { j.print(7, 1, u"A\x1B" u"E\r\nB"); },
          {{7, 0, Inch / 10, "A E  B"}}},
         {"LinesComeOutInOrder", 10, 80,

@@ -145,6 +145,42 @@ TEST(TextPrinterPdfTest, EveryJobPageIsAPdfPage)
     EXPECT_EQ(page2.simplified(), QStringLiteral("dois"));
 }
 
+// A page that runs on past the form's last line goes on a continuation sheet
+// of the same size, its lines counted from the sheet's top; the next page
+// starts on a sheet of its own.
+TEST(TextPrinterPdfTest, LinesBelowTheFormGoOnAContinuationSheet)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;   // 72 lines at 6 lpi
+    job.print(72, 21, u"ULTIMA");
+    job.print(75, 21, u"CONTINUA");
+    job.print(144, 21, u"FIM");
+    job.print(145, 21, u"TERCEIRA");
+    job.newPage();
+    job.print(1, 21, u"SEGUINTE");
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    writePdfFile(job, pdf);
+
+    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+4\n)")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+648 x 900 pts)")))) << info.toStdString();
+    struct Sheet { int number; const char* text; int line; };
+    for (const Sheet& s : {Sheet{1, "ULTIMA", 72}, Sheet{2, "CONTINUA", 3}, Sheet{2, "FIM", 72}, Sheet{3, "TERCEIRA", 1},
+                           Sheet{4, "SEGUINTE", 1}}) {
+        SCOPED_TRACE(s.text);
+        const QString n = QString::number(s.number);
+        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), n,
+                                                               QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
+        const QRegularExpression re(QStringLiteral(R"re(yMin="([\d.]+)"[^>]*>%1</word>)re").arg(QLatin1String(s.text)));
+        const auto m = re.match(html);
+        ASSERT_TRUE(m.hasMatch()) << html.toStdString();
+        const double top = Margin + (s.line - 1) * Pt / 6;
+        EXPECT_GT(m.captured(1).toDouble(), top - 0.5);
+        EXPECT_LT(m.captured(1).toDouble(), top + Pt / 6);
+    }
+}
+
 TEST(TextPrinterPdfTest, UnwritablePathLeavesNothing)
 {
     QTemporaryDir dir;
@@ -221,6 +257,31 @@ TEST(TextPrinterPrinterTest, SendsOnlyTheChosenPageRange)
     const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
                                                            QStringLiteral("-")});
     EXPECT_EQ(text.simplified(), QStringLiteral("dois tres")) << text.toStdString();
+}
+
+// Continuation sheets go to the printer as pages of their own, and a page
+// range (in job pages) takes a page with all its sheets.
+TEST(TextPrinterPrinterTest, ContinuationSheetsArePrintedWithTheirPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;
+    job.print(1, 1, u"um");
+    job.newPage();
+    job.print(1, 1, u"dois");
+    job.print(80, 1, u"doiscont");
+    job.newPage();
+    job.print(1, 1, u"tres");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("sheets.pdf")));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    ASSERT_TRUE(printPages(job, printer));
+    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
+                                                           QStringLiteral("-")});
+    EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << text.toStdString();
+    EXPECT_EQ(text.simplified(), QStringLiteral("dois \fdoiscont \f").simplified()) << text.toStdString();
 }
 
 TEST(TextPrinterPrinterTest, CancelStopsSending)

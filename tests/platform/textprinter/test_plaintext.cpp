@@ -51,7 +51,15 @@ const std::vector<TextCase>& textCases()
          },
          "ABxyEFG\n"},
         {"CharactersPastTheLastColumnAreCut", 1, 5, [](PrintJob& j) { j.print(1, 4, u"0123"); }, "   01\n"},
-        {"LinesBelowThePageAreLeftOut", 2, 10, [](PrintJob& j) { j.print(3, 1, u"lost"); }, "\n\n"},
+        // The page runs on down to its lowest line; the next page has its own length again.
+        {"LinesBelowThePageFollowOnTheSamePage", 2, 10,
+         [](PrintJob& j) {
+             j.print(4, 2, u"kept");
+             j.print(1, 1, u"top");
+             j.newPage();
+             j.print(1, 1, u"p2");
+         },
+         "top\n\n\n kept\n\fp2\n\n"},
         {"PagesAfterTheFirstStartWithFormFeed", 2, 10,
          [](PrintJob& j) {
              j.print(1, 1, u"p1");

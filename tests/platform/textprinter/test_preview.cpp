@@ -1,6 +1,7 @@
 // Preview window on the offscreen platform, driven with QTest.
 #include "vargo/textprinter/previewdialog.h"
 #include "vargo/textprinter/rdprint.h"
+#include "vargo/textprinter/textprintererror.h"
 
 #include <QApplication>
 #include <QDir>
@@ -119,6 +120,78 @@ TEST(TextPrinterPreviewTest, NavigatesPagesAndZooms)
 
     QTest::mouseClick(child<QPushButton>(dialog, "B_Sair"), Qt::LeftButton);
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// A page that runs on past the form's last line shows its continuation sheet
+// under the first one, with what was printed below the form drawn on it.
+TEST(TextPrinterPreviewTest, ContinuationSheetShowsBelowThePage)
+{
+    PageGeometry g;
+    g.lines = 12;
+    g.columns = 40;
+    g.defaultCpi = 10;
+    PrintJob job(g);
+    job.print(1, 1, u"TOPO");
+    job.print(20, 1, u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", Bold);   // line 8 of sheet 2
+    job.newPage();
+    job.print(1, 1, u"SEGUNDA");
+    PreviewDialog dialog(job, {}, Qt::white);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* label = child<QLabel>(dialog, "L_Pagina");
+    auto* page = child<QWidget>(dialog, "PaginaPreview");
+    ASSERT_TRUE(label && page);
+    EXPECT_EQ(label->text(), QStringLiteral("Página 1 de 2 (2 folhas)"));
+    const double sheet = 2.0 * dialog.logicalDpiY();   // 12 lines at 6 lpi
+    EXPECT_NEAR(page->height() - 24 - 12, 2 * sheet, 2.0);
+
+    // Dark pixels in the band of line 20 (line 8 of the second sheet), none in
+    // the same band of the first sheet, which has nothing on its line 8.
+    const QImage image = page->grab().toImage();
+    auto darkIn = [&](double top) {
+        int dark = 0;
+        for (int y = int(top); y < int(top + dialog.logicalDpiY() / 6); ++y)
+            for (int x = 12; x < image.width() - 12; ++x)
+                if (qGray(image.pixel(x, y)) < 100)
+                    ++dark;
+        return dark;
+    };
+    const double line8 = 7 * dialog.logicalDpiY() / 6;
+    EXPECT_GT(darkIn(12 + sheet + 12 + line8), 200);
+    EXPECT_EQ(darkIn(12 + line8), 0);
+
+    QTest::keyClick(&dialog, Qt::Key_PageDown);
+    EXPECT_EQ(label->text(), QStringLiteral("Página 2 de 2"));
+    EXPECT_NEAR(page->height() - 24, sheet, 2.0);
+}
+
+// A failed run's job is discarded: no preview comes up, no file is written,
+// and the component is ready for the next job.
+TEST(TextPrinterPreviewTest, DescartarEndsTheJobWithoutAnyOutput)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (bool preview : {true, false}) {
+        SCOPED_TRACE(preview ? "preview" : "file");
+        TRDprint rd;
+        rd.OpcoesPreview.Preview = preview;
+        rd.setSaida(TRDprint::Saida::ArquivoTexto, dir.filePath(QStringLiteral("discarded.txt")));
+        int previews = 0;
+        QObject::connect(&rd, &TRDprint::previewAberto, [&](PreviewDialog* d) {
+            ++previews;
+            QTimer::singleShot(0, d, &QDialog::reject);
+        });
+        rd.Abrir();
+        rd.Imp(1, 1, QStringLiteral("parcial"));
+        rd.Descartar();
+        EXPECT_FALSE(rd.aberto());
+        EXPECT_EQ(previews, 0);
+        EXPECT_TRUE(QDir(dir.path()).isEmpty());
+        ASSERT_NE(rd.trabalho(), nullptr);
+        EXPECT_EQ(rd.trabalho()->requestCount(), 1u);
+        EXPECT_NO_THROW(rd.Descartar());
+        EXPECT_THROW(rd.Imp(1, 1, QStringLiteral("x")), TextPrinterError);
+    }
 }
 
 TEST(TextPrinterPreviewTest, ComponentShowsPreviewInsteadOfWriting)

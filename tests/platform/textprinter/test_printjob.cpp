@@ -141,6 +141,28 @@ TEST(TextPrinterModelTest, PrintReportsWhetherTheRequestWasKept)
     EXPECT_FALSE(job.print(1, 1, u""));
 }
 
+// Continuous paper: a page runs on down to its lowest kept request; requests
+// that were dropped do not lengthen it, and each page counts on its own.
+TEST(TextPrinterModelTest, PageLineCountRunsOnToTheLowestRequest)
+{
+    PrintJob job(geometry(10, 20, 10));
+    job.print(5, 1, u"inside");            // page 0: the form's 10 lines
+    job.newPage();
+    job.print(14, 1, u"below");            // page 1: runs on to line 14
+    job.print(3, 1, u"above");
+    job.print(1000, 1, u"dropped line");
+    job.print(20, 21, u"dropped column");
+    job.print(30, 1, u"");
+    job.newPage();
+    job.print(999, 20, u"X");              // page 2: the last accepted line
+    job.newPage();                         // page 3: nothing printed
+    EXPECT_EQ(job.lineCount(0), 10);
+    EXPECT_EQ(job.lineCount(1), 14);
+    EXPECT_EQ(job.lineCount(2), 999);
+    EXPECT_EQ(job.lineCount(3), 10);
+    EXPECT_EQ(job.lineCount(4), 0) << "no such page";
+}
+
 TEST(TextPrinterModelTest, BadGeometryIsRefusedWithItsPropertyName)
 {
     struct Bad {

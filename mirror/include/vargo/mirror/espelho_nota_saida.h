@@ -19,6 +19,7 @@
 #include "vargo/db/query.h"
 #include "vargo/textprinter/rdprint.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <utility>
@@ -91,6 +92,12 @@ public:
 
     /// Printed by the Corantil layout on every page footer.
     double FNumeroRodape = 0;
+
+    /// Left by each run for the host: the numbers (NOTA_SAIDA) of the
+    /// invoices whose item lines ran past the form's item area, so that they
+    /// printed over the fixed boxes below it (single-page layouts only), in
+    /// print order. Emptied when a run starts.
+    QList<qint64> NotasExcedentes;
 };
 
 } // namespace vargo::mirror

@@ -31,8 +31,8 @@ int columnX(const PageGeometry& geometry, int column);
 // Width of the page's grid in UnitsPerInch.
 int gridWidth(const PageGeometry& geometry);
 
-// The page as the physical outputs print it: lines 1..geometry.lines, sorted by
-// line and then by x. A later request hides every earlier character whose cell
+// The page as the physical outputs print it: lines 1..job.lineCount(page)
+// (past the form's last line when the page runs on), sorted by line and then by x. A later request hides every earlier character whose cell
 // it touches, so nothing is struck twice; characters whose cells start at or
 // past the right edge of the grid are cut. Control characters print as spaces.
 std::vector<Fragment> layoutPage(const PrintJob& job, int page);

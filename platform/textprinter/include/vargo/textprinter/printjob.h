@@ -39,6 +39,11 @@ static_assert(sizeof(PrintRequest) == 16, "print requests are meant to stay comp
 
 // A print job: pages of print requests in the order they were made.
 // No drawing here; the outputs read the pages back.
+//
+// Requests are accepted on lines 1..999 whatever the form's length. A request
+// below the form's last line is kept: the job prints on continuous paper, so
+// such a page simply runs on past its form (see lineCount) and every output
+// shows those lines (outputs.h says how each one does).
 class PrintJob {
 public:
     static constexpr int MaxLine = 999;
@@ -59,6 +64,9 @@ public:
     void newPage();
 
     int pageCount() const { return static_cast<int>(m_pageStarts.size()); }
+    // Lines page `page` takes: the form's lines, or down to its lowest request
+    // when that lies below the form (0 for a page that does not exist).
+    int lineCount(int page) const;
     std::span<const PrintRequest> requests(int page) const;
     std::size_t requestCount() const { return m_requests.size(); }
     QStringView text(const PrintRequest& request) const;
@@ -73,6 +81,7 @@ private:
     PageGeometry m_geometry;
     std::vector<PrintRequest> m_requests;
     std::vector<std::uint32_t> m_pageStarts;  // index of each page's first request
+    std::vector<std::uint16_t> m_pageLastLines;  // lowest line printed on each page
     std::u16string m_texts;
 };
 

@@ -100,6 +100,11 @@ public:
     // Ends the job and shows or sends it. Does nothing when no job is open.
     // Output errors throw TextPrinterError; the job is closed all the same.
     void Fechar();
+    // Ends the job without showing or sending it: for a run that failed, so
+    // that neither a preview nor a printer nor a file gets part of its pages.
+    // The job stays readable through trabalho(). Does nothing when no job is
+    // open.
+    void Descartar();
 
     bool aberto() const { return m_open; }
     // The open job, or the last closed one; null before the first Abrir.
