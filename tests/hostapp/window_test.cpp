@@ -1,6 +1,7 @@
 // The host's main window and session on a demo database, in-process: the
 // session company the host makes current is the one the library works for.
 
+#include "C_PesquisaGlobal5.h"
 #include "host_session.h"
 #include "main_window.h"
 #include "vargo/db/query.h"
@@ -76,6 +77,14 @@ TEST_F(HostWindow, StatusBarListsThePermittedCompaniesAndSwitchesTheSession)
     emit c->activated(i);
     EXPECT_EQ(session->company(), std::optional<int>(5));
     EXPECT_EQ(libraryCompany(), QStringLiteral("5"));
+}
+
+// The host and the library it loads share one copy of each module: the
+// search window the library created at load time is the one the host sees.
+TEST_F(HostWindow, HostAndLibraryShareOneCopyOfEachModule)
+{
+    ASSERT_NE(F_PesquisaGlobal5, nullptr);
+    EXPECT_NE(F_PesquisaGlobal5->findChild<QWidget*>(QStringLiteral("DBGrid1")), nullptr);
 }
 
 TEST_F(HostWindow, ACompanyTheUserMayNotUseIsRefusedAndTheCurrentOneStays)
