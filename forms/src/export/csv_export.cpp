@@ -1,6 +1,10 @@
 // The ";"-separated export: UTF-8 with a byte-order mark, CR LF after every
 // line, every field followed by ";" and ";" taken out of the values (they
-// are not quoted, so a ";" inside one would shift the columns).
+// are not quoted, so a ";" inside one would shift the columns). For the same
+// reason a line break inside a value (CR LF, CR or LF) becomes one blank: it
+// would split the row in two. A text that a spreadsheet would take for a
+// formula (first character "=", "+", "-", "@" or a tab) gets a leading "'",
+// as the OWASP guidance on CSV injection recommends; numbers keep their sign.
 
 #include "vargo/forms/report_export.h"
 
@@ -8,6 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include <string_view>
 
 namespace vargo::forms::exporta {
 
@@ -44,13 +50,55 @@ std::vector<CsvColumn> parseCsvColumns(const QString& json, bool* missingMember)
 
 namespace {
 
-void stripSemicolons(std::string& s, size_t from)
+bool isNumber(ColumnType t)
+{
+    switch (t) {
+    case ColumnType::SmallInt:
+    case ColumnType::Integer:
+    case ColumnType::LargeInt:
+    case ColumnType::Float:
+    case ColumnType::Currency:
+    case ColumnType::Bcd: return true;
+    default: return false;
+    }
+}
+
+// The text of a number as text() writes it: sign, digits, separators, exponent.
+bool readsAsNumber(std::string_view v)
+{
+    bool digit = false;
+    for (char c : v) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c != '-' && c != '+' && c != ',' && c != '.' && c != 'E' && c != 'e')
+            return false;
+    }
+    return digit;
+}
+
+// The value appended to s from `from` on, made safe for one field of a line.
+void cleanField(std::string& s, size_t from, bool numberColumn)
 {
     size_t w = from;
-    for (size_t r = from; r < s.size(); ++r)
-        if (s[r] != ';')
-            s[w++] = s[r];
+    for (size_t r = from; r < s.size(); ++r) {
+        const char c = s[r];
+        if (c == ';')
+            continue;
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && r + 1 < s.size() && s[r + 1] == '\n')
+                ++r;
+            s[w++] = ' ';
+            continue;
+        }
+        s[w++] = c;
+    }
     s.resize(w);
+    if (w > from) {
+        const char first = s[from];
+        const bool formula = first == '=' || first == '+' || first == '-' || first == '@' || first == '\t';
+        if (formula && !(numberColumn && readsAsNumber(std::string_view(s).substr(from))))
+            s.insert(from, 1, '\'');
+    }
 }
 
 } // namespace
@@ -96,7 +144,7 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
             const size_t start = buf.size();
             if (!rows.isNull(c))
                 rows.appendUtf8(c, buf);
-            stripSemicolons(buf, start);
+            cleanField(buf, start, isNumber(columns[static_cast<size_t>(c)].type));
             buf += ';';
         }
         buf += "\r\n";

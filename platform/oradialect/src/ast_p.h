@@ -43,6 +43,7 @@ struct Expr {
         Func,      // names: function name parts; args; over; distinct; starArg
         Unary,     // text: "-", "+", "NOT"; args[0]
         Binary,    // text: operator ("AND", "OR", "=", "<>", "+", "||", ...); args[0], args[1]
+                   // (AND and OR: two or more args, one node for a whole run)
         Between,   // args: value, low, high; negated
         In,        // args[0] value, args[1..] list, or query; negated
         Like,      // args: value, pattern[, escape]; negated
@@ -113,7 +114,7 @@ struct Query {
     int pos = 0;
     SelectBlock select;           // Select
     std::string op;               // SetOp: "UNION", "UNION ALL", "MINUS", "INTERSECT"
-    QueryPtr left, right;         // SetOp
+    std::vector<QueryPtr> members; // SetOp: two or more, combined left to right; one node for a run of one operator
     std::vector<OrderItem> orderBy;
     long long limit = -1;         // set by the ROWNUM pass
     ExprPtr limitExpr;            // set by the ROWNUM pass for "ROWNUM <= :n"; wins over limit

@@ -34,6 +34,8 @@ void civilFromDays(long z, int& y, int& m, int& d)
 }
 
 const long kEpochOffset = 25569; // 1970-01-01 in days since 1899-12-30
+const double kFirstDay = -693593;  // 0001-01-01 in days since 1899-12-30
+const double kEndDay = 2958466;    // 10000-01-01: the first day past the range
 
 // Month and day names follow the sessions' Brazilian Portuguese language setting.
 const char* const kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
@@ -110,8 +112,15 @@ int daysInMonth(int year, int month)
     return n[(month - 1) % 12];
 }
 
+DateRangeError::DateRangeError()
+    : std::runtime_error("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")
+{
+}
+
 DateParts splitDays(double days)
 {
+    if (!(days >= kFirstDay && days < kEndDay)) // also false for NaN
+        throw DateRangeError();
     DateParts p;
     double whole = std::floor(days);
     long secs = std::lround((days - whole) * 86400.0);
@@ -120,6 +129,8 @@ DateParts splitDays(double days)
         whole += 1;
     }
     civilFromDays(long(whole) - kEpochOffset, p.year, p.month, p.day);
+    if (p.year > 9999) // the last second of 9999 rounded up
+        throw DateRangeError();
     p.hour = int(secs / 3600);
     p.minute = int(secs / 60 % 60);
     p.second = int(secs % 60);
@@ -128,6 +139,8 @@ DateParts splitDays(double days)
 
 double joinDays(const DateParts& p)
 {
+    if (p.year < 1 || p.year > 9999 || p.month < 1 || p.month > 12)
+        throw DateRangeError();
     const long d = daysFromCivil(p.year, unsigned(p.month), unsigned(p.day)) + kEpochOffset;
     return double(d) + (p.hour * 3600 + p.minute * 60 + p.second) / 86400.0;
 }
@@ -348,6 +361,8 @@ std::optional<double> parseDate(std::string_view text, std::string_view mask, do
         return fail("ORA-01830: date format picture ends before converting entire input string");
     if (twelve)
         p.hour = (p.hour % 12) + (pm ? 12 : 0);
+    if (p.year < 1) // year 0000 read from the text
+        return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     if (p.day > daysInMonth(p.year, p.month))
         return fail("ORA-01839: date not valid for month specified");
     return joinDays(p);

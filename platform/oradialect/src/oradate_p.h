@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,13 @@ namespace vargo::ora {
 // Dates are REAL days since 1899-12-30; the fraction is the time of day.
 struct DateParts {
     int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0;
+};
+
+// Dates run from 0001-01-01 to 9999-12-31 as Oracle's DATE does up to 9999;
+// years before 1 (Oracle's BC dates) are not kept. splitDays and joinDays
+// throw DateRangeError (ORA-01841) for a day or a year outside that span.
+struct DateRangeError : std::runtime_error {
+    DateRangeError();
 };
 
 DateParts splitDays(double days);

@@ -298,9 +298,29 @@ std::optional<double> parseNumber(std::string_view text)
         s.insert(s.begin(), '0');
     else if (s.size() > 1 && s[0] == '-' && s[1] == '.')
         s.insert(s.begin() + 1, '0');
+    // Digits, one point and an exponent only: from_chars would also take
+    // "inf", "nan" and "infinity", which are no Oracle numbers.
+    const size_t first = s[0] == '-' ? 1 : 0;
+    if (first >= s.size() || s[first] < '0' || s[first] > '9')
+        return std::nullopt;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '-' || c == '+'))
+            return std::nullopt;
     double v = 0;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (r.ec != std::errc() || r.ptr != s.data() + s.size())
+    if (r.ptr != s.data() + s.size())
+        return std::nullopt;
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small reads as zero; too large is an infinity the caller
+        // reports as Oracle's numeric overflow.
+        const size_t e = s.find_first_of("eE");
+        const bool tiny = e != std::string::npos && e + 1 < s.size() && s[e + 1] == '-';
+        const bool negative = s[0] == '-';
+        if (tiny)
+            return negative ? -0.0 : 0.0;
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    if (r.ec != std::errc())
         return std::nullopt;
     return v;
 }

@@ -95,7 +95,8 @@ private:
                 d = std::max(d, e->depth);
         };
         if (q.kind == Query::SetOp) {
-            d = std::max(q.left->depth, q.right->depth);
+            for (const auto& m : q.members)
+                d = std::max(d, m->depth);
         } else {
             for (const auto& it : q.select.items)
                 take(it.expr);
@@ -357,6 +358,7 @@ private:
             } while (accept(","));
         }
         QueryPtr left = queryTerm();
+        bool chained = false; // left is a set operation built by this loop
         for (;;) {
             std::string op;
             const int pos = peek().pos;
@@ -368,14 +370,22 @@ private:
                 op = "INTERSECT";
             else
                 break;
+            if (left->kind == Query::SetOp && left->op == op && chained) {
+                // A run of one operator is one node, however long the list
+                // (generated statements have thousands of UNION ALL branches).
+                left->members.push_back(queryTerm());
+                sealQuery(*left);
+                continue;
+            }
             auto q = std::make_unique<Query>();
             q->kind = Query::SetOp;
             q->pos = pos;
             q->op = op;
-            q->left = std::move(left);
-            q->right = queryTerm();
+            q->members.push_back(std::move(left));
+            q->members.push_back(queryTerm());
             sealQuery(*q);
             left = std::move(q);
+            chained = true;
         }
         if (peek().isWord("ORDER")) {
             // The ORDER BY of a parenthesised member was parsed with it; this one
@@ -594,24 +604,36 @@ private:
         return orExpr();
     }
 
+    // A run of OR (or AND) terms is one node with all the terms as arguments:
+    // the long condition lists of generated statements cost no depth.
     ExprPtr orExpr()
     {
         ExprPtr l = andExpr();
+        if (!peek().isWord("OR"))
+            return l;
+        auto e = std::make_unique<Expr>(Expr::Binary, l->pos);
+        e->text = "OR";
+        e->args.push_back(std::move(l));
         while (peek().isWord("OR")) {
-            const int pos = next().pos;
-            l = binary("OR", std::move(l), andExpr(), pos);
+            next();
+            e->args.push_back(andExpr());
         }
-        return l;
+        return seal(std::move(e));
     }
 
     ExprPtr andExpr()
     {
         ExprPtr l = notExpr();
+        if (!peek().isWord("AND"))
+            return l;
+        auto e = std::make_unique<Expr>(Expr::Binary, l->pos);
+        e->text = "AND";
+        e->args.push_back(std::move(l));
         while (peek().isWord("AND")) {
-            const int pos = next().pos;
-            l = binary("AND", std::move(l), notExpr(), pos);
+            next();
+            e->args.push_back(notExpr());
         }
-        return l;
+        return seal(std::move(e));
     }
 
     ExprPtr notExpr()
@@ -1028,10 +1050,8 @@ QueryPtr cloneQuery(const Query& q)
     if (q.limitExpr)
         c->limitExpr = q.limitExpr->clone();
     c->depth = q.depth;
-    if (q.left)
-        c->left = cloneQuery(*q.left);
-    if (q.right)
-        c->right = cloneQuery(*q.right);
+    for (const auto& m : q.members)
+        c->members.push_back(cloneQuery(*m));
     for (const auto& o : q.orderBy)
         c->orderBy.push_back(OrderItem{o.expr->clone(), o.desc, o.nulls});
     for (const auto& ct : q.with)

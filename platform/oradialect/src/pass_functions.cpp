@@ -226,9 +226,13 @@ struct FunctionFn {
                 e = std::move(f);
             } else if (e->text == "||") {
                 // Flattened into one call; the runtime treats NULL as empty text.
+                // SQLite takes at most 127 arguments per call: a longer run
+                // keeps its first part as a call of its own.
+                constexpr size_t kMaxArgs = 100;
                 auto f = func("ORA_CONCAT", e->pos);
                 for (auto& a : e->args) {
-                    if (a->kind == Expr::Func && a->text == "ORA_CONCAT") {
+                    if (a->kind == Expr::Func && a->text == "ORA_CONCAT" &&
+                        f->args.size() + a->args.size() < kMaxArgs) {
                         for (auto& x : a->args)
                             f->args.push_back(std::move(x));
                     } else {

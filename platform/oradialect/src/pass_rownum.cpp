@@ -89,26 +89,23 @@ void splitAnd(ExprPtr e, std::vector<ExprPtr>& out)
     if (!e)
         return;
     if (e->kind == Expr::Binary && e->text == "AND") {
-        splitAnd(std::move(e->args[0]), out);
-        splitAnd(std::move(e->args[1]), out);
+        for (auto& a : e->args)
+            splitAnd(std::move(a), out);
         return;
     }
     out.push_back(std::move(e));
 }
 
+// One AND node over all the parts (a long list stays one level deep).
 ExprPtr joinAnd(std::vector<ExprPtr>& parts)
 {
     ExprPtr r;
-    for (auto& p : parts) {
-        if (!r) {
-            r = std::move(p);
-            continue;
-        }
-        auto a = std::make_unique<Expr>(Expr::Binary, p->pos);
-        a->text = "AND";
-        a->args.push_back(std::move(r));
-        a->args.push_back(std::move(p));
-        r = std::move(a);
+    if (parts.size() == 1) {
+        r = std::move(parts[0]);
+    } else if (!parts.empty()) {
+        r = std::make_unique<Expr>(Expr::Binary, parts[1]->pos);
+        r->text = "AND";
+        r->args = std::move(parts);
     }
     parts.clear();
     return r;
@@ -281,8 +278,8 @@ struct JoinColumns {
     void visitQuery(Query& q, std::vector<std::set<std::string>>& scopes)
     {
         if (q.kind == Query::SetOp) {
-            visitQuery(*q.left, scopes);
-            visitQuery(*q.right, scopes);
+            for (auto& m : q.members)
+                visitQuery(*m, scopes);
             return;
         }
         std::set<std::string> own;

@@ -97,8 +97,8 @@ void rewriteConjuncts(ExprPtr& e)
     if (!e)
         return;
     if (e->kind == Expr::Binary && e->text == "AND") {
-        rewriteConjuncts(e->args[0]);
-        rewriteConjuncts(e->args[1]);
+        for (auto& a : e->args)
+            rewriteConjuncts(a);
         return;
     }
     if (!convertible(*e))

@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -114,6 +115,11 @@ char32_t toLower(char32_t c)
 
 // ---- argument and result helpers ----------------------------------------
 
+// A VARCHAR2 in SQL holds at most 4000 bytes. Text functions run inside SQL
+// statements here, so their results are bounded by that limit (PL/SQL's
+// 32,767 does not apply: a procedure call's arguments are evaluated by SQL).
+constexpr size_t kMaxText = 4000;
+
 bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
 // Oracle's implicit conversion to text; the empty string is NULL.
@@ -136,13 +142,32 @@ struct SqlError {
     std::string message;
 };
 
-// Oracle's implicit conversion to a number; a text that is not one is ORA-01722.
+[[noreturn]] void tooLong() { throw SqlError{"ORA-01489: result of string concatenation is too long"}; }
+
+// An integer argument (length, position, occurrence, places) as Oracle takes
+// it: truncated. Values beyond any length a function can reach saturate, so
+// they behave as "very large" without overflowing. x is finite.
+long long wholeOf(double x)
+{
+    constexpr double kLimit = 1e15;
+    const double t = std::trunc(x);
+    if (t > kLimit)
+        return (long long)kLimit;
+    if (t < -kLimit)
+        return -(long long)kLimit;
+    return (long long)t;
+}
+
+// Oracle's implicit conversion to a number; a text that is not one is
+// ORA-01722. An infinity (a SQLite REAL that overflowed, or "1e999") is
+// beyond any Oracle NUMBER: ORA-01426.
 std::optional<double> numberOf(sqlite3_value* v)
 {
+    double x = 0;
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL: return std::nullopt;
     case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return sqlite3_value_double(v);
+    case SQLITE_FLOAT: x = sqlite3_value_double(v); break;
     default: {
         const int n = sqlite3_value_bytes(v);
         if (n == 0)
@@ -150,9 +175,12 @@ std::optional<double> numberOf(sqlite3_value* v)
         auto r = parseNumber(std::string_view(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(n)));
         if (!r)
             throw SqlError{"ORA-01722: invalid number"};
-        return r;
+        x = *r;
     }
     }
+    if (!std::isfinite(x))
+        throw SqlError{"ORA-01426: numeric overflow"};
+    return x;
 }
 
 void resultText(sqlite3_context* ctx, const std::string& s)
@@ -226,43 +254,66 @@ void fDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
 void fConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     std::string s;
-    for (int i = 0; i < argc; ++i)
-        if (auto t = textOf(argv[i]))
+    for (int i = 0; i < argc; ++i) {
+        if (auto t = textOf(argv[i])) {
+            if (s.size() + t->size() > kMaxText)
+                tooLong();
             s += *t;
+        }
+    }
     resultText(ctx, s);
 }
 
-bool likeMatch(const std::u32string& s, size_t si, const std::u32string& p, size_t pi, char32_t esc, bool hasEsc)
+// A LIKE pattern read once: literal characters, "_" (one character) and "%"
+// (any run, consecutive ones merged).
+struct LikeToken {
+    enum Kind { Char, One, Any } kind;
+    char32_t c = 0;
+};
+
+std::vector<LikeToken> likePattern(const std::u32string& p, char32_t esc, bool hasEsc)
 {
-    while (pi < p.size()) {
-        char32_t c = p[pi];
+    std::vector<LikeToken> out;
+    for (size_t i = 0; i < p.size(); ++i) {
+        const char32_t c = p[i];
         if (hasEsc && c == esc) {
-            if (pi + 1 >= p.size())
+            if (i + 1 >= p.size())
                 throw SqlError{"ORA-01424: missing or illegal character following the escape character"};
-            if (si >= s.size() || s[si] != p[pi + 1])
-                return false;
-            ++si;
-            pi += 2;
-            continue;
+            out.push_back({LikeToken::Char, p[++i]});
+        } else if (c == U'%') {
+            if (out.empty() || out.back().kind != LikeToken::Any)
+                out.push_back({LikeToken::Any, 0});
+        } else {
+            out.push_back({c == U'_' ? LikeToken::One : LikeToken::Char, c});
         }
-        if (c == U'%') {
-            while (pi < p.size() && p[pi] == U'%')
-                ++pi;
-            if (pi == p.size())
-                return true;
-            for (size_t k = si; k <= s.size(); ++k)
-                if (likeMatch(s, k, p, pi, esc, hasEsc))
-                    return true;
-            return false;
-        }
-        if (si >= s.size())
-            return false;
-        if (c != U'_' && c != s[si])
-            return false;
-        ++si;
-        ++pi;
     }
-    return si == s.size();
+    return out;
+}
+
+// Matching without recursion: on a mismatch only the latest "%" takes one more
+// character, which finds a match whenever one exists. Time is bounded by
+// text length times pattern length, whatever the pattern.
+bool likeMatch(const std::u32string& s, const std::vector<LikeToken>& p)
+{
+    size_t si = 0, pi = 0;
+    size_t starP = std::string::npos, starS = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && p[pi].kind == LikeToken::Any) {
+            starP = pi++;
+            starS = si;
+        } else if (pi < p.size() && (p[pi].kind == LikeToken::One || p[pi].c == s[si])) {
+            ++si;
+            ++pi;
+        } else if (starP != std::string::npos) {
+            pi = starP + 1;
+            si = ++starS;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi].kind == LikeToken::Any)
+        ++pi;
+    return pi == p.size();
 }
 
 void fLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -283,7 +334,7 @@ void fLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         esc = ed[0];
         hasEsc = true;
     }
-    sqlite3_result_int(ctx, likeMatch(decode(*v), 0, decode(*p), 0, esc, hasEsc) ? 1 : 0);
+    sqlite3_result_int(ctx, likeMatch(decode(*v), likePattern(decode(*p), esc, hasEsc)) ? 1 : 0);
 }
 
 // ROUND and TRUNC: a text second argument is a date unit, otherwise a number of places.
@@ -309,7 +360,8 @@ void fRoundTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         auto n = numberOf(argv[1]);
         if (!n)
             return sqlite3_result_null(ctx);
-        places = int(*n);
+        // Beyond a thousand places either way every double is unchanged or zero.
+        places = int(std::clamp(wholeOf(*n), -1000LL, 1000LL));
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && places >= 0)
         return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]));
@@ -324,10 +376,19 @@ void fMod(sqlite3_context* ctx, int, sqlite3_value** argv)
         return sqlite3_result_null(ctx);
     if (*n == 0)
         return resultNumber(ctx, *m);
-    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER)
-        return sqlite3_result_int64(ctx, sqlite3_value_int64(argv[0]) % sqlite3_value_int64(argv[1]));
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        // Any integer is a multiple of -1; the smallest one % -1 would trap.
+        return sqlite3_result_int64(ctx, b == -1 ? 0 : a % b);
+    }
+    const double ratio = *m / *n;
+    if (!(std::fabs(ratio) < 1e15)) {
+        // The quotient has no fraction digits a double could show: the exact
+        // remainder of the binary values, with the sign of m as Oracle's.
+        return resultNumber(ctx, std::fmod(*m, *n));
+    }
     // m - n * TRUNC(m / n), on decimal digits so MOD(5.2, 0.1) is 0 as in Oracle.
-    const double q = truncDecimal(roundDecimal(*m / *n, 12), 0);
+    const double q = truncDecimal(roundDecimal(ratio, 12), 0);
     resultNumber(ctx, roundDecimal(*m - *n * q, 12));
 }
 
@@ -361,6 +422,9 @@ void fPower(sqlite3_context* ctx, int, sqlite3_value** argv)
     auto y = numberOf(argv[1]);
     if (!x || !y)
         return sqlite3_result_null(ctx);
+    // A negative base needs a whole exponent, and zero has no negative power.
+    if ((*x < 0 && *y != std::trunc(*y)) || (*x == 0 && *y < 0))
+        throw SqlError{"ORA-01428: argument is out of range"};
     resultNumber(ctx, std::pow(*x, *y));
 }
 
@@ -382,12 +446,14 @@ void fToChar(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (isDateMask(*mask)) {
         auto s = formatDate(*x, *mask);
         if (!s)
-            throw SqlError{"ORA-01821: date format not recognized: " + *mask};
+            throw SqlError{"ORA-01821: date format not recognized: " + mask->substr(0, 100)};
+        if (s->size() > kMaxText)
+            throw SqlError{"ORA-01801: date format is too long for internal buffer"};
         return resultText(ctx, *s);
     }
     auto s = formatNumber(*x, *mask);
-    if (!s)
-        throw SqlError{"ORA-01481: invalid number format model: " + *mask};
+    if (!s || s->size() > kMaxText)
+        throw SqlError{"ORA-01481: invalid number format model: " + mask->substr(0, 100)};
     resultText(ctx, *s);
 }
 
@@ -464,20 +530,20 @@ void fSubstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (!s || !p)
         return sqlite3_result_null(ctx);
     std::u32string u = decode(*s);
-    const long n = long(u.size());
-    long pos = long(std::trunc(*p));
+    const long long n = (long long)u.size();
+    long long pos = wholeOf(*p);
     if (pos == 0)
         pos = 1;
     if (pos < 0)
         pos = n + pos + 1;
     if (pos < 1 || pos > n)
         return sqlite3_result_null(ctx);
-    long len = n - pos + 1;
+    long long len = n - pos + 1;
     if (argc > 2) {
         auto l = numberOf(argv[2]);
         if (!l)
             return sqlite3_result_null(ctx);
-        len = long(std::trunc(*l));
+        len = std::min(wholeOf(*l), len);
         if (len < 1)
             return sqlite3_result_null(ctx);
     }
@@ -490,32 +556,32 @@ void fInstr(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     auto sub = textOf(argv[1]);
     if (!s || !sub)
         return sqlite3_result_null(ctx);
-    long pos = 1, occ = 1;
+    long long pos = 1, occ = 1;
     if (argc > 2) {
         auto p = numberOf(argv[2]);
         if (!p)
             return sqlite3_result_null(ctx);
-        pos = long(std::trunc(*p));
+        pos = wholeOf(*p);
     }
     if (argc > 3) {
         auto o = numberOf(argv[3]);
         if (!o)
             return sqlite3_result_null(ctx);
-        occ = long(std::trunc(*o));
+        occ = wholeOf(*o);
         if (occ < 1)
             throw SqlError{"ORA-01428: argument is out of range"};
     }
     if (pos == 0)
         return sqlite3_result_int(ctx, 0);
     const std::u32string u = decode(*s), w = decode(*sub);
-    const long n = long(u.size()), m = long(w.size());
-    auto at = [&](long i) { return i >= 0 && i + m <= n && u.compare(size_t(i), size_t(m), w) == 0; };
+    const long long n = (long long)u.size(), m = (long long)w.size();
+    auto at = [&](long long i) { return i >= 0 && i + m <= n && u.compare(size_t(i), size_t(m), w) == 0; };
     if (pos > 0) {
-        for (long i = pos - 1; i + m <= n; ++i)
+        for (long long i = pos - 1; i + m <= n; ++i)
             if (at(i) && --occ == 0)
                 return sqlite3_result_int64(ctx, i + 1);
     } else {
-        for (long i = n + pos; i >= 0; --i)
+        for (long long i = n + pos; i >= 0; --i)
             if (at(i) && --occ == 0)
                 return sqlite3_result_int64(ctx, i + 1);
     }
@@ -582,18 +648,32 @@ void fPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
             return sqlite3_result_null(ctx);
         pad = decode(*p);
     }
-    const long width = long(std::trunc(*n));
+    const long long width = wholeOf(*n);
     if (width < 1)
         return sqlite3_result_null(ctx);
-    std::u32string u = decode(*s);
-    if (long(u.size()) >= width) {
-        u.resize(size_t(width));
-        return resultText(ctx, encode(u));
+    const std::u32string u = decode(*s);
+    // In SQL the result is cut at the 4000 bytes of a VARCHAR2, silently, as
+    // Oracle's LPAD and RPAD do. Oracle's documentation says only that the
+    // result is a VARCHAR2; the cut is taken as padding to the longest length
+    // that fits, so LPAD keeps the end of the text as a shorter pad would.
+    size_t chars = size_t(std::min<long long>(width, (long long)kMaxText));
+    for (;;) {
+        std::u32string r;
+        if (u.size() >= chars) {
+            r = u.substr(0, chars);
+        } else {
+            std::u32string fill;
+            fill.reserve(chars - u.size());
+            while (fill.size() + u.size() < chars)
+                fill += pad[fill.size() % pad.size()];
+            r = Left ? fill + u : u + fill;
+        }
+        std::string text = encode(r);
+        if (text.size() <= kMaxText)
+            return resultText(ctx, text);
+        // Multi-byte characters: drop as many characters as there are bytes too many, at most.
+        chars -= std::max<size_t>(1, (text.size() - kMaxText + 3) / 4);
     }
-    std::u32string fill;
-    while (long(fill.size() + u.size()) < width)
-        fill += pad[fill.size() % pad.size()];
-    resultText(ctx, encode(Left ? fill + u : u + fill));
 }
 
 void fLength(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -627,7 +707,11 @@ void fReplace(sqlite3_context* ctx, int argc, sqlite3_value** argv)
         r.append(*s, i, k - i);
         r += to;
         i = k + from->size();
+        if (r.size() > kMaxText && r.size() > s->size())
+            tooLong();
     }
+    if (r.size() > kMaxText && r.size() > s->size())
+        tooLong();
     resultText(ctx, r);
 }
 
@@ -657,9 +741,10 @@ void fChr(sqlite3_context* ctx, int, sqlite3_value** argv)
     auto n = numberOf(argv[0]);
     if (!n)
         return sqlite3_result_null(ctx);
-    const long c = long(*n);
-    if (c < 0 || c > 0x10FFFF)
+    // A Unicode code point; surrogate halves are no characters.
+    if (!(*n >= 0 && *n < 0x110000) || (*n >= 0xD800 && *n < 0xE000))
         throw SqlError{"ORA-01428: argument is out of range"};
+    const long c = long(*n);
     if (c == 0)
         return sqlite3_result_text(ctx, "\0", 1, SQLITE_STATIC);
     resultText(ctx, encode(std::u32string(1, char32_t(c))));
@@ -698,13 +783,18 @@ void fExtract(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3_result_int(ctx, v);
 }
 
-double addMonths(double d, long months)
+double addMonths(double d, long long months)
 {
     DateParts p = splitDays(d);
     const bool lastDay = p.day == daysInMonth(p.year, p.month);
-    long m = long(p.year) * 12 + (p.month - 1) + months;
-    p.year = int(m >= 0 ? m / 12 : (m - 11) / 12);
-    p.month = int(m - long(p.year) * 12) + 1;
+    // Months are saturated at 1e15 by wholeOf: no overflow here, and any
+    // year outside 1..9999 is refused by joinDays.
+    const long long m = (long long)p.year * 12 + (p.month - 1) + months;
+    const long long year = m >= 0 ? m / 12 : (m - 11) / 12;
+    if (year < 1 || year > 9999)
+        throw DateRangeError();
+    p.year = int(year);
+    p.month = int(m - year * 12) + 1;
     const int dim = daysInMonth(p.year, p.month);
     if (lastDay || p.day > dim)
         p.day = dim;
@@ -717,7 +807,7 @@ void fAddMonths(sqlite3_context* ctx, int, sqlite3_value** argv)
     auto n = numberOf(argv[1]);
     if (!d || !n)
         return sqlite3_result_null(ctx);
-    sqlite3_result_double(ctx, addMonths(*d, long(std::trunc(*n))));
+    sqlite3_result_double(ctx, addMonths(*d, wholeOf(*n)));
 }
 
 void fLastDay(sqlite3_context* ctx, int, sqlite3_value** argv)

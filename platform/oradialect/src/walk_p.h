@@ -34,8 +34,8 @@ void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn)
     for (auto& ct : q.with)
         walkQuery(*ct.query, exprFn, queryFn);
     if (q.kind == Query::SetOp) {
-        walkQuery(*q.left, exprFn, queryFn);
-        walkQuery(*q.right, exprFn, queryFn);
+        for (auto& m : q.members)
+            walkQuery(*m, exprFn, queryFn);
     } else {
         SelectBlock& b = q.select;
         for (auto& r : b.from) {

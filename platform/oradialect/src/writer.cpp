@@ -2,6 +2,9 @@
 
 #include "vargo/oradialect/translator.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace vargo::ora {
 
 namespace {
@@ -76,17 +79,54 @@ public:
     {
         return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||";
     }
+    // SQLite's expression trees are at most 1000 deep, and a flat run of n
+    // terms is n deep there. Longer AND / OR runs (thousands of generated
+    // terms) are written as parenthesised groups of at most this many terms,
+    // groups of groups when needed: AND and OR group either way.
+    static constexpr size_t kMaxFlatTerms = 64;
+    // Terms per group so that n terms make at most `most` groups, each group
+    // itself small enough or grouped the same way: 1, most, most^2...
+    static size_t groupSize(size_t n, size_t most)
+    {
+        size_t per = 1;
+        while (n > per * most)
+            per *= most;
+        return per;
+    }
     void chain(const Expr& e)
     {
-        const Expr& left = *e.args[0];
-        if (flattens(e.text) && left.kind == Expr::Binary && left.text == e.text)
-            chain(left);
-        else
-            expr(left);
-        out += ' ';
-        out += e.text;
-        out += ' ';
-        expr(*e.args[1]);
+        // The operands of the run, the leftmost first.
+        std::vector<const Expr*> spine{&e};
+        const Expr* leftmost = e.args[0].get();
+        while (flattens(e.text) && leftmost->kind == Expr::Binary && leftmost->text == e.text) {
+            spine.push_back(leftmost);
+            leftmost = leftmost->args[0].get();
+        }
+        std::vector<const Expr*> terms{leftmost};
+        for (size_t k = spine.size(); k-- > 0;)
+            for (size_t i = 1; i < spine[k]->args.size(); ++i)
+                terms.push_back(spine[k]->args[i].get());
+        const bool groups = e.text == "AND" || e.text == "OR";
+        run(terms, 0, terms.size(), e.text, groups);
+    }
+    void run(const std::vector<const Expr*>& terms, size_t lo, size_t hi, const std::string& op, bool groups)
+    {
+        const size_t per = groups ? groupSize(hi - lo, kMaxFlatTerms) : 1;
+        for (size_t a = lo; a < hi; a += per) {
+            if (a > lo) {
+                out += ' ';
+                out += op;
+                out += ' ';
+            }
+            const size_t b = std::min(hi, a + per);
+            if (b - a == 1) {
+                expr(*terms[a]);
+            } else {
+                out += '(';
+                run(terms, a, b, op, groups);
+                out += ')';
+            }
+        }
     }
 
     void expr(const Expr& e)
@@ -303,31 +343,78 @@ public:
 
     // A member of a compound SELECT; SQLite allows no parentheses there, so a
     // member with its own ORDER BY or LIMIT, or a nested compound on the
-    // right, is wrapped in an inline view.
-    void member(const Query& q, bool right)
+    // right, is wrapped in an inline view. Returns the number of SELECTs it
+    // adds to the compound being written.
+    size_t member(const Query& q, bool right)
     {
         if (!q.orderBy.empty() || q.limit >= 0 || q.limitExpr || !q.with.empty() || (right && q.kind == Query::SetOp)) {
             out += "SELECT * FROM (";
             query(q);
             out += ')';
-        } else if (q.kind == Query::SetOp) {
-            body(q);
-        } else {
-            select(q);
+            return 1;
         }
+        if (q.kind == Query::SetOp)
+            return body(q);
+        select(q);
+        return 1;
     }
 
-    void body(const Query& q)
+    size_t body(const Query& q)
     {
         if (q.kind == Query::Select) {
             select(q);
-            return;
+            return 1;
         }
-        member(*q.left, false);
-        out += ' ';
-        out += q.op == "MINUS" ? "EXCEPT" : q.op;
-        out += ' ';
-        member(*q.right, true);
+        return members(q, 0, q.members.size());
+    }
+
+    // SQLite refuses a compound of more than 500 SELECTs (SQLITE_MAX_COMPOUND_SELECT).
+    static constexpr size_t kMaxCompound = 400;
+
+    // Members [lo, hi) of a set operation, joined by its operator. A longer
+    // run of UNION ALL, UNION or INTERSECT (which group either way) becomes
+    // compounds of inline views, each of at most kMaxCompound members, so
+    // thousands of branches stay a few levels deep. Otherwise, when the
+    // count reaches the limit, what is written so far becomes an inline view:
+    // SQLite reads a compound left to right, as Oracle does.
+    size_t members(const Query& q, size_t lo, size_t hi)
+    {
+        auto op = [&] {
+            out += ' ';
+            out += q.op == "MINUS" ? "EXCEPT" : q.op;
+            out += ' ';
+        };
+        const size_t n = hi - lo;
+        if (n > kMaxCompound && q.op != "MINUS") {
+            const size_t per = groupSize(n, kMaxCompound);
+            for (size_t a = lo; a < hi; a += per) {
+                if (a > lo)
+                    op();
+                const size_t b = std::min(hi, a + per);
+                if (b - a == 1) {
+                    member(*q.members[a], true); // one SELECT here, even for a compound
+                } else {
+                    out += "SELECT * FROM (";
+                    members(q, a, b);
+                    out += ')';
+                }
+            }
+            return (n + per - 1) / per;
+        }
+        const size_t start = out.size();
+        size_t count = 0;
+        for (size_t i = lo; i < hi; ++i) {
+            if (i > lo) {
+                if (count >= kMaxCompound) {
+                    out.insert(start, "SELECT * FROM (");
+                    out += ')';
+                    count = 1;
+                }
+                op();
+            }
+            count += member(*q.members[i], i > 0);
+        }
+        return count;
     }
 
     void query(const Query& q)

@@ -103,4 +103,104 @@ TEST_P(Functions, ReturnOracleValue)
 INSTANTIATE_TEST_SUITE_P(OraDialect, Functions, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
+
+// Arguments at the edges: integer limits, infinities, huge or negative
+// lengths and positions, dates outside 0001-9999, results past the 4000 bytes
+// of a SQL VARCHAR2. Each gives Oracle's value or Oracle's error, never a
+// crash, undefined behaviour or a runaway allocation (the sanitizer build
+// runs these too).
+struct EdgeCase {
+    const char* name;
+    const char* expr;  // selected from DUAL
+    const char* value; // rendered result, or the ORA code of the expected error
+};
+
+const EdgeCase kEdgeCases[] = {
+    {"ModSmallestIntegerByMinusOne", "mod(-9223372036854775808, -1)", "0"},
+    {"ModLargestIntegerByMinusOne", "mod(9223372036854775807, -1)", "0"},
+    {"ModSmallestIntegerByThree", "mod(-9223372036854775808, 3)", "-2"},
+    {"ModHugeQuotientIsExact", "mod(1e20, 3)", "1"},
+    {"ModNegativeByDecimal", "mod(-7, 2.5)", "-2"},
+    {"ModOverflowedArgument", "mod(1e308 * 10, 3)", "ORA-01426"},
+    {"RoundHugePlacesKeepsValue", "round(1.25, 1e12)", "1.25"},
+    {"RoundHugeNegativePlacesIsZero", "round(123.5, -1e12)", "0"},
+    {"TruncPlacesBeyondInt", "trunc(2.5, 4294967296)", "2.5"},
+    {"RoundInfinity", "round(1e308 * 10)", "ORA-01426"},
+    {"ToNumberNan", "to_number('nan')", "ORA-01722"},
+    {"ToNumberInfinity", "to_number('inf')", "ORA-01722"},
+    {"ToNumberOverflow", "to_number('1e999')", "ORA-01426"},
+    {"ToNumberUnderflowIsZero", "to_number('1e-999')", "0"},
+    {"PowerOverflow", "power(10, 400)", "ORA-01426"},
+    {"PowerNegativeBaseFraction", "power(-8, 0.5)", "ORA-01428"},
+    {"SubstrHugePosition", "substr('abc', 1e20)", "NULL"},
+    {"SubstrHugeNegativePosition", "substr('abc', -1e20)", "NULL"},
+    {"SubstrSmallestIntegerPosition", "substr('abc', -9223372036854775808)", "NULL"},
+    {"SubstrHugeLength", "substr('abc', 2, 1e20)", "bc"},
+    {"SubstrLargestIntegers", "substr('abc', 9223372036854775807, 9223372036854775807)", "NULL"},
+    {"SubstrHugeNegativeLength", "substr('abc', 1, -1e20)", "NULL"},
+    {"InstrHugePosition", "instr('abcabc', 'c', 1e20)", "0"},
+    {"InstrHugeNegativePosition", "instr('abcabc', 'c', -1e20)", "0"},
+    {"InstrSmallestIntegerPosition", "instr('abcabc', 'c', -9223372036854775808)", "0"},
+    {"InstrHugeOccurrence", "instr('abcabc', 'c', 1, 1e20)", "0"},
+    {"InstrZeroOccurrence", "instr('abc', 'c', 1, 0)", "ORA-01428"},
+    {"RpadHugeWidthStopsAtVarchar2Limit", "length(rpad('x', 500000000, 'y'))", "4000"},
+    {"LpadHugeWidthKeepsTheText", "substr(lpad('abc', 1e30, '-'), 3997)", "-abc"},
+    {"RpadMultiByteStopsAt4000Bytes", "length(rpad('ç', 5000, 'ã'))", "2000"},
+    {"LpadNegativeHugeWidth", "lpad('x', -1e30)", "NULL"},
+    {"RpadLargestInteger", "length(rpad('x', 9223372036854775807))", "4000"},
+    {"ConcatAt4000Bytes", "length(rpad('x', 3999, 'x') || 'y')", "4000"},
+    {"ConcatPast4000Bytes", "rpad('x', 4000, 'x') || 'y'", "ORA-01489"},
+    {"ConcatFunctionPast4000Bytes", "concat(rpad('x', 4000, 'x'), 'y')", "ORA-01489"},
+    {"ReplacePast4000Bytes", "replace(rpad('x', 4000, 'x'), 'x', 'xx')", "ORA-01489"},
+    {"ChrHuge", "chr(1e20)", "ORA-01428"},
+    {"ChrNegative", "chr(-1)", "ORA-01428"},
+    {"ChrSurrogate", "chr(55296)", "ORA-01428"},
+    {"AddMonthsPastYear9999", "add_months(to_date('31/12/9999', 'DD/MM/YYYY'), 1)", "ORA-01841"},
+    {"AddMonthsBeforeYear1", "add_months(to_date('15/01/0001', 'DD/MM/YYYY'), -1)", "ORA-01841"},
+    {"AddMonthsHuge", "add_months(to_date('15/01/2024', 'DD/MM/YYYY'), 1e20)", "ORA-01841"},
+    {"AddMonthsToLastMonth", "to_char(add_months(to_date('31/01/9999', 'DD/MM/YYYY'), 11), 'DD/MM/YYYY')",
+     "31/12/9999"},
+    {"FirstDayOfYear1", "to_char(to_date('01/01/0001', 'DD/MM/YYYY'), 'DD/MM/YYYY')", "01/01/0001"},
+    {"YearZero", "to_date('01/01/0000', 'DD/MM/YYYY')", "ORA-01841"},
+    {"DayAfter9999", "to_char(to_date('31/12/9999 23:59:59', 'DD/MM/YYYY HH24:MI:SS') + 1, 'YYYY')", "ORA-01841"},
+    {"ToCharHugeDate", "to_char(1e300, 'DD/MM/YYYY')", "ORA-01841"},
+    {"ToCharNegativeHugeDate", "to_char(-1e9, 'YYYY')", "ORA-01841"},
+    {"TruncHugeDate", "trunc(1e300, 'MM')", "ORA-01841"},
+    {"RoundLastYearUp", "round(to_date('01/12/9999', 'DD/MM/YYYY'), 'YYYY')", "ORA-01841"},
+    {"LastDayHugeDate", "last_day(1e15)", "ORA-01841"},
+    {"ExtractHugeDate", "extract(year from 1e300)", "ORA-01841"},
+    {"MonthsBetweenHugeDate", "months_between(1e300, 0)", "ORA-01841"},
+    {"ToCharDateMaskOverflowingBuffer", "to_char(0, rpad('DAY', 3999, 'DAY'))", "ORA-01801"},
+    {"LikeManyWildcardsOnLongText",
+     "case when rpad('a', 200, 'a') like '%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b' then 1 else 0 end", "0"},
+    {"LikeBacktracksToLastWildcard", "case when 'abcabd' like '%ab_' and 'xaab' like '_%a_' then 1 else 0 end", "1"},
+    {"LikeEscapedWildcards", "case when 'a%_b' like 'a\\%\\_b' escape '\\' and 'axxb' not like 'a\\%\\_b' escape '\\' "
+                             "then 1 else 0 end", "1"},
+    {"LikeDanglingEscape", "case when 'a' like 'a\\' escape '\\' then 1 end", "ORA-01424"},
+};
+
+class EdgeArguments : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(EdgeArguments, GiveOracleValueOrError)
+{
+    const EdgeCase& c = GetParam();
+    Db db;
+    const std::string sql = std::string("select ") + c.expr + " from dual";
+    const bool wantsError = std::string(c.value).rfind("ORA-", 0) == 0;
+    try {
+        const Rows rows = db.oracle(sql);
+        ASSERT_EQ(rows.size(), 1u);
+        if (wantsError)
+            ADD_FAILURE() << "no error, got " << rows[0].at(0);
+        else
+            EXPECT_EQ(rows[0].at(0), c.value) << db.translator().translate(sql).statements.back();
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(wantsError) << e.what();
+        EXPECT_NE(std::string(e.what()).find(c.value), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OraDialect, EdgeArguments, ::testing::ValuesIn(kEdgeCases),
+                         [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.name); });
+
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace oratest;
 
 namespace {
@@ -383,6 +385,97 @@ TEST(OraStatements, InSubqueryRunsAsExistsOnlyWhereRowsStayTheSame)
             continue;
         }
         EXPECT_EQ(render(rows), c.rows) << sql;
+    }
+}
+
+} // namespace
+
+namespace {
+
+std::string joined(int n, const std::string& sep, const std::function<std::string(int)>& term)
+{
+    std::string s;
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            s += sep;
+        s += term(i);
+    }
+    return s;
+}
+
+// Generated statements carry thousands of OR / AND terms or UNION ALL
+// branches: flat lists, not nesting. They translate and run with Oracle's rows
+// beyond SQLite's own limits (expression depth 1000, 500 SELECTs in one
+// compound), while real nesting is still refused.
+TEST(OraStatements, LongFlatListsTranslateAndRun)
+{
+    auto n = [](int i) { return std::to_string(i); };
+    struct FlatCase {
+        const char* name;
+        std::string sql;
+        std::string rows;
+    };
+    const FlatCase cases[] = {
+        {"ThreeThousandOrTerms",
+         "select count(*), sum(id) from produto where " + joined(3000, " or ", [&](int i) {
+             return "id = " + n(i % 2 == 0 ? 1000 + i : 2 + i % 3);
+         }),
+         "[3|9]\n"},
+        {"ThreeThousandAndTerms",
+         "select count(*) from produto where " + joined(3000, " and ", [&](int i) { return "id <> " + n(3 + i); }),
+         "[2]\n"},
+        {"OrOfAndGroups",
+         "select id from produto where " + joined(2000, " or ", [&](int i) {
+             return "(id = " + n(i % 7) + " and nome like '" + (i % 7 == 2 ? "P%" : "x%") + "')";
+         }),
+         "[2]\n"},
+        {"ThreeThousandUnionAllBranches",
+         "select count(*), sum(x), min(x), max(x) from (" +
+             joined(3000, " union all ", [&](int i) { return "select " + n(i) + " x from dual"; }) + ")",
+         "[3000|4498500|0|2999]\n"},
+        {"UnionAllBranchesOrdered",
+         joined(1200, " union all ", [&](int i) { return "select " + n(i % 600) + " x from dual"; }) +
+             " order by x desc",
+         joined(1200, "", [&](int i) { return "[" + n(599 - i / 2) + "]\n"; })},
+        {"ThousandUnionBranchesRemoveDuplicates",
+         "select count(*) from (" +
+             joined(1000, " union ", [&](int i) { return "select nome from produto where id = " + n(i % 4 + 1); }) +
+             ")",
+         "[4]\n"},
+        {"SixHundredMinusBranchesInOrder",
+         "select count(*) from (select id from produto minus " +
+             joined(600, " minus ", [&](int i) { return "select " + n(i % 3 + 1) + " from dual"; }) + ")",
+         "[2]\n"},
+        {"MixedOperatorsReadLeftToRight",
+         "select count(*) from (" +
+             joined(700, " union all ", [&](int i) { return "select " + n(i % 5) + " x from dual"; }) +
+             " minus select 0 from dual union all select 9 from dual)",
+         "[5]\n"},
+        {"LongConcatenation", "select " + joined(300, " || ", [&](int i) { return n(i % 10); }) + " from dual",
+         "[" + joined(300, "", [&](int i) { return n(i % 10); }) + "]\n"},
+    };
+    for (const FlatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db db;
+        db.exec(kFixture);
+        Rows rows;
+        try {
+            rows = db.oracle(c.sql, {});
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << std::string(e.what()).substr(0, 300);
+            continue;
+        }
+        EXPECT_EQ(render(rows), c.rows);
+    }
+
+    // Real nesting is refused with an error naming it, never a stack overflow.
+    vargo::ora::Translator t;
+    const std::string parens = "select " + std::string(10000, '(') + "1" + std::string(10000, ')') + " from dual";
+    try {
+        t.translate(parens);
+        ADD_FAILURE() << "10,000 nested parentheses translated";
+    } catch (const vargo::ora::TranslateError& e) {
+        EXPECT_NE(std::string(e.what()).find("nested too deeply"), std::string::npos) << e.what();
     }
 }
 

@@ -202,6 +202,50 @@ TEST_F(ExportCore, CsvLayout)
     EXPECT_EQ(readAll(path), expected);
 }
 
+// A value holding a line break stays on its row (the break becomes a blank),
+// and a text a spreadsheet would run as a formula is neutralised with a
+// leading "'"; numbers keep their sign. Read through the database layer, so
+// the column types are the ones a real export sees.
+TEST_F(ExportCore, CsvRowsStayRowsAndTextsStayTexts)
+{
+    db.connection().execNative(
+        "CREATE TABLE PERIGO (ID INTEGER, TEXTO VARCHAR2(60), VALOR NUMBER(12,2));"
+        "INSERT INTO PERIGO VALUES (1, 'linha 1' || char(13, 10) || 'linha 2', -3.5);"
+        "INSERT INTO PERIGO VALUES (2, 'a' || char(13) || 'b' || char(10) || char(10) || 'c', 0);"
+        "INSERT INTO PERIGO VALUES (3, '=HYPERLINK(\"http://x\")', 1);"
+        "INSERT INTO PERIGO VALUES (4, '+55 11 5555', 2);"
+        "INSERT INTO PERIGO VALUES (5, '-12', -12);"
+        "INSERT INTO PERIGO VALUES (6, '@SUM(A1:A9)', NULL);"
+        "INSERT INTO PERIGO VALUES (7, ';=1+1', 3);"
+        "INSERT INTO PERIGO VALUES (8, char(9) || '=1', 4);"
+        "INSERT INTO PERIGO VALUES (9, char(10) || '=1', 5);"
+        "INSERT INTO PERIGO VALUES (10, 'a-b=c@d', 6);");
+    auto q = query("select id, texto, valor from perigo order by id");
+    const QString path = dir.filePath("perigo.csv");
+    const auto map = parseCsvColumns(R"([{"campo":"ID","descricao":"Id"},{"campo":"TEXTO","descricao":"Texto"},
+                                         {"campo":"VALOR","descricao":"Valor"}])");
+    EXPECT_EQ(writeCsv(*fromDataSet(*q, true), path, map), 10);
+    const QByteArray expected = "\xEF\xBB\xBF"
+                                "Id;Texto;Valor;\r\n"
+                                "1;linha 1 linha 2;-3,5;\r\n"
+                                "2;a b  c;0;\r\n"
+                                "3;'=HYPERLINK(\"http://x\");1;\r\n"
+                                "4;'+55 11 5555;2;\r\n"
+                                "5;'-12;-12;\r\n"
+                                "6;'@SUM(A1:A9);;\r\n"
+                                "7;'=1+1;3;\r\n"
+                                "8;'\t=1;4;\r\n"
+                                "9; =1;5;\r\n"
+                                "10;a-b=c@d;6;\r\n";
+    EXPECT_EQ(readAll(path), expected);
+
+    // A number column whose cell is no number is neutralised too; dates are left alone.
+    TableSource rows({{"N", "N", ColumnType::Float}, {"D", "D", ColumnType::Date}, {"M", "M", ColumnType::Memo}},
+                     {{"=1+1", "05/11/2025", "-x"}, {"-1,5E-3", "05/11/2025", "x"}});
+    writeCsv(rows, path, {{"N", "N"}, {"D", "D"}, {"M", "M"}});
+    EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBFN;D;M;\r\n'=1+1;05/11/2025;'-x;\r\n-1,5E-3;05/11/2025;x;\r\n"));
+}
+
 TEST_F(ExportCore, CsvStartsAtTheCurrentRecord)
 {
     auto q = query();
