@@ -1,11 +1,17 @@
 #pragma once
-// Blocks the Borvale, Lavendro and Teviso layouts share, printed at places
-// each layout gives. L is the layout's current line and C its count of item
-// lines; both advance as the blocks print.
+// Blocks the layouts share, printed at places each layout gives: the company
+// block of Palmeno and Corantil, and blocks 1 to 5 of Borvale, Lavendro and
+// Teviso. L is the layout's current line and C its count of item lines; both
+// advance as the blocks print.
 
 #include "motor_p.h"
 
 namespace vargo::mirror::detail {
+
+/// Company block: the company name (expanded) on `linha`, then its address,
+/// city, CNPJ and state registration on the four lines below, and the
+/// invoice number (expanded) at column 148 of the address line.
+void blocoEmpresa(Execucao& ex, int linha);
 
 /// Lines of the order notes (block 5); each layout has its own.
 struct LinhasNotasPedido {

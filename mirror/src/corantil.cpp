@@ -3,6 +3,7 @@
 // rows per page with the running total carried from page to page, the
 // customer block on every page and the fiscal classification legend.
 
+#include "blocos_compartilhados_p.h"
 #include "formato_p.h"
 #include "motor_p.h"
 
@@ -18,7 +19,6 @@ namespace {
 using namespace detail;
 using vargo::services::JuntaLinhas;
 using vargo::services::TiraEspacos;
-using vargo::textprinter::Expanded;
 using vargo::textprinter::Pitch12;
 using vargo::textprinter::Pitch20;
 
@@ -74,7 +74,6 @@ private:
     vargo::db::Field& C(const char* nome) { return ex.cab(QLatin1String(nome)); }
     vargo::db::Field& I(const char* nome) { return ex.item(QLatin1String(nome)); }
 
-    void blocoEmpresa();
     void blocoCliente();
     void linhaItem(int L);
     void rodapeQuebra();
@@ -87,16 +86,6 @@ private:
     int pagina = 0;     // number of the page being closed
     bool suframa = false;
 };
-
-void NotaCorantil::blocoEmpresa()
-{
-    ex.impF(4, 5, texto(C("EMPRESA")), Expanded);
-    ex.imp(5, 5, texto(C("EMDERECO")));
-    ex.impF(5, 148, numero(QStringLiteral("000000"), double(C("NOTA_SAIDA").asInteger())), Expanded);
-    ex.imp(6, 5, texto(C("CIDADE")));
-    ex.imp(7, 5, texto(C("CNPJ")));
-    ex.imp(8, 5, texto(C("INSCRICAO_ESTADUAL")));
-}
 
 void NotaCorantil::blocoCliente()
 {
@@ -233,7 +222,7 @@ void NotaCorantil::legenda()
 
 void NotaCorantil::imprime()
 {
-    blocoEmpresa();
+    blocoEmpresa(ex, 4);
     blocoCliente();
     // Valid enrolment: the invoice is issued on or before the enrolment's
     // expiry. An enrolment without an expiry date cannot be shown valid.

@@ -1,6 +1,7 @@
 // The Palmeno invoice mirror: one page per invoice on the host's geometry
 // (72 x 170 at 20 cpi; positions reach column 159).
 
+#include "blocos_compartilhados_p.h"
 #include "formato_p.h"
 #include "motor_p.h"
 
@@ -13,7 +14,6 @@ namespace {
 using namespace detail;
 using vargo::services::JuntaLinhas;
 using vargo::services::TiraEspacos;
-using vargo::textprinter::Expanded;
 using vargo::textprinter::Pitch12;
 using vargo::textprinter::Pitch17;
 
@@ -96,12 +96,7 @@ void imprimeNota(Execucao& ex)
     const bool soap = ramo == QLatin1String("SOAP");
 
     // ---- Company and customer block
-    ex.impF(6, 5, texto(C("EMPRESA")), Expanded);
-    ex.imp(7, 5, texto(C("EMDERECO")));
-    ex.impF(7, 148, numero(QStringLiteral("000000"), double(C("NOTA_SAIDA").asInteger())), Expanded);
-    ex.imp(8, 5, texto(C("CIDADE")));
-    ex.imp(9, 5, texto(C("CNPJ")));
-    ex.imp(10, 5, texto(C("INSCRICAO_ESTADUAL")));
+    blocoEmpresa(ex, 6);
     ex.impF(14, 5, primeiros(texto(C("DESCRICAO_NATUREZA_OPERACAO")), 40), Pitch17);
     ex.imp(14, 48, texto(C("CODIGO_NATUREZA_OPERACAO")));
     ex.imp(17, 5, texto(C("NOME_CLIENTE")));

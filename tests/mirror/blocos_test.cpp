@@ -1,4 +1,5 @@
-// Blocks shared by the Borvale, Lavendro and Teviso layouts, printed on one
+// Blocks shared by the layouts (the company block of Palmeno and Corantil,
+// blocks 1 to 5 of Borvale, Lavendro and Teviso), printed on one
 // invoice of the fixture at the places a layout would give.
 
 #include "blocos_compartilhados_p.h"
@@ -35,6 +36,22 @@ protected:
     vargo::mirror::TF_Espelho_Nota_Saida* variavel = &janela;
     Execucao ex{&variavel};
 };
+
+TEST_F(Blocos, CompanyBlockFromItsFirstLine)
+{
+    NotaSpec n;
+    m.nota(n);
+    abre();
+    blocoEmpresa(ex, 10);
+    const QStringList p = pagina();
+    EXPECT_EQ(em(p, 10, 5, 35), QStringLiteral("PALMENO INDUSTRIA DE ALIMENTOS LTDA"));
+    EXPECT_EQ(em(p, 11, 148, 6), QStringLiteral("000101"));
+    EXPECT_EQ(em(p, 12, 5, 8), QStringLiteral("CAMPINAS"));
+    EXPECT_EQ(em(p, 13, 5, 23), QStringLiteral("CNPJ 12.345.678/0001-90"));
+    EXPECT_EQ(em(p, 14, 5, 28), QStringLiteral("INSCRICAO ESTADUAL 123456789"));
+    EXPECT_EQ(p.at(8).trimmed(), QString());
+    EXPECT_EQ(p.at(14).trimmed(), QString());
+}
 
 TEST_F(Blocos, DiscountLines)
 {
