@@ -86,17 +86,40 @@ QString tipoFreteOriginal(Execucao& ex)
                                                                                  : QStringLiteral("C");
 }
 
-void imprimeNota(Execucao& ex)
+class NotaPalmeno {
+public:
+    explicit NotaPalmeno(Execucao& ex) : ex(ex) {}
+    void imprime();
+
+private:
+    vargo::db::Field& C(const char* nome) { return ex.cab(QLatin1String(nome)); }
+    vargo::db::Field& I(const char* nome) { return ex.item(QLatin1String(nome)); }
+    vargo::db::Field& P(const char* nome) { return ex.par(QLatin1String(nome)); }
+
+    void blocoCliente();
+    void blocoItens();
+    void blocoDesconto();
+    void blocoObservacao();
+    void recarregaConsultas();
+    void caixasImpostoETotais();
+    void blocoTransportadora();
+    void blocoFreteEIcms();
+    void servicoTransporte(double percentualBase, double R);
+    void resumoIcms(bool freteNota, double R);
+    void notasPedidoELegais();
+
+    Execucao& ex;
+    bool soap = false;
+    int n = 0;              // item rows of the invoice
+    bool desconto = false;  // the discount block printed
+    QVariant sequencial;    // sequencial_nota_saida of the invoice
+    double F = 0;           // freight, read after the reload
+    bool serosa = false;
+};
+
+// ---- Customer block (the company block is shared)
+void NotaPalmeno::blocoCliente()
 {
-    auto C = [&](const char* nome) -> vargo::db::Field& { return ex.cab(QLatin1String(nome)); };
-    auto I = [&](const char* nome) -> vargo::db::Field& { return ex.item(QLatin1String(nome)); };
-    auto P = [&](const char* nome) -> vargo::db::Field& { return ex.par(QLatin1String(nome)); };
-
-    const QString ramo = ::RetornaRamoAtividade(C("codigo_empresa").asFloat());
-    const bool soap = ramo == QLatin1String("SOAP");
-
-    // ---- Company and customer block
-    blocoEmpresa(ex, 6);
     ex.impF(14, 5, primeiros(texto(C("DESCRICAO_NATUREZA_OPERACAO")), 40), Pitch17);
     ex.imp(14, 48, texto(C("CODIGO_NATUREZA_OPERACAO")));
     ex.imp(17, 5, texto(C("NOME_CLIENTE")));
@@ -114,8 +137,11 @@ void imprimeNota(Execucao& ex)
     // Parameters as they stand before this invoice's reload.
     if (P("utiliza_selo_fiscal").asFloat() == 1)
         ex.imp(24, 9, S("ESTA NF ACOMPANHA SELO FISCAL N. ") + texto(C("SELO_FISCAL")));
+}
 
-    // ---- Items
+// ---- Items
+void NotaPalmeno::blocoItens()
+{
     const bool trocaSql = ex.calculoFaturamento == QLatin1String("METODO_C")
                        || ex.calculoFaturamento == QLatin1String("METODO_F");
     preparaItens(ex, trocaSql);
@@ -123,7 +149,7 @@ void imprimeNota(Execucao& ex)
 
     const bool ipiItens = P("IMPRIME_IPI_NOTA").asFloat() == 1;
     int L = 28;
-    int n = 0;
+    n = 0;
     while (!ex.janela->Q_Item_Nota.eof()) {
         ex.imp(L, 5, direita(numero(QStringLiteral("#######"), I("CODIGO_PRODUTO")), 7));
         ex.imp(L, 15, primeiros(texto(I("DESCRICAO")), 40));
@@ -145,25 +171,30 @@ void imprimeNota(Execucao& ex)
     }
     // The item area ends above the tax and totals boxes (line 43 on).
     ex.fimDosItens(L - 1, 42);
+}
 
-    // ---- Discount block (the item query stands on its last row)
+// ---- Discount block (the item query stands on its last row)
+void NotaPalmeno::blocoDesconto()
+{
     const double promocional = C("DESCONTO_PROMOCIONAL").asFloat();
-    const bool desconto = promocional > 0;
-    if (desconto) {
-        L = linhaDesconto(n);
-        const double totalProdutos = I("TOTAL_PRODUTOS").asFloat();
-        ex.imp(L, 121, QStringLiteral("SUBTOTAL.........: "));
-        ex.imp(L, 147, direita(numero(kMoeda, totalProdutos), 10));
-        ex.imp(L + 1, 121, QStringLiteral("DESCONTO (") + numero(kAliquota, promocional) + QStringLiteral("%) :"));
-        ex.imp(L + 1, 147, direita(numero(kMoeda, totalProdutos * promocional / 100), 10));
-        ex.imp(L + 2, 147, QStringLiteral("................. "));
-        ex.imp(L + 3, 121, QStringLiteral("VALOR TOTAL......: "));
-        ex.imp(L + 3, 147, direita(numero(kMoeda, C("valor_total")), 10));
-        L += 3;
-    }
+    desconto = promocional > 0;
+    if (!desconto)
+        return;
+    const int L = linhaDesconto(n);
+    const double totalProdutos = I("TOTAL_PRODUTOS").asFloat();
+    ex.imp(L, 121, QStringLiteral("SUBTOTAL.........: "));
+    ex.imp(L, 147, direita(numero(kMoeda, totalProdutos), 10));
+    ex.imp(L + 1, 121, QStringLiteral("DESCONTO (") + numero(kAliquota, promocional) + QStringLiteral("%) :"));
+    ex.imp(L + 1, 147, direita(numero(kMoeda, totalProdutos * promocional / 100), 10));
+    ex.imp(L + 2, 147, QStringLiteral("................. "));
+    ex.imp(L + 3, 121, QStringLiteral("VALOR TOTAL......: "));
+    ex.imp(L + 3, 147, direita(numero(kMoeda, C("valor_total")), 10));
+}
 
-    // ---- Observation block
-    L = linhaObservacao(n, desconto);
+// ---- Observation block
+void NotaPalmeno::blocoObservacao()
+{
+    int L = linhaObservacao(n, desconto);
     preparaObservacao(ex);
     if (!C("OBSERVACOES_CORPO").isNull()) {
         for (const QString& p : pedacos(JuntaLinhas(texto(C("OBSERVACOES_CORPO"))), kPedacosObservacao))
@@ -174,9 +205,14 @@ void imprimeNota(Execucao& ex)
         for (const QString& p : pedacos(t, kPedacosObservacao))
             ex.imp(L++, 9, p);
     }
+}
 
+// Parameters, freight, the invoice's net weight and the company's state for
+// the blocks below.
+void NotaPalmeno::recarregaConsultas()
+{
     recarregaParametrosEFrete(ex);
-    const QVariant sequencial = C("sequencial_nota_saida").value();
+    sequencial = C("sequencial_nota_saida").value();
     ex.janela->Q_PesoNota.close();
     ex.janela->Q_PesoNota.paramByName(QStringLiteral("sequencial_nota_saida")).setAsFloat(sequencial.toDouble());
     ex.janela->Q_PesoNota.open();
@@ -184,9 +220,12 @@ void imprimeNota(Execucao& ex)
     ex.janela->Q_PesquisaEmpresa.paramByName(QStringLiteral("codigo_empresa")).setAsFloat(C("codigo_empresa").asFloat());
     ex.janela->Q_PesquisaEmpresa.paramByName(QStringLiteral("sequencial_nota_saida")).setAsFloat(sequencial.toDouble());
     ex.janela->Q_PesquisaEmpresa.open();
-    const double F = C("frete").asFloat();
+    F = C("frete").asFloat();
+}
 
-    // ---- Tax and totals boxes (parameters as reloaded for this invoice)
+// ---- Tax and totals boxes (parameters as reloaded for this invoice)
+void NotaPalmeno::caixasImpostoETotais()
+{
     const bool ipiTotais = P("IMPRIME_IPI_NOTA").asFloat() == 1;
     const int colunaSubstIpi = ipiTotais ? 116 : 120;
     if (!C("observacoes").isNull())
@@ -198,14 +237,17 @@ void imprimeNota(Execucao& ex)
     ex.imp(45, 85, numero(kMoeda, C("BASE_ICMS_SUBSTITUICAO")));
     ex.imp(45, colunaSubstIpi, numero(kMoeda, C("IMPOSTO_ICMS_SUBSTITUICAO")));
     ex.imp(45, 148, numero(kMoeda, C("total_produtos")));
-    const bool serosa = C("categoria_serosa").asFloat() == 1;
+    serosa = C("categoria_serosa").asFloat() == 1;
     ex.imp(47, 26, serosa ? numero(kMoeda, F) : zero);
     ex.imp(47, 60, zero);
     ex.imp(47, 85, numero(kMoeda, C("despesas_acessorias")));
     ex.imp(47, colunaSubstIpi, numero(kMoeda, C("VALOR_TOTAL_IPI")));
     ex.imp(47, 148, numero(kMoeda, C("valor_total")));
+}
 
-    // ---- Carrier block
+// ---- Carrier block
+void NotaPalmeno::blocoTransportadora()
+{
     ex.imp(50, 9, texto(C("razao_social_transportadora")));
     ex.imp(50, 94, texto(C("tipo_frete")));
     ex.impF(50, 103, texto(C("PLACA_VEICULO")), Pitch12);
@@ -220,67 +262,82 @@ void imprimeNota(Execucao& ex)
     ex.imp(54, 130, numero(kPeso, C("peso_bruto")));
     vargo::db::Field& pesoNota = ex.janela->Q_PesoNota.fieldByName(QStringLiteral("peso_liquido"));
     ex.imp(54, 148, pesoNota.asFloat() > 0 ? numero(kPeso, pesoNota) : numero(kPeso, C("peso_liquido")));
+}
 
-    // ---- Freight and ICMS block
+// ---- Freight and ICMS block
+void NotaPalmeno::blocoFreteEIcms()
+{
     const double percentualBase = P("PERCENTUAL_BASE").asFloat();
     const bool freteNota = P("imprime_frete_nota").asFloat() == 1;
     const double R = ex.janela->Q_Frete.fieldByName(QStringLiteral("ALIQUOTA_ICMS")).asFloat();
-    if (percentualBase > 0 && freteNota) {
-        // Freight service with ICMS retention.
-        ex.imp(57, 10, QStringLiteral("SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)"));
-        ex.imp(58, 10, QStringLiteral("VALOR DA PRESTACAO R$        ") + direitaAjustada(numero(kValor12, F), 12));
-        int linha = 59;
-        vargo::db::Query& empresa = ex.janela->Q_PesquisaEmpresa;
-        if (empresa.fieldByName(QStringLiteral("uf_empresa")).asString()
-            != empresa.fieldByName(QStringLiteral("uf_nota")).asString()) {
-            const double B = percentualBase * F / 100;
-            ex.imp(59, 10, QStringLiteral("BASE DE CALCULO    R$        ") + direitaAjustada(numero(kValor12, B), 12));
-            ex.imp(60, 10, QStringLiteral("ICMS A SER RETIDO  R$        ")
-                               + direitaAjustada(numero(kValor12, R * B / 100), 12));
-            linha = 61;
-        }
-        ex.imp(linha, 10, tipoFreteOriginal(ex) != QLatin1String("F")
-                              ? QStringLiteral("RESPONSAVEL PELO ICMS - PALMENO INDUSTRIA DE ALIMENTOS LTDA")
-                              : QStringLiteral(" "));
-    } else if (percentualBase == 0) {
-        // ICMS summary by operation code.
-        ex.imp(57, 10, QStringLiteral("Nat. Op. Base Calculo dos PRODUTOS   Valor do ICMS PRODUTOS  Aliquota"));
-        L = 57;
-        vargo::db::Query& resumo = ex.janela->Q_Resumo;
-        resumo.close();
-        resumo.paramByName(QStringLiteral("Sequencial_nota_saida")).setAsFloat(sequencial.toDouble());
-        resumo.open();
-        const bool semFrete = !freteNota && !serosa;
-        const double icmsSobreFrete = C("CALCULA_ICMS_SOBRE_FRETE").asFloat();
-        for (; !resumo.eof(); resumo.next()) {
-            const double base = resumo.fieldByName(QStringLiteral("BASE_CALCULO")).asFloat();
-            const double imposto = resumo.fieldByName(QStringLiteral("IMPOSTO_DEBITADO")).asFloat();
-            // The freight share is taken out of the products' base and tax
-            // unless freight is not on the invoice at all, or a serosa
-            // category invoice does not charge ICMS on freight.
-            const bool descontaFrete = !(semFrete || (icmsSobreFrete == 0 && serosa));
-            ++L;
-            ex.imp(L, 10, direitaAjustada(texto(resumo.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))), 7));
-            ex.imp(L, 19, direitaAjustada(numero(kValor12, descontaFrete ? base - F : base), 12));
-            ex.imp(L, 32, esquerdaAjustada(texto(resumo.fieldByName(QStringLiteral("OBSERVACAO"))), 22));
-            ex.imp(L, 57, direitaAjustada(numero(kValor12, descontaFrete ? imposto - R * F / 100 : imposto), 12));
-            ex.imp(L, 74, numero(kAliquota, resumo.fieldByName(QStringLiteral("Aliquota"))));
-        }
-        if (!semFrete) {
-            ++L;
-            ex.imp(L, 10, S("Base Cálculo FRETE:"));
-            ex.imp(L, 30, direitaAjustada(numero(QStringLiteral("##,##0.00"), F), 9));
-            ex.imp(L, 42, QStringLiteral("Valor ICMS Frete:"));
-            ex.imp(L, 58, direitaAjustada(numero(QStringLiteral("##,##0.00"), R * F / 100), 9));
-            ex.imp(L, 67, QStringLiteral(" Aliq:"));
-            ex.imp(L, 74, numero(kAliquota, R));
-        }
-    }
+    if (percentualBase > 0 && freteNota)
+        servicoTransporte(percentualBase, R);
+    else if (percentualBase == 0)
+        resumoIcms(freteNota, R);
     // PERCENTUAL_BASE above 0 without freight on the invoice, or below 0:
     // nothing in this block.
+}
 
-    // ---- Order and legal notes
-    L = 61;
+// Freight service with ICMS retention.
+void NotaPalmeno::servicoTransporte(double percentualBase, double R)
+{
+    ex.imp(57, 10, QStringLiteral("SERVICO DE TRANSPORTE(CONV.ICMS No 25/90 CLAUSULA 2a)"));
+    ex.imp(58, 10, QStringLiteral("VALOR DA PRESTACAO R$        ") + direitaAjustada(numero(kValor12, F), 12));
+    int linha = 59;
+    vargo::db::Query& empresa = ex.janela->Q_PesquisaEmpresa;
+    if (empresa.fieldByName(QStringLiteral("uf_empresa")).asString()
+        != empresa.fieldByName(QStringLiteral("uf_nota")).asString()) {
+        const double B = percentualBase * F / 100;
+        ex.imp(59, 10, QStringLiteral("BASE DE CALCULO    R$        ") + direitaAjustada(numero(kValor12, B), 12));
+        ex.imp(60, 10, QStringLiteral("ICMS A SER RETIDO  R$        ")
+                           + direitaAjustada(numero(kValor12, R * B / 100), 12));
+        linha = 61;
+    }
+    ex.imp(linha, 10, tipoFreteOriginal(ex) != QLatin1String("F")
+                          ? QStringLiteral("RESPONSAVEL PELO ICMS - PALMENO INDUSTRIA DE ALIMENTOS LTDA")
+                          : QStringLiteral(" "));
+}
+
+// ICMS summary by operation code.
+void NotaPalmeno::resumoIcms(bool freteNota, double R)
+{
+    ex.imp(57, 10, QStringLiteral("Nat. Op. Base Calculo dos PRODUTOS   Valor do ICMS PRODUTOS  Aliquota"));
+    int L = 57;
+    vargo::db::Query& resumo = ex.janela->Q_Resumo;
+    resumo.close();
+    resumo.paramByName(QStringLiteral("Sequencial_nota_saida")).setAsFloat(sequencial.toDouble());
+    resumo.open();
+    const bool semFrete = !freteNota && !serosa;
+    const double icmsSobreFrete = C("CALCULA_ICMS_SOBRE_FRETE").asFloat();
+    for (; !resumo.eof(); resumo.next()) {
+        const double base = resumo.fieldByName(QStringLiteral("BASE_CALCULO")).asFloat();
+        const double imposto = resumo.fieldByName(QStringLiteral("IMPOSTO_DEBITADO")).asFloat();
+        // The freight share is taken out of the products' base and tax
+        // unless freight is not on the invoice at all, or a serosa
+        // category invoice does not charge ICMS on freight.
+        const bool descontaFrete = !(semFrete || (icmsSobreFrete == 0 && serosa));
+        ++L;
+        ex.imp(L, 10, direitaAjustada(texto(resumo.fieldByName(QStringLiteral("CODIGO_NATUREZA_OPERACAO"))), 7));
+        ex.imp(L, 19, direitaAjustada(numero(kValor12, descontaFrete ? base - F : base), 12));
+        ex.imp(L, 32, esquerdaAjustada(texto(resumo.fieldByName(QStringLiteral("OBSERVACAO"))), 22));
+        ex.imp(L, 57, direitaAjustada(numero(kValor12, descontaFrete ? imposto - R * F / 100 : imposto), 12));
+        ex.imp(L, 74, numero(kAliquota, resumo.fieldByName(QStringLiteral("Aliquota"))));
+    }
+    if (!semFrete) {
+        ++L;
+        ex.imp(L, 10, S("Base Cálculo FRETE:"));
+        ex.imp(L, 30, direitaAjustada(numero(QStringLiteral("##,##0.00"), F), 9));
+        ex.imp(L, 42, QStringLiteral("Valor ICMS Frete:"));
+        ex.imp(L, 58, direitaAjustada(numero(QStringLiteral("##,##0.00"), R * F / 100), 9));
+        ex.imp(L, 67, QStringLiteral(" Aliq:"));
+        ex.imp(L, 74, numero(kAliquota, R));
+    }
+}
+
+// ---- Order and legal notes
+void NotaPalmeno::notasPedidoELegais()
+{
+    int L = 61;
     if (C("ORIGEM").asString() == QLatin1String("A")) {
         ex.imp(62, 10, QStringLiteral("FAVOR DEVOLVER O CANHOTO CARIMBADO E ASSINADO POR EXTENSO E DATADO."));
         ex.imp(63, 10, QStringLiteral("Pedido ") + texto(C("DADOS_PEDIDO")));
@@ -294,6 +351,26 @@ void imprimeNota(Execucao& ex)
         ex.imp(L + 2, 10, QStringLiteral("COM IMPOSTO RETIDO, ESCRITURAR O DOCUMENTO FISCAL NOS TERMOS DO ARTIGO 278"));
         ex.imp(L + 3, 10, QStringLiteral("DO RICMS."));
     }
+}
+
+void NotaPalmeno::imprime()
+{
+    soap = ::RetornaRamoAtividade(C("codigo_empresa").asFloat()) == QLatin1String("SOAP");
+    blocoEmpresa(ex, 6);
+    blocoCliente();
+    blocoItens();
+    blocoDesconto();
+    blocoObservacao();
+    recarregaConsultas();
+    caixasImpostoETotais();
+    blocoTransportadora();
+    blocoFreteEIcms();
+    notasPedidoELegais();
+}
+
+void imprimeNota(Execucao& ex)
+{
+    NotaPalmeno(ex).imprime();
 }
 
 } // namespace
