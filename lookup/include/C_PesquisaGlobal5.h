@@ -48,6 +48,10 @@ public:
 protected:
     void FormShow(QObject* Sender) override;
     void QueryAfterOpen() override;
+    /// B_Localiza shows with the search panel.
+    void mostraBusca(bool mostra) override;
+    /// ROWID is counted by the default column, then taken off the list.
+    void selecionaColunaPadrao(int campoPadrao) override;
 };
 
 /// Created at library start-up, freed at release.

@@ -5,12 +5,9 @@
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/exception_hook.h"
 
-#include <QAction>
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScopeGuard>
 
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
@@ -37,31 +34,7 @@ TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style)
 {
-    if (isVisible())
-        throw std::logic_error("F_PesquisaGlobal2 is already open: one call at a time");
-    auto fecha = qScopeGuard([this] { fechaQuery(); });
-
-    fechaQuery();
-    trocaSql(vargo::lookup::TextoPesquisa(SQL));
-    abreQuery();
-
-    if (Style == pgWordSearch) {
-        Panel1->setVisible(true);
-        Pesquisar1->setEnabled(true);
-        preencheColunas();
-        selecionaPosicao(ComboBox1, DefaultField);
-        selecionaPosicao(ComboBox2, DefaultOperator);
-        Tag = 1;
-    } else {
-        Panel1->setVisible(false);
-        Pesquisar1->setEnabled(false);
-        Tag = 0;
-    }
-
-    QVariant resultado;
-    if (executaModal() == QDialog::Accepted)
-        resultado = valorCampo(ResultField - 1);
-    return resultado;
+    return abreLista(vargo::lookup::TextoPesquisa(SQL), ResultField, DefaultField, DefaultOperator, Style);
 }
 
 void TF_PesquisaGlobal2::B_PesquisaClick(QObject*)

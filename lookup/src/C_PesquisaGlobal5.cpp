@@ -5,10 +5,8 @@
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScopeGuard>
 
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
@@ -35,42 +33,26 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString& OrderField)
 {
-    if (isVisible())
-        throw std::logic_error("F_PesquisaGlobal5 is already open: one call at a time");
-    // The query is closed again however the call ends.
-    auto fecha = qScopeGuard([this] { fechaQuery(); });
+    return abreLista(TextoPesquisa(SQL, OrderField), ResultField, DefaultField, DefaultOperator, Style);
+}
 
-    fechaQuery();
-    trocaSql(TextoPesquisa(SQL, OrderField));
-    abreQuery();
+void TF_PesquisaGlobal5::mostraBusca(bool mostra)
+{
+    B_Localiza->setVisible(mostra);
+    TPesquisaColuna::mostraBusca(mostra);
+}
 
-    if (Style == pgWordSearch) {
-        B_Localiza->setVisible(true);
-        Panel1->setVisible(true);
-        Pesquisar1->setEnabled(true);
-        preencheColunas();
-        int rowid = -1;
-        for (int i = 0; i < ComboBox1->count(); ++i)
-            if (ComboBox1->itemText(i).toUpper() == QLatin1String("ROWID"))
-                rowid = i;
-        // The default counts every field, ROWID included; removing ROWID
-        // afterwards keeps the chosen entry selected.
-        selecionaPosicao(ComboBox1, DefaultField);
-        if (rowid >= 0)
-            ComboBox1->removeItem(rowid);
-        selecionaPosicao(ComboBox2, DefaultOperator);
-        Tag = 1;
-    } else {
-        B_Localiza->setVisible(false);
-        Panel1->setVisible(false);
-        Pesquisar1->setEnabled(false);
-        Tag = 0;
-    }
-
-    QVariant resultado;
-    if (executaModal() == QDialog::Accepted)
-        resultado = valorCampo(ResultField - 1);
-    return resultado;
+void TF_PesquisaGlobal5::selecionaColunaPadrao(int campoPadrao)
+{
+    int rowid = -1;
+    for (int i = 0; i < ComboBox1->count(); ++i)
+        if (ComboBox1->itemText(i).toUpper() == QLatin1String("ROWID"))
+            rowid = i;
+    // The default counts every field, ROWID included; removing ROWID
+    // afterwards keeps the chosen entry selected.
+    selecionaPosicao(ComboBox1, campoPadrao);
+    if (rowid >= 0)
+        ComboBox1->removeItem(rowid);
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick(QObject*)

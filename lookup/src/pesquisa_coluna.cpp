@@ -7,11 +7,15 @@
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTableView>
+
+#include <stdexcept>
 
 namespace vargo::lookup {
 
@@ -52,6 +56,44 @@ Caixa TPesquisaColuna::caixa() const
     if (RadioIdentico->isChecked())
         return Caixa::Identico;
     return Caixa::Maiusculas;
+}
+
+QVariant TPesquisaColuna::abreLista(const QStringList& linhas, int campoResultado, int campoPadrao, int operadorPadrao,
+                                    pgStyle estilo)
+{
+    if (isVisible())
+        throw std::logic_error(QStringLiteral("%1 is already open: one call at a time").arg(objectName()).toStdString());
+    // The query is closed again however the call ends.
+    auto fecha = qScopeGuard([this] { fechaQuery(); });
+
+    fechaQuery();
+    trocaSql(linhas);
+    abreQuery();
+
+    const bool busca = estilo == pgWordSearch;
+    mostraBusca(busca);
+    if (busca) {
+        preencheColunas();
+        selecionaColunaPadrao(campoPadrao);
+        selecionaPosicao(ComboBox2, operadorPadrao);
+    }
+    Tag = busca ? 1 : 0;
+
+    QVariant resultado;
+    if (executaModal() == QDialog::Accepted)
+        resultado = valorCampo(campoResultado - 1);
+    return resultado;
+}
+
+void TPesquisaColuna::mostraBusca(bool mostra)
+{
+    Panel1->setVisible(mostra);
+    Pesquisar1->setEnabled(mostra);
+}
+
+void TPesquisaColuna::selecionaColunaPadrao(int campoPadrao)
+{
+    selecionaPosicao(ComboBox1, campoPadrao);
 }
 
 void TPesquisaColuna::preencheColunas()

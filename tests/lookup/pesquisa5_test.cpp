@@ -331,4 +331,22 @@ TEST_F(Pesquisa2, OwnOperatorOrderRowidShownAndNoSingleHitShortcut)
     EXPECT_TRUE(erros.mensagens.empty());
 }
 
+TEST_F(Pesquisa2, ASecondCallWhileOpenIsRefusedAndLeavesTheFirstAsItIs)
+{
+    quandoAberto(&d, [&] {
+        try {
+            d.Open(kSql, 1, 1, 1, pgSingle);
+            ADD_FAILURE() << "a second call was accepted";
+        } catch (const std::logic_error& e) {
+            EXPECT_EQ(std::string(e.what()), "F_PesquisaGlobal2 is already open: one call at a time");
+        }
+        EXPECT_TRUE(d.Query->isActive());
+        EXPECT_EQ(d.Tag, 1);
+        EXPECT_TRUE(d.Panel1->isVisible());
+        d.B_Cancela->Click();
+    });
+    EXPECT_TRUE(d.Open(QStringLiteral("SELECT ROWID, NOME FROM VARGO.PESQ_TESTE"), 2, 2, 1, pgWordSearch).isNull());
+    EXPECT_FALSE(d.Query->isActive());
+}
+
 } // namespace

@@ -34,6 +34,22 @@ public:
 protected:
     TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade tipo, const QStringList& operadores);
 
+    /// Open of TF_PesquisaGlobal5 and TF_PesquisaGlobal2: refuses a second
+    /// call while the window shows; loads `linhas` and opens them; with
+    /// pgWordSearch shows the search (mostraBusca) with the result's columns,
+    /// the default column (selecionaColunaPadrao) and operator (1-based)
+    /// selected and Tag 1, otherwise hides it and sets Tag to 0; then runs the
+    /// window and returns column `campoResultado` (1-based) of the confirmed
+    /// row, null when the user cancelled. The query is closed again however
+    /// the call ends.
+    QVariant abreLista(const QStringList& linhas, int campoResultado, int campoPadrao, int operadorPadrao,
+                       pgStyle estilo);
+    /// Shows (or hides) the search panel and enables (or disables) its menu
+    /// entry for a call of abreLista.
+    virtual void mostraBusca(bool mostra);
+    /// Selects 1-based `campoPadrao` in the freshly filled ComboBox1.
+    virtual void selecionaColunaPadrao(int campoPadrao);
+
     /// Fills ComboBox1 with the open query's field names.
     void preencheColunas();
     /// Selects 1-based `posicao` in `combo`; a position outside the list
