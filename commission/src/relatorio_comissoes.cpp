@@ -4,6 +4,7 @@
 #include "vargo/services/consultas.h"
 
 #include <array>
+#include <stdexcept>
 
 namespace vargo::commission {
 
@@ -96,6 +97,15 @@ double asDouble(const QVariant& v)
     return v.isNull() ? 0.0 : v.toDouble();
 }
 
+// Width of the page inside the margins, in mm.
+double larguraUtil(const Report& r)
+{
+    return r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
+}
+
+// Type size and line height of the analytic detail and totals.
+constexpr double kFonteAnalitico = 6.5, kLinhaAnalitico = 3.4;
+
 // One column of the analytic detail: position and width in mm.
 struct Coluna {
     const char* nome;
@@ -106,6 +116,42 @@ struct Coluna {
     const QString* formato;
     HAlign align;
 };
+
+const Coluna kColunasAnalitico[] = {
+    {"ppDBTextDataFaturamento", "Data Venda", "DATA_FATURAMENTO", 0, 14, &fmtData, HAlign::Left},
+    {"ppDBTextNumeroPedido", "Pedido", "NUMERO_PEDIDO", 14, 11, nullptr, HAlign::Right},
+    {"ppDBTextValorNota", "Vlr. Venda", "VALOR_NOTA", 25, 17, &fmtValor, HAlign::Right},
+    {"ppDBTextCliente", "Cliente", "NOME_FANTASIA_CLIENTE", 43, 35, nullptr, HAlign::Left},
+    {"ppDBTextCodigoProduto", "Produto", "CODIGO_PRODUTO", 78, 10, nullptr, HAlign::Right},
+    {"ppDBTextDescricaoProduto", "Descrição", "DESCRICAO_PRODUTO", 89, 37, nullptr, HAlign::Left},
+    {"ppDBTextPeso", "Peso", "QUANTIDADE_PESO", 126, 15, &fmtPeso, HAlign::Right},
+    {"ppDBTextVenda", "Venda", "VALOR_UNITARIO_LIQUIDO", 141, 12, &fmtValor, HAlign::Right},
+    {"ppDBTextTabela", "Tabela", "VALOR_UNITARIO_TABELA", 153, 12, &fmtValor, HAlign::Right},
+    {"ppDBTextValorTotal", "Venda Bruta", "VALOR_TOTAL", 165, 18, &fmtValor, HAlign::Right},
+    {"ppDBTextComissao", "Comissão", "COMISSAO", 183, 12, &fmtPerc, HAlign::Right},
+    {"ppDBTextReduzida", "", "REDUZIDA", 195, 3, nullptr, HAlign::Center},
+    {"ppDBTextNumeroTitulo", "Título", "NUMERO_TITULO", 199, 18, nullptr, HAlign::Left},
+    {"ppDBTextValorTitulo", "Vlr. Título", "VALOR_TITULO", 217, 17, &fmtValor, HAlign::Right},
+    {"ppDBTextDataBaixa", "Liquidação", "DATA_BAIXA", 236, 14, &fmtData, HAlign::Left},
+    {"ppDBTextPerc", "%Liberado", "PERC", 250, 14, &fmtPerc, HAlign::Right},
+    {"ppDBTextValorComissao", "Vlr Comissão", "VALOR_COMISSAO", 264, 20, &fmtValor, HAlign::Right},
+};
+
+const Coluna& colunaAnalitica(const char* campo)
+{
+    for (const Coluna& c : kColunasAnalitico)
+        if (qstrcmp(c.campo, campo) == 0)
+            return c;
+    throw std::logic_error(campo);
+}
+
+// Type size, line height and columns (mm) of the synthetic report: agent,
+// name, kind and rate; the value runs from xVal to the right margin.
+namespace sintetico {
+constexpr double fs = 7.5, lh = 4;
+constexpr double xAg = 0, wAg = 18, xNome = 19, wNome = 80, xTipo = 100, wTipo = 36, xPerc = 137, wPerc = 18,
+                 xVal = 157;
+} // namespace sintetico
 
 } // namespace
 
@@ -125,6 +171,7 @@ struct RelatorioComissoes::Parts {
     // Synthetic.
     Group* sEquipe = nullptr;
     Group* sAgente = nullptr;
+    Group* sTaxa = nullptr;
     Variable* ppVarTotalComissaoAgenteSintetico = nullptr;
     Variable* ppVarTotalComissaoRegiaoSintetico = nullptr;
 };
@@ -212,7 +259,7 @@ QString RelatorioComissoes::textoAliquota() const
 
 void RelatorioComissoes::montaCabecalho(Report& r, const QString& titulo, int slot)
 {
-    const double largura = r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
+    const double largura = larguraUtil(r);
     Band& h = r.pageHeader(slot == 0 ? QStringLiteral("ppHeaderBand2") : QStringLiteral("ppHeaderBand3"), 30);
     auto* img = h.add<Image>(QStringLiteral("ppImage1"));
     img->setGeometry(0, 0, 38, 20);
@@ -257,7 +304,7 @@ void RelatorioComissoes::cabecalhoAntesImprimir(Report&, int slot)
 
 void RelatorioComissoes::montaRodape(Report& r)
 {
-    const double largura = r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
+    const double largura = larguraUtil(r);
     Band& f = r.pageFooter(QStringLiteral("ppFooterBand"), 6);
     linha(f, QStringLiteral("ppLineRodape"), 0, 0, largura, Line::Position::Top);
     label(f, QStringLiteral("ppLabelSoftware"), QStringLiteral("Quorvine Software"), 0, 1.2, 40, 4, 7, true);
@@ -287,15 +334,37 @@ void RelatorioComissoes::montaAnalitico()
     r.setPipeline(&PP_Relatorio);
     montaCabecalho(r, QStringLiteral("Comissões por Liquidação Analítico"), 0);
     montaRodape(r);
-    const double largura = r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
-    const double fs = 6.5, lh = 3.4;
 
     d->gEquipe = &r.addGroup(QStringLiteral("ppGroupEquipeVenda"), QStringLiteral("CODIGO_EQUIPE_VENDA"));
     d->gAgente = &r.addGroup(QStringLiteral("ppGroupAgente"), QStringLiteral("CODIGO_REPRESENTANTE"));
     d->gPedido = &r.addGroup(QStringLiteral("ppGroupPedido"), QStringLiteral("SEQUENCIAL_PEDIDO"));
     d->gTitulo = &r.addGroup(QStringLiteral("ppGroupTitulo"), QStringLiteral("NUMERO_TITULO"));
 
-    // Team header.
+    montaCabecalhoEquipeAnalitico();
+    montaCabecalhoAgenteAnalitico();
+    montaDetalheAnalitico();
+    montaCabecalhoTituloAnalitico();
+    montaRodapeAgenteAnalitico();
+    montaRodapeEquipeAnalitico();
+
+    r.beforePrint = [this] { // RelatorioBeforePrint
+        calculo.inicioAnalitico();
+        const bool porEquipe = parametros.filtros.agrupamento == 1;
+        d->gEquipe->header().visible = porEquipe;
+        d->gEquipe->footer().visible = porEquipe;
+        const bool quebra = parametros.quebrarPaginaAgente;
+        d->gAgente->newPage = quebra;
+        d->gEquipe->newPage = quebra;
+        d->gEquipe->reprintHeaderOnSubsequentPages = quebra;
+        m_linhas = 0;
+        m_totalLinhas = Q_Relatorio.isActive() ? Q_Relatorio.recordCount() : 0;
+    };
+}
+
+// Team header.
+void RelatorioComissoes::montaCabecalhoEquipeAnalitico()
+{
+    const double largura = larguraUtil(Relatorio);
     Band& eh = d->gEquipe->header();
     eh.height = 7;
     faixa(eh, QStringLiteral("ppShapeEquipe"), 0, 1, largura, 5);
@@ -305,35 +374,13 @@ void RelatorioComissoes::montaAnalitico()
     label(eh, QStringLiteral("ppLabelEquipeTraco"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
     field(eh, QStringLiteral("ppDBTextDescricaoEquipe"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120, 4.5, 9,
           {}, HAlign::Left, true);
+}
 
-    // Columns of the detail.
-    static const Coluna colunas[] = {
-        {"ppDBTextDataFaturamento", "Data Venda", "DATA_FATURAMENTO", 0, 14, &fmtData, HAlign::Left},
-        {"ppDBTextNumeroPedido", "Pedido", "NUMERO_PEDIDO", 14, 11, nullptr, HAlign::Right},
-        {"ppDBTextValorNota", "Vlr. Venda", "VALOR_NOTA", 25, 17, &fmtValor, HAlign::Right},
-        {"ppDBTextCliente", "Cliente", "NOME_FANTASIA_CLIENTE", 43, 35, nullptr, HAlign::Left},
-        {"ppDBTextCodigoProduto", "Produto", "CODIGO_PRODUTO", 78, 10, nullptr, HAlign::Right},
-        {"ppDBTextDescricaoProduto", "Descrição", "DESCRICAO_PRODUTO", 89, 37, nullptr, HAlign::Left},
-        {"ppDBTextPeso", "Peso", "QUANTIDADE_PESO", 126, 15, &fmtPeso, HAlign::Right},
-        {"ppDBTextVenda", "Venda", "VALOR_UNITARIO_LIQUIDO", 141, 12, &fmtValor, HAlign::Right},
-        {"ppDBTextTabela", "Tabela", "VALOR_UNITARIO_TABELA", 153, 12, &fmtValor, HAlign::Right},
-        {"ppDBTextValorTotal", "Venda Bruta", "VALOR_TOTAL", 165, 18, &fmtValor, HAlign::Right},
-        {"ppDBTextComissao", "Comissão", "COMISSAO", 183, 12, &fmtPerc, HAlign::Right},
-        {"ppDBTextReduzida", "", "REDUZIDA", 195, 3, nullptr, HAlign::Center},
-        {"ppDBTextNumeroTitulo", "Título", "NUMERO_TITULO", 199, 18, nullptr, HAlign::Left},
-        {"ppDBTextValorTitulo", "Vlr. Título", "VALOR_TITULO", 217, 17, &fmtValor, HAlign::Right},
-        {"ppDBTextDataBaixa", "Liquidação", "DATA_BAIXA", 236, 14, &fmtData, HAlign::Left},
-        {"ppDBTextPerc", "%Liberado", "PERC", 250, 14, &fmtPerc, HAlign::Right},
-        {"ppDBTextValorComissao", "Vlr Comissão", "VALOR_COMISSAO", 264, 20, &fmtValor, HAlign::Right},
-    };
-    auto col = [&](const char* campo) -> const Coluna& {
-        for (const Coluna& c : colunas)
-            if (qstrcmp(c.campo, campo) == 0)
-                return c;
-        throw std::logic_error(campo);
-    };
-
-    // Agent header: agent line, caption over the settlement columns, titles.
+// Agent header: agent line, caption over the settlement columns, titles.
+void RelatorioComissoes::montaCabecalhoAgenteAnalitico()
+{
+    const double largura = larguraUtil(Relatorio);
+    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
     Band& ah = d->gAgente->header();
     ah.height = 15;
     label(ah, QStringLiteral("ppLabelAgenteVenda"), QStringLiteral("Agente:"), 0, 1, 13, 4.2, 8.5, true);
@@ -342,36 +389,41 @@ void RelatorioComissoes::montaAnalitico()
     label(ah, QStringLiteral("ppLabelAgenteTraco"), QStringLiteral(" - "), 23, 1, 5, 4.2, 8.5, true);
     field(ah, QStringLiteral("ppDBTextRazaoRepresentante"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), 28, 1, 150, 4.2,
           8.5, {}, HAlign::Left, true);
-    const double libX = col("NUMERO_TITULO").x;
+    const double libX = colunaAnalitica("NUMERO_TITULO").x;
     label(ah, QStringLiteral("ppLabelLiberacao"), QStringLiteral("Liberação de Comissão"), libX, 6, largura - libX, 3.5,
           fs, true, HAlign::Center);
     linha(ah, QStringLiteral("ppLineLiberacao"), libX, 9.3, largura - libX, Line::Position::Top, 0.5);
     faixa(ah, QStringLiteral("ppShapeTitulos"), 0, 10, largura, 4.2);
-    for (const Coluna& c : colunas)
+    for (const Coluna& c : kColunasAnalitico)
         label(ah, QStringLiteral("ppLabel_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 10.4, c.w,
               lh, fs, true, c.align);
+}
 
-    // Detail.
-    Band& det = r.detail(QStringLiteral("ppDetailBand3"), lh);
+// Detail: one order line per row.
+void RelatorioComissoes::montaDetalheAnalitico()
+{
+    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    Band& det = Relatorio.detail(QStringLiteral("ppDetailBand3"), lh);
     std::vector<FieldText*> campos;
-    for (const Coluna& c : colunas)
+    for (const Coluna& c : kColunasAnalitico)
         campos.push_back(field(det, QString::fromLatin1(c.nome), QString::fromLatin1(c.campo), c.x, 0, c.w, lh, fs,
                                c.formato ? *c.formato : QString(), c.align));
+    auto campo = [&](const char* nome) { return campos[static_cast<size_t>(&colunaAnalitica(nome) - kColunasAnalitico)]; };
     // Order columns do not repeat within one order; the receivable's columns
     // not within one receivable. Both print again at the top of a page.
-    for (const char* campo : {"DATA_FATURAMENTO", "NUMERO_PEDIDO", "VALOR_NOTA", "NOME_FANTASIA_CLIENTE"}) {
-        FieldText* f = campos[static_cast<size_t>(&col(campo) - colunas)];
+    for (const char* nome : {"DATA_FATURAMENTO", "NUMERO_PEDIDO", "VALOR_NOTA", "NOME_FANTASIA_CLIENTE"}) {
+        FieldText* f = campo(nome);
         f->suppressRepeatedValues = true;
         f->suppressResetGroup = d->gPedido;
     }
-    for (const char* campo : {"NUMERO_TITULO", "VALOR_TITULO", "DATA_BAIXA", "PERC"}) {
-        FieldText* f = campos[static_cast<size_t>(&col(campo) - colunas)];
+    for (const char* nome : {"NUMERO_TITULO", "VALOR_TITULO", "DATA_BAIXA", "PERC"}) {
+        FieldText* f = campo(nome);
         f->suppressRepeatedValues = true;
         f->suppressResetGroup = d->gTitulo;
     }
-    for (const char* campo : {"CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "QUANTIDADE_PESO", "VALOR_UNITARIO_LIQUIDO",
-                              "VALOR_UNITARIO_TABELA", "VALOR_TOTAL", "COMISSAO", "REDUZIDA"})
-        d->colunasLinha.push_back(campos[static_cast<size_t>(&col(campo) - colunas)]);
+    for (const char* nome : {"CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "QUANTIDADE_PESO", "VALOR_UNITARIO_LIQUIDO",
+                             "VALOR_UNITARIO_TABELA", "VALOR_TOTAL", "COMISSAO", "REDUZIDA"})
+        d->colunasLinha.push_back(campo(nome));
 
     det.beforePrint = [this] { // ppDetailBand3BeforePrint
         for (Component* c : d->colunasLinha)
@@ -394,21 +446,29 @@ void RelatorioComissoes::montaAnalitico()
         if (progresso)
             progresso(m_linhas, m_totalLinhas);
     };
+}
 
-    // Receivable header (zero height): each receivable counts once per order.
+// Receivable header (zero height): each receivable counts once per order.
+void RelatorioComissoes::montaCabecalhoTituloAnalitico()
+{
     d->gTitulo->header().afterPrint = [this] { // ppGroupHeaderBand5AfterPrint
         calculo.cabecalhoTituloImpresso(asDouble(PP_Relatorio.value(QStringLiteral("VALOR_TITULO"))));
     };
+}
 
-    // Agent footer: totals, then the deductions, then the agent summary.
+// Agent footer: totals, then the deductions, then the agent summary.
+void RelatorioComissoes::montaRodapeAgenteAnalitico()
+{
+    const double largura = larguraUtil(Relatorio);
+    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
     Band& af = d->gAgente->footer();
     af.height = 30;
     linha(af, QStringLiteral("ppLineTotalAgente"), 0, 0.3, largura, Line::Position::Top, 0.75);
     label(af, QStringLiteral("ppLabelTotalAgente"), QStringLiteral("Total do Agente"), 0, 0.8, 40, lh + 0.4, 7.5, true);
-    const Coluna& peso = col("QUANTIDADE_PESO");
-    const Coluna& bruta = col("VALOR_TOTAL");
-    const Coluna& vtit = col("VALOR_TITULO");
-    const Coluna& vcom = col("VALOR_COMISSAO");
+    const Coluna& peso = colunaAnalitica("QUANTIDADE_PESO");
+    const Coluna& bruta = colunaAnalitica("VALOR_TOTAL");
+    const Coluna& vtit = colunaAnalitica("VALOR_TITULO");
+    const Coluna& vcom = colunaAnalitica("VALOR_COMISSAO");
     d->ppVarAgPesoTotal = variavel(af, QStringLiteral("ppVarAgPesoTotal"), peso.x - 5, 0.8, peso.w + 5, lh + 0.4, fs,
                                    fmtPeso);
     d->ppVarAgValorTotal = variavel(af, QStringLiteral("ppVarAgValorTotal"), bruta.x - 5, 0.8, bruta.w + 5, lh + 0.4,
@@ -426,129 +486,129 @@ void RelatorioComissoes::montaAnalitico()
     };
     af.afterPrint = [this] { calculo.rodapeAgenteAnaliticoImpresso(); }; // ppGroupFooterAgenteAnaliticoAfterPrint
 
-    // Deductions sub-report.
     auto* subAbat = af.add<SubReport>(QStringLiteral("ppSubReportAbatimentos"));
     subAbat->setGeometry(0, 6, largura, 10);
-    {
-        Report& s = subAbat->report();
-        s.setPipeline(&pp_SubRelatorio);
-        Band& t = s.title(QStringLiteral("ppTitleBand1"), 10);
-        label(t, QStringLiteral("ppLabelAbatimentos"), QStringLiteral("Abatimentos"), 0, 0.5, 60, 4.5, 8.5, true);
-        struct C { const char* titulo; const char* campo; double x, w; const QString* fmt; HAlign a; bool repete; };
-        static const C cols[] = {
-            {"Data Venda", "DATA_FATURAMENTO", 0, 15, &fmtData, HAlign::Left, false},
-            {"Pedido", "NUMERO_PEDIDO", 15, 12, nullptr, HAlign::Right, false},
-            {"Cliente", "RAZAO_SOCIAL_CLIENTE", 29, 55, nullptr, HAlign::Left, false},
-            {"Tipo Movimentação", "DESCRICAO_MOVIMENTACAO", 85, 62, nullptr, HAlign::Left, false},
-            {"Venda Líquida", "VENDA_LIQUIDA", 147, 22, &fmtValor, HAlign::Right, false},
-            {"Base Desconto", "VALOR_BASE", 169, 22, &fmtValor, HAlign::Right, true},
-            {"Comissão", "COMISSAO", 191, 15, &fmtPerc, HAlign::Right, true},
-            {"Título", "NUMERO_TITULO", 209, 24, nullptr, HAlign::Left, false},
-            {"Liquidação", "DATA_BAIXA", 233, 17, &fmtData, HAlign::Left, false},
-            {"Valor Debitado", "VALOR_COMISSAO", 256, 28, &fmtValor, HAlign::Right, true},
-        };
-        faixa(t, QStringLiteral("ppShapeTitulosAbatimento"), 0, 5.5, largura, 4.2);
-        for (const C& c : cols)
-            label(t, QStringLiteral("ppLabelAbat_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 5.9, c.w,
-                  lh, fs, true, c.a);
-        Group& gTipo = s.addGroup(QStringLiteral("ppGroupTipo"), QStringLiteral("TIPO"));
-        gTipo.keepTogether = true;
-        gTipo.header().height = lh; // one blank line before each kind
-        Group& gPed = s.addGroup(QStringLiteral("ppGroupPedidoAbatimento"), QStringLiteral("NUMERO_PEDIDO"));
-        gPed.keepTogether = true;
-        Band& dd = s.detail(QStringLiteral("ppDetailBand1"), lh);
-        for (const C& c : cols) {
-            FieldText* f = field(dd, QStringLiteral("ppDBTextAbat_") + QLatin1String(c.campo), QString::fromLatin1(c.campo),
-                                 c.x, 0, c.w, lh, fs, c.fmt ? *c.fmt : QString(), c.a);
-            if (!c.repete) {
-                f->suppressRepeatedValues = true;
-                f->suppressResetGroup = &gPed;
-            }
-        }
-        dd.afterPrint = [this] { // ppDetailBand1AfterPrint
-            calculo.abatimentoImpresso(pp_SubRelatorio.value(QStringLiteral("SEQUENCIAL_RESUMO")).toInt(),
-                                       asDouble(pp_SubRelatorio.value(QStringLiteral("COMISSAO"))),
-                                       asDouble(pp_SubRelatorio.value(QStringLiteral("RESUMO_VLR_COMISSAO"))),
-                                       PP_Relatorio.value(QStringLiteral("CODIGO_EQUIPE_VENDA")),
-                                       parametros.filtros.agrupamento);
-        };
-        Band& sm = s.summary(QStringLiteral("ppSummaryBandAbatimentos"), 5);
-        linha(sm, QStringLiteral("ppLineTotalAbatimento"), 147, 0.3, largura - 147, Line::Position::Top, 0.5);
-        label(sm, QStringLiteral("ppLabelTotalAbatimento"), QStringLiteral("Total Abatimento"), 85, 0.8, 30, lh, fs, true);
-        field(sm, QStringLiteral("ppDBTextTipoAbatimento"), QStringLiteral("TIPO"), 115, 0.8, 30, lh, fs, {}, HAlign::Left,
-              true);
-        soma(sm, QStringLiteral("ppDBCalcBaseAbatimento"), QStringLiteral("VALOR_BASE"), ResetPoint::Report, nullptr, 163,
-             0.8, 28, lh, fs, fmtValor);
-        soma(sm, QStringLiteral("ppDBCalcValorAbatimento"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr,
-             250, 0.8, 34, lh, fs, fmtValor);
-    }
+    montaAbatimentosAnalitico(subAbat->report());
 
     // Agent summary sub-report, below the deductions.
-    auto montaResumo = [&](SubReport* sub, DataSetPipeline* pipe, const QString& titulo, const QString& sufixo) {
-        Report& s = sub->report();
-        s.setPipeline(pipe);
-        const double x0 = 150;
-        Band& t = s.title(QStringLiteral("ppTitleBandResumo") + sufixo, 9);
-        label(t, QStringLiteral("ppLabelResumo") + sufixo, titulo, x0, 1, 80, 4.2, 8, true);
-        faixa(t, QStringLiteral("ppShapeResumo") + sufixo, x0, 5, 110, lh + 0.4);
-        label(t, QStringLiteral("ppLabelResumoDescricao") + sufixo, QStringLiteral("Descrição"), x0 + 1, 5.2, 40, lh, fs, true);
-        label(t, QStringLiteral("ppLabelResumoPerc") + sufixo, QStringLiteral("%"), x0 + 42, 5.2, 18, lh, fs, true,
-              HAlign::Right);
-        label(t, QStringLiteral("ppLabelResumoValor") + sufixo, QStringLiteral("Valor"), x0 + 62, 5.2, 30, lh, fs, true,
-              HAlign::Right);
-        label(t, QStringLiteral("ppLabelResumoTipo") + sufixo, QStringLiteral("Tipo"), x0 + 95, 5.2, 12, lh, fs, true,
-              HAlign::Center);
-        Group& g = s.addGroup(QStringLiteral("ppGroupTipoResumo") + sufixo, QStringLiteral("TIPO"));
-        g.keepTogether = true;
-        Band& dd = s.detail(QStringLiteral("ppDetailBandResumo") + sufixo, lh);
-        field(dd, QStringLiteral("ppDBTextResumoDescricao") + sufixo, QStringLiteral("DESCRICAO"), x0 + 1, 0, 40, lh, fs);
-        field(dd, QStringLiteral("ppDBTextResumoComissao") + sufixo, QStringLiteral("COMISSAO"), x0 + 42, 0, 18, lh, fs,
-              QStringLiteral("#,0.00"), HAlign::Right);
-        field(dd, QStringLiteral("ppDBTextResumoValor") + sufixo, QStringLiteral("VALOR_COMISSAO"), x0 + 62, 0, 30, lh, fs,
-              fmtValor, HAlign::Right);
-        field(dd, QStringLiteral("ppDBTextResumoTipo") + sufixo, QStringLiteral("TIPO"), x0 + 95, 0, 12, lh, fs, {},
-              HAlign::Center);
-        Band& gf = g.footer();
-        gf.height = lh + 0.8;
-        linha(gf, QStringLiteral("ppLineTipoResumo") + sufixo, x0 + 62, 0.2, 30, Line::Position::Top, 0.5);
-        soma(gf, QStringLiteral("ppDBCalcTipoResumo") + sufixo, QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g,
-             x0 + 62, 0.5, 30, lh, fs, fmtValor);
-        Band& sm = s.summary(sufixo == QLatin1String("Equipe") ? QStringLiteral("ppSummaryBand4")
-                                                               : QStringLiteral("ppSummaryBand3"),
-                             lh + 2);
-        linha(sm, QStringLiteral("ppLineResumoTotal") + sufixo, x0, 0.5, 110, Line::Position::Top, 1.0);
-        label(sm, QStringLiteral("ppLabelValorComissao") + sufixo, QStringLiteral("Valor Comissão"), x0 + 1, 1.2, 40, lh,
-              7.5, true);
-        soma(sm, QStringLiteral("ppDBCalcValorReal") + sufixo, QStringLiteral("VALOR_COMISSAO_REAL"), ResetPoint::Report,
-             nullptr, x0 + 62, 1.2, 30, lh, 7.5, fmtValor);
-        return &sm;
-    };
     auto* subResumo = af.add<SubReport>(QStringLiteral("ppSubReportResumo"));
     subResumo->setGeometry(0, 18, largura, 10);
-    montaResumo(subResumo, &ppResumo, QStringLiteral("Resumo"), QStringLiteral("Agente"))->afterPrint = [this] {
+    montaResumo(subResumo->report(), &ppResumo, QStringLiteral("Resumo"), QStringLiteral("Agente")).afterPrint = [this] {
         calculo.esvaziaResumo(); // ppSummaryBand3AfterPrint
     };
+}
 
-    // Team footer: the team summary.
+// Deductions sub-report of the agent footer.
+void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
+{
+    const double largura = larguraUtil(Relatorio);
+    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    s.setPipeline(&pp_SubRelatorio);
+    Band& t = s.title(QStringLiteral("ppTitleBand1"), 10);
+    label(t, QStringLiteral("ppLabelAbatimentos"), QStringLiteral("Abatimentos"), 0, 0.5, 60, 4.5, 8.5, true);
+    struct C { const char* titulo; const char* campo; double x, w; const QString* fmt; HAlign a; bool repete; };
+    static const C cols[] = {
+        {"Data Venda", "DATA_FATURAMENTO", 0, 15, &fmtData, HAlign::Left, false},
+        {"Pedido", "NUMERO_PEDIDO", 15, 12, nullptr, HAlign::Right, false},
+        {"Cliente", "RAZAO_SOCIAL_CLIENTE", 29, 55, nullptr, HAlign::Left, false},
+        {"Tipo Movimentação", "DESCRICAO_MOVIMENTACAO", 85, 62, nullptr, HAlign::Left, false},
+        {"Venda Líquida", "VENDA_LIQUIDA", 147, 22, &fmtValor, HAlign::Right, false},
+        {"Base Desconto", "VALOR_BASE", 169, 22, &fmtValor, HAlign::Right, true},
+        {"Comissão", "COMISSAO", 191, 15, &fmtPerc, HAlign::Right, true},
+        {"Título", "NUMERO_TITULO", 209, 24, nullptr, HAlign::Left, false},
+        {"Liquidação", "DATA_BAIXA", 233, 17, &fmtData, HAlign::Left, false},
+        {"Valor Debitado", "VALOR_COMISSAO", 256, 28, &fmtValor, HAlign::Right, true},
+    };
+    faixa(t, QStringLiteral("ppShapeTitulosAbatimento"), 0, 5.5, largura, 4.2);
+    for (const C& c : cols)
+        label(t, QStringLiteral("ppLabelAbat_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 5.9, c.w,
+              lh, fs, true, c.a);
+    Group& gTipo = s.addGroup(QStringLiteral("ppGroupTipo"), QStringLiteral("TIPO"));
+    gTipo.keepTogether = true;
+    gTipo.header().height = lh; // one blank line before each kind
+    Group& gPed = s.addGroup(QStringLiteral("ppGroupPedidoAbatimento"), QStringLiteral("NUMERO_PEDIDO"));
+    gPed.keepTogether = true;
+    Band& dd = s.detail(QStringLiteral("ppDetailBand1"), lh);
+    for (const C& c : cols) {
+        FieldText* f = field(dd, QStringLiteral("ppDBTextAbat_") + QLatin1String(c.campo), QString::fromLatin1(c.campo),
+                             c.x, 0, c.w, lh, fs, c.fmt ? *c.fmt : QString(), c.a);
+        if (!c.repete) {
+            f->suppressRepeatedValues = true;
+            f->suppressResetGroup = &gPed;
+        }
+    }
+    dd.afterPrint = [this] { // ppDetailBand1AfterPrint
+        calculo.abatimentoImpresso(pp_SubRelatorio.value(QStringLiteral("SEQUENCIAL_RESUMO")).toInt(),
+                                   asDouble(pp_SubRelatorio.value(QStringLiteral("COMISSAO"))),
+                                   asDouble(pp_SubRelatorio.value(QStringLiteral("RESUMO_VLR_COMISSAO"))),
+                                   PP_Relatorio.value(QStringLiteral("CODIGO_EQUIPE_VENDA")),
+                                   parametros.filtros.agrupamento);
+    };
+    Band& sm = s.summary(QStringLiteral("ppSummaryBandAbatimentos"), 5);
+    linha(sm, QStringLiteral("ppLineTotalAbatimento"), 147, 0.3, largura - 147, Line::Position::Top, 0.5);
+    label(sm, QStringLiteral("ppLabelTotalAbatimento"), QStringLiteral("Total Abatimento"), 85, 0.8, 30, lh, fs, true);
+    field(sm, QStringLiteral("ppDBTextTipoAbatimento"), QStringLiteral("TIPO"), 115, 0.8, 30, lh, fs, {}, HAlign::Left,
+          true);
+    soma(sm, QStringLiteral("ppDBCalcBaseAbatimento"), QStringLiteral("VALOR_BASE"), ResetPoint::Report, nullptr, 163,
+         0.8, 28, lh, fs, fmtValor);
+    soma(sm, QStringLiteral("ppDBCalcValorAbatimento"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr,
+         250, 0.8, 34, lh, fs, fmtValor);
+}
+
+// Summary sub-report by rate and kind (the agent's and the team's); returns
+// its summary band.
+Band& RelatorioComissoes::montaResumo(Report& s, DataSetPipeline* pipe, const QString& titulo, const QString& sufixo)
+{
+    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    s.setPipeline(pipe);
+    const double x0 = 150;
+    Band& t = s.title(QStringLiteral("ppTitleBandResumo") + sufixo, 9);
+    label(t, QStringLiteral("ppLabelResumo") + sufixo, titulo, x0, 1, 80, 4.2, 8, true);
+    faixa(t, QStringLiteral("ppShapeResumo") + sufixo, x0, 5, 110, lh + 0.4);
+    label(t, QStringLiteral("ppLabelResumoDescricao") + sufixo, QStringLiteral("Descrição"), x0 + 1, 5.2, 40, lh, fs, true);
+    label(t, QStringLiteral("ppLabelResumoPerc") + sufixo, QStringLiteral("%"), x0 + 42, 5.2, 18, lh, fs, true,
+          HAlign::Right);
+    label(t, QStringLiteral("ppLabelResumoValor") + sufixo, QStringLiteral("Valor"), x0 + 62, 5.2, 30, lh, fs, true,
+          HAlign::Right);
+    label(t, QStringLiteral("ppLabelResumoTipo") + sufixo, QStringLiteral("Tipo"), x0 + 95, 5.2, 12, lh, fs, true,
+          HAlign::Center);
+    Group& g = s.addGroup(QStringLiteral("ppGroupTipoResumo") + sufixo, QStringLiteral("TIPO"));
+    g.keepTogether = true;
+    Band& dd = s.detail(QStringLiteral("ppDetailBandResumo") + sufixo, lh);
+    field(dd, QStringLiteral("ppDBTextResumoDescricao") + sufixo, QStringLiteral("DESCRICAO"), x0 + 1, 0, 40, lh, fs);
+    field(dd, QStringLiteral("ppDBTextResumoComissao") + sufixo, QStringLiteral("COMISSAO"), x0 + 42, 0, 18, lh, fs,
+          QStringLiteral("#,0.00"), HAlign::Right);
+    field(dd, QStringLiteral("ppDBTextResumoValor") + sufixo, QStringLiteral("VALOR_COMISSAO"), x0 + 62, 0, 30, lh, fs,
+          fmtValor, HAlign::Right);
+    field(dd, QStringLiteral("ppDBTextResumoTipo") + sufixo, QStringLiteral("TIPO"), x0 + 95, 0, 12, lh, fs, {},
+          HAlign::Center);
+    Band& gf = g.footer();
+    gf.height = lh + 0.8;
+    linha(gf, QStringLiteral("ppLineTipoResumo") + sufixo, x0 + 62, 0.2, 30, Line::Position::Top, 0.5);
+    soma(gf, QStringLiteral("ppDBCalcTipoResumo") + sufixo, QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g,
+         x0 + 62, 0.5, 30, lh, fs, fmtValor);
+    Band& sm = s.summary(sufixo == QLatin1String("Equipe") ? QStringLiteral("ppSummaryBand4")
+                                                           : QStringLiteral("ppSummaryBand3"),
+                         lh + 2);
+    linha(sm, QStringLiteral("ppLineResumoTotal") + sufixo, x0, 0.5, 110, Line::Position::Top, 1.0);
+    label(sm, QStringLiteral("ppLabelValorComissao") + sufixo, QStringLiteral("Valor Comissão"), x0 + 1, 1.2, 40, lh,
+          7.5, true);
+    soma(sm, QStringLiteral("ppDBCalcValorReal") + sufixo, QStringLiteral("VALOR_COMISSAO_REAL"), ResetPoint::Report,
+         nullptr, x0 + 62, 1.2, 30, lh, 7.5, fmtValor);
+    return sm;
+}
+
+// Team footer: the team summary.
+void RelatorioComissoes::montaRodapeEquipeAnalitico()
+{
+    const double largura = larguraUtil(Relatorio);
     Band& ef = d->gEquipe->footer();
     ef.height = 12;
     auto* subEquipe = ef.add<SubReport>(QStringLiteral("ppSubReportResumoEquipe"));
     subEquipe->setGeometry(0, 1, largura, 10);
-    montaResumo(subEquipe, &ppResumoEquipeVenda, QStringLiteral("Resumo da Equipe de Venda"), QStringLiteral("Equipe"))
-        ->afterPrint = [this] { calculo.esvaziaResumoEquipeVenda(); }; // ppSummaryBand4AfterPrint
-
-    r.beforePrint = [this] { // RelatorioBeforePrint
-        calculo.inicioAnalitico();
-        const bool porEquipe = parametros.filtros.agrupamento == 1;
-        d->gEquipe->header().visible = porEquipe;
-        d->gEquipe->footer().visible = porEquipe;
-        const bool quebra = parametros.quebrarPaginaAgente;
-        d->gAgente->newPage = quebra;
-        d->gEquipe->newPage = quebra;
-        d->gEquipe->reprintHeaderOnSubsequentPages = quebra;
-        m_linhas = 0;
-        m_totalLinhas = Q_Relatorio.isActive() ? Q_Relatorio.recordCount() : 0;
-    };
+    montaResumo(subEquipe->report(), &ppResumoEquipeVenda, QStringLiteral("Resumo da Equipe de Venda"),
+                QStringLiteral("Equipe"))
+        .afterPrint = [this] { calculo.esvaziaResumoEquipeVenda(); }; // ppSummaryBand4AfterPrint
 }
 
 // ---- synthetic ------------------------------------------------------------------
@@ -564,110 +624,17 @@ void RelatorioComissoes::montaSintetico()
     r.setPipeline(&PP_RelatorioSintetico);
     montaCabecalho(r, QStringLiteral("Comissões por Liquidação Sintético"), 1);
     montaRodape(r);
-    const double largura = r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
-    const double fs = 7.5, lh = 4;
-    // Columns: agent, name, kind, rate, value.
-    const double xAg = 0, wAg = 18, xNome = 19, wNome = 80, xTipo = 100, wTipo = 36, xPerc = 137, wPerc = 18,
-                 xVal = 157, wVal = largura - 157;
 
     d->sEquipe = &r.addGroup(QStringLiteral("ppGroupEquipeVendaSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"));
     d->sAgente = &r.addGroup(QStringLiteral("ppGroupAgenteSintetico"), QStringLiteral("CODIGO_REPRESENTANTE"));
-    Group* gTaxa = &r.addGroup(QStringLiteral("ppGroupComissaoSintetico"), QStringLiteral("COMISSAO"));
+    d->sTaxa = &r.addGroup(QStringLiteral("ppGroupComissaoSintetico"), QStringLiteral("COMISSAO"));
 
-    Band& eh = d->sEquipe->header();
-    eh.height = 7;
-    faixa(eh, QStringLiteral("ppShapeEquipeSintetico"), 0, 1, largura, 5);
-    label(eh, QStringLiteral("ppLabelEquipeVendaSintetico"), QStringLiteral("Equipe de Venda:"), 1, 1.5, 28, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextCodigoEquipeSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9,
-          {}, HAlign::Left, true);
-    label(eh, QStringLiteral("ppLabelEquipeTracoSintetico"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextDescricaoEquipeSintetico"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120,
-          4.5, 9, {}, HAlign::Left, true);
-
-    Band& ah = d->sAgente->header();
-    ah.height = lh + 2;
-    faixa(ah, QStringLiteral("ppShapeTitulosSintetico"), 0, 1, largura, lh + 0.4);
-    label(ah, QStringLiteral("ppLabelAgenteSintetico"), QStringLiteral("Agente"), xAg, 1.2, wAg, lh, fs, true, HAlign::Right);
-    label(ah, QStringLiteral("ppLabelNomeSintetico"), QStringLiteral("Nome"), xNome + 1, 1.2, wNome, lh, fs, true);
-    label(ah, QStringLiteral("ppLabelTipoSintetico"), QStringLiteral("Tipo Lançamento"), xTipo, 1.2, wTipo, lh, fs, true);
-    label(ah, QStringLiteral("ppLabelValorPercSintetico"), QStringLiteral("Valor %"), xPerc, 1.2, wPerc, lh, fs, true,
-          HAlign::Right);
-
-    Band& det = r.detail(QStringLiteral("ppDetailBand6"), 0);
-    det.afterPrint = [this] { // ppDetailBand6AfterPrint
-        calculo.detalheSinteticoImpresso(asDouble(PP_RelatorioSintetico.value(QStringLiteral("VALOR_COMISSAO"))));
-    };
-
-    Band& tf = gTaxa->footer();
-    tf.height = lh;
-    field(tf, QStringLiteral("ppDBTextAgenteSintetico"), QStringLiteral("CODIGO_REPRESENTANTE"), xAg, 0, wAg, lh, fs, {},
-          HAlign::Right);
-    field(tf, QStringLiteral("ppDBTextNomeSintetico"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), xNome + 1, 0, wNome, lh,
-          fs);
-    field(tf, QStringLiteral("ppDBTextTipoSintetico"), QStringLiteral("TIPO_LANCAMENTO"), xTipo, 0, wTipo, lh, fs);
-    field(tf, QStringLiteral("ppDBTextComissaoSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs, fmtValor,
-          HAlign::Right);
-    soma(tf, QStringLiteral("ppDBCalcTaxaSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, gTaxa, xVal, 0,
-         wVal, lh, fs, fmtCredito, false);
-
-    Band& af = d->sAgente->footer();
-    af.height = 16;
-    linha(af, QStringLiteral("ppLineAgenteSintetico"), xVal, 0.3, wVal, Line::Position::Top, 0.5);
-    soma(af, QStringLiteral("ppDBCalcAgenteSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, d->sAgente,
-         xVal, 0.6, wVal, lh, fs, fmtCredito);
-    auto* sub = af.add<SubReport>(QStringLiteral("ppSubReportAbatimentosSintetico"));
-    sub->setGeometry(0, 5, largura, 4);
-    {
-        Report& s = sub->report();
-        s.setPipeline(&pp_SubRelatorio);
-        s.title(QStringLiteral("ppTitleBandAbatSintetico"), 0);
-        Group& g = s.addGroup(QStringLiteral("ppGroupComissaoAbatSintetico"), QStringLiteral("COMISSAO"));
-        g.keepTogether = true;
-        Band& dd = s.detail(QStringLiteral("ppDetailBand7"), 0);
-        dd.afterPrint = [this] { // ppDetailBand7AfterPrint
-            calculo.abatimentoSinteticoImpresso(asDouble(pp_SubRelatorio.value(QStringLiteral("VALOR_COMISSAO"))));
-        };
-        Band& gf = g.footer();
-        gf.height = lh;
-        field(gf, QStringLiteral("ppDBTextTipoAbatSintetico"), QStringLiteral("TIPO_LANCAMENTO"), xTipo, 0, wTipo, lh, fs);
-        field(gf, QStringLiteral("ppDBTextComissaoAbatSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs,
-              fmtValor, HAlign::Right);
-        soma(gf, QStringLiteral("ppDBCalcTaxaAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g, xVal,
-             0, wVal, lh, fs, fmtDebito, false);
-        Band& sm = s.summary(QStringLiteral("ppSummaryBand6"), lh + 0.6);
-        linha(sm, QStringLiteral("ppLineAbatSintetico"), xVal, 0.3, wVal, Line::Position::Top, 0.5);
-        soma(sm, QStringLiteral("ppDBCalcAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr,
-             xVal, 0.6, wVal, lh, fs, fmtDebito);
-        sm.afterPrint = [this] { // ppSummaryBand6AfterPrint
-            d->ppVarTotalComissaoAgenteSintetico->value =
-                CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
-        };
-    }
-    faixa(af, QStringLiteral("ppShapeValorAgenteSintetico"), xTipo, 10, largura - xTipo, lh + 0.6);
-    label(af, QStringLiteral("ppLabelValorComissaoSintetico"), QStringLiteral("Valor Comissão"), xTipo + 1, 10.3, 40, lh,
-          8, true);
-    d->ppVarTotalComissaoAgenteSintetico =
-        variavel(af, QStringLiteral("ppVarTotalComissaoAgenteSintetico"), xVal, 10.3, wVal, lh, 8);
-    af.beforePrint = [this] { // ppGroupFooterAgenteSinteticoBeforePrint
-        reabrirAbatimentos(asDouble(PP_RelatorioSintetico.value(QStringLiteral("CODIGO_REPRESENTANTE"))));
-        if (Q_SubRelatorio.isEmpty())
-            d->ppVarTotalComissaoAgenteSintetico->value =
-                CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
-    };
-    af.afterPrint = [this] { calculo.rodapeAgenteSinteticoImpresso(); };
-
-    Band& ef = d->sEquipe->footer();
-    ef.height = lh + 3;
-    faixa(ef, QStringLiteral("ppShapeValorEquipeSintetico"), xTipo - 40, 1, largura - xTipo + 40, lh + 0.6);
-    label(ef, QStringLiteral("ppLabelValorComissaoEquipe"), QStringLiteral("Valor Comissão Equipe Venda"), xTipo - 39, 1.3,
-          70, lh, 8, true);
-    d->ppVarTotalComissaoRegiaoSintetico =
-        variavel(ef, QStringLiteral("ppVarTotalComissaoRegiaoSintetico"), xVal, 1.3, wVal, lh, 8);
-    ef.beforePrint = [this] { // ppGroupFooterEquipeVendaSinteticoBeforePrint
-        d->ppVarTotalComissaoRegiaoSintetico->value =
-            CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoEquipeSintetico);
-    };
-    ef.afterPrint = [this] { calculo.rodapeEquipeSinteticoImpresso(); };
+    montaCabecalhoEquipeSintetico();
+    montaCabecalhoAgenteSintetico();
+    montaDetalheSintetico();
+    montaRodapeTaxaSintetico();
+    montaRodapeAgenteSintetico();
+    montaRodapeEquipeSintetico();
 
     r.beforePrint = [this] { // RelatorioSinteticoBeforePrint
         calculo.inicioSintetico();
@@ -683,12 +650,147 @@ void RelatorioComissoes::montaSintetico()
     };
 }
 
+// Team header.
+void RelatorioComissoes::montaCabecalhoEquipeSintetico()
+{
+    const double largura = larguraUtil(RelatorioSintetico);
+    Band& eh = d->sEquipe->header();
+    eh.height = 7;
+    faixa(eh, QStringLiteral("ppShapeEquipeSintetico"), 0, 1, largura, 5);
+    label(eh, QStringLiteral("ppLabelEquipeVendaSintetico"), QStringLiteral("Equipe de Venda:"), 1, 1.5, 28, 4.5, 9, true);
+    field(eh, QStringLiteral("ppDBTextCodigoEquipeSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9,
+          {}, HAlign::Left, true);
+    label(eh, QStringLiteral("ppLabelEquipeTracoSintetico"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
+    field(eh, QStringLiteral("ppDBTextDescricaoEquipeSintetico"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120,
+          4.5, 9, {}, HAlign::Left, true);
+}
+
+// Agent header: the column titles.
+void RelatorioComissoes::montaCabecalhoAgenteSintetico()
+{
+    using namespace sintetico;
+    const double largura = larguraUtil(RelatorioSintetico);
+    Band& ah = d->sAgente->header();
+    ah.height = lh + 2;
+    faixa(ah, QStringLiteral("ppShapeTitulosSintetico"), 0, 1, largura, lh + 0.4);
+    label(ah, QStringLiteral("ppLabelAgenteSintetico"), QStringLiteral("Agente"), xAg, 1.2, wAg, lh, fs, true, HAlign::Right);
+    label(ah, QStringLiteral("ppLabelNomeSintetico"), QStringLiteral("Nome"), xNome + 1, 1.2, wNome, lh, fs, true);
+    label(ah, QStringLiteral("ppLabelTipoSintetico"), QStringLiteral("Tipo Lançamento"), xTipo, 1.2, wTipo, lh, fs, true);
+    label(ah, QStringLiteral("ppLabelValorPercSintetico"), QStringLiteral("Valor %"), xPerc, 1.2, wPerc, lh, fs, true,
+          HAlign::Right);
+}
+
+// Detail (zero height): the rows are summed in the rate footer.
+void RelatorioComissoes::montaDetalheSintetico()
+{
+    Band& det = RelatorioSintetico.detail(QStringLiteral("ppDetailBand6"), 0);
+    det.afterPrint = [this] { // ppDetailBand6AfterPrint
+        calculo.detalheSinteticoImpresso(asDouble(PP_RelatorioSintetico.value(QStringLiteral("VALOR_COMISSAO"))));
+    };
+}
+
+// Rate footer: one line per agent and rate.
+void RelatorioComissoes::montaRodapeTaxaSintetico()
+{
+    using namespace sintetico;
+    const double wVal = larguraUtil(RelatorioSintetico) - xVal;
+    Band& tf = d->sTaxa->footer();
+    tf.height = lh;
+    field(tf, QStringLiteral("ppDBTextAgenteSintetico"), QStringLiteral("CODIGO_REPRESENTANTE"), xAg, 0, wAg, lh, fs, {},
+          HAlign::Right);
+    field(tf, QStringLiteral("ppDBTextNomeSintetico"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), xNome + 1, 0, wNome, lh,
+          fs);
+    field(tf, QStringLiteral("ppDBTextTipoSintetico"), QStringLiteral("TIPO_LANCAMENTO"), xTipo, 0, wTipo, lh, fs);
+    field(tf, QStringLiteral("ppDBTextComissaoSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs, fmtValor,
+          HAlign::Right);
+    soma(tf, QStringLiteral("ppDBCalcTaxaSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, d->sTaxa, xVal,
+         0, wVal, lh, fs, fmtCredito, false);
+}
+
+// Agent footer: the agent's credit, the deductions and the agent's total.
+void RelatorioComissoes::montaRodapeAgenteSintetico()
+{
+    using namespace sintetico;
+    const double largura = larguraUtil(RelatorioSintetico);
+    const double wVal = largura - xVal;
+    Band& af = d->sAgente->footer();
+    af.height = 16;
+    linha(af, QStringLiteral("ppLineAgenteSintetico"), xVal, 0.3, wVal, Line::Position::Top, 0.5);
+    soma(af, QStringLiteral("ppDBCalcAgenteSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, d->sAgente,
+         xVal, 0.6, wVal, lh, fs, fmtCredito);
+    auto* sub = af.add<SubReport>(QStringLiteral("ppSubReportAbatimentosSintetico"));
+    sub->setGeometry(0, 5, largura, 4);
+    montaAbatimentosSintetico(sub->report());
+    faixa(af, QStringLiteral("ppShapeValorAgenteSintetico"), xTipo, 10, largura - xTipo, lh + 0.6);
+    label(af, QStringLiteral("ppLabelValorComissaoSintetico"), QStringLiteral("Valor Comissão"), xTipo + 1, 10.3, 40, lh,
+          8, true);
+    d->ppVarTotalComissaoAgenteSintetico =
+        variavel(af, QStringLiteral("ppVarTotalComissaoAgenteSintetico"), xVal, 10.3, wVal, lh, 8);
+    af.beforePrint = [this] { // ppGroupFooterAgenteSinteticoBeforePrint
+        reabrirAbatimentos(asDouble(PP_RelatorioSintetico.value(QStringLiteral("CODIGO_REPRESENTANTE"))));
+        if (Q_SubRelatorio.isEmpty())
+            d->ppVarTotalComissaoAgenteSintetico->value =
+                CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
+    };
+    af.afterPrint = [this] { calculo.rodapeAgenteSinteticoImpresso(); };
+}
+
+// Deductions sub-report of the agent footer: one line per rate.
+void RelatorioComissoes::montaAbatimentosSintetico(Report& s)
+{
+    using namespace sintetico;
+    const double wVal = larguraUtil(RelatorioSintetico) - xVal;
+    s.setPipeline(&pp_SubRelatorio);
+    s.title(QStringLiteral("ppTitleBandAbatSintetico"), 0);
+    Group& g = s.addGroup(QStringLiteral("ppGroupComissaoAbatSintetico"), QStringLiteral("COMISSAO"));
+    g.keepTogether = true;
+    Band& dd = s.detail(QStringLiteral("ppDetailBand7"), 0);
+    dd.afterPrint = [this] { // ppDetailBand7AfterPrint
+        calculo.abatimentoSinteticoImpresso(asDouble(pp_SubRelatorio.value(QStringLiteral("VALOR_COMISSAO"))));
+    };
+    Band& gf = g.footer();
+    gf.height = lh;
+    field(gf, QStringLiteral("ppDBTextTipoAbatSintetico"), QStringLiteral("TIPO_LANCAMENTO"), xTipo, 0, wTipo, lh, fs);
+    field(gf, QStringLiteral("ppDBTextComissaoAbatSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs,
+          fmtValor, HAlign::Right);
+    soma(gf, QStringLiteral("ppDBCalcTaxaAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g, xVal,
+         0, wVal, lh, fs, fmtDebito, false);
+    Band& sm = s.summary(QStringLiteral("ppSummaryBand6"), lh + 0.6);
+    linha(sm, QStringLiteral("ppLineAbatSintetico"), xVal, 0.3, wVal, Line::Position::Top, 0.5);
+    soma(sm, QStringLiteral("ppDBCalcAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr,
+         xVal, 0.6, wVal, lh, fs, fmtDebito);
+    sm.afterPrint = [this] { // ppSummaryBand6AfterPrint
+        d->ppVarTotalComissaoAgenteSintetico->value =
+            CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
+    };
+}
+
+// Team footer: the team's total.
+void RelatorioComissoes::montaRodapeEquipeSintetico()
+{
+    using namespace sintetico;
+    const double largura = larguraUtil(RelatorioSintetico);
+    const double wVal = largura - xVal;
+    Band& ef = d->sEquipe->footer();
+    ef.height = lh + 3;
+    faixa(ef, QStringLiteral("ppShapeValorEquipeSintetico"), xTipo - 40, 1, largura - xTipo + 40, lh + 0.6);
+    label(ef, QStringLiteral("ppLabelValorComissaoEquipe"), QStringLiteral("Valor Comissão Equipe Venda"), xTipo - 39, 1.3,
+          70, lh, 8, true);
+    d->ppVarTotalComissaoRegiaoSintetico =
+        variavel(ef, QStringLiteral("ppVarTotalComissaoRegiaoSintetico"), xVal, 1.3, wVal, lh, 8);
+    ef.beforePrint = [this] { // ppGroupFooterEquipeVendaSinteticoBeforePrint
+        d->ppVarTotalComissaoRegiaoSintetico->value =
+            CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoEquipeSintetico);
+    };
+    ef.afterPrint = [this] { calculo.rodapeEquipeSinteticoImpresso(); };
+}
+
 // ---- file layout document ------------------------------------------------------
 
 void RelatorioComissoes::montaLayout()
 {
     Report& r = ppLayout;
-    const double largura = r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
+    const double largura = larguraUtil(r);
     Band& h = r.pageHeader(QStringLiteral("ppHeaderBandLayout"), 24);
     auto* img = h.add<Image>(QStringLiteral("ppImageLayout"));
     img->setGeometry(0, 0, 40, 20);

@@ -86,6 +86,23 @@ private:
     void montaCabecalho(report::Report& r, const QString& titulo, int logoSlot);
     void montaRodape(report::Report& r);
     void cabecalhoAntesImprimir(report::Report& r, int logoSlot);
+    // Bands of the analytic report.
+    void montaCabecalhoEquipeAnalitico();
+    void montaCabecalhoAgenteAnalitico();
+    void montaDetalheAnalitico();
+    void montaCabecalhoTituloAnalitico();
+    void montaRodapeAgenteAnalitico();
+    void montaAbatimentosAnalitico(report::Report& s);
+    report::Band& montaResumo(report::Report& s, DataSetPipeline* pipe, const QString& titulo, const QString& sufixo);
+    void montaRodapeEquipeAnalitico();
+    // Bands of the synthetic report.
+    void montaCabecalhoEquipeSintetico();
+    void montaCabecalhoAgenteSintetico();
+    void montaDetalheSintetico();
+    void montaRodapeTaxaSintetico();
+    void montaRodapeAgenteSintetico();
+    void montaAbatimentosSintetico(report::Report& s);
+    void montaRodapeEquipeSintetico();
 
     std::unique_ptr<Parts> d;
     int m_logoTag[2] = {0, 0}; // header image tag per report: 1 once the logo was loaded
