@@ -193,6 +193,40 @@ TF_RComissoesLiquidacaoNovo::~TF_RComissoesLiquidacaoNovo() = default;
 
 void TF_RComissoesLiquidacaoNovo::montaTela()
 {
+    montaBotoes();
+
+    auto* corpo = new QWidget(this);
+    auto* grid = new QGridLayout(corpo);
+    grid->setContentsMargins(10, 8, 10, 8);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(5);
+    int row = 0;
+    row = montaEmpresa(grid, row);
+    row = montaEquipe(grid, row);
+    row = montaAgente(grid, row);
+    row = montaPeriodo(grid, row);
+    row = montaAliquota(grid, row);
+    row = montaOpcoes(grid, row);
+    row = montaProgresso(grid, row);
+    grid->setColumnStretch(3, 1);
+    grid->setRowStretch(row, 1);
+
+    // The filters take the body below the tool bar (in place of the base
+    // window's filler).
+    QVBoxLayout* corpoJanela = bodyLayout();
+    if (QLayoutItem* item = corpoJanela->itemAt(corpoJanela->count() - 1); item && item->spacerItem()) {
+        corpoJanela->removeItem(item);
+        delete item;
+    }
+    corpoJanela->addWidget(corpo, 1);
+    setFixedSize(560, 350);
+
+    valoresIniciais();
+}
+
+// Tool bar: export shown, send hidden, the layout and data buttons added.
+void TF_RComissoesLiquidacaoNovo::montaBotoes()
+{
     B_Exportar->setVisible(true);
     B_Exportar->OnClick = [this](QObject* s) { B_ExportarClick(s); };
     B_Envia->setVisible(false);
@@ -203,19 +237,21 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     b_exportar_dados = addToolButton(QStringLiteral("b_exportar_dados"), QStringLiteral("&Dados"),
                                      QStringLiteral("Exportar os dados do relatório (planilha, CSV ou PDF)"), 2);
     b_exportar_dados->OnClick = [this](QObject* s) { b_exportar_dadosClick(s); };
+}
 
-    auto* corpo = new QWidget(this);
-    auto* grid = new QGridLayout(corpo);
-    grid->setContentsMargins(10, 8, 10, 8);
-    grid->setHorizontalSpacing(6);
-    grid->setVerticalSpacing(5);
-    int row = 0;
-
+int TF_RComissoesLiquidacaoNovo::montaEmpresa(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     grid->addWidget(rotulo(QStringLiteral("Empresa"), corpo), row, 0);
     DBLookupComboBox1 = new QComboBox(corpo);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     grid->addWidget(DBLookupComboBox1, row++, 1, 1, 3);
+    return row;
+}
 
+int TF_RComissoesLiquidacaoNovo::montaEquipe(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     grid->addWidget(rotulo(QStringLiteral("Equipe de Venda"), corpo), row, 0);
     edtEquipeVenda = new QLineEdit(corpo);
     edtEquipeVenda->setObjectName(QStringLiteral("edtEquipeVenda"));
@@ -232,7 +268,12 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     txtEquipeVenda = new QLabel(corpo);
     txtEquipeVenda->setObjectName(QStringLiteral("txtEquipeVenda"));
     grid->addWidget(txtEquipeVenda, row++, 3);
+    return row;
+}
 
+int TF_RComissoesLiquidacaoNovo::montaAgente(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     grid->addWidget(rotulo(QStringLiteral("Agente de Vendas"), corpo), row, 0);
     edtAgenteVenda = new forms::TNumEdit(corpo);
     edtAgenteVenda->setObjectName(QStringLiteral("edtAgenteVenda"));
@@ -252,7 +293,12 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     txtAgenteVenda = new QLabel(corpo);
     txtAgenteVenda->setObjectName(QStringLiteral("txtAgenteVenda"));
     grid->addWidget(txtAgenteVenda, row++, 3);
+    return row;
+}
 
+int TF_RComissoesLiquidacaoNovo::montaPeriodo(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     grid->addWidget(rotulo(QStringLiteral("Período"), corpo), row, 0);
     auto* periodo = new QHBoxLayout;
     auto data = [&](const QString& nome) {
@@ -270,7 +316,12 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     periodo->addWidget(cxDateEdit2);
     periodo->addStretch();
     grid->addLayout(periodo, row++, 1, 1, 3);
+    return row;
+}
 
+int TF_RComissoesLiquidacaoNovo::montaAliquota(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     grid->addWidget(rotulo(QStringLiteral("Aliquota (%)"), corpo), row, 0);
     NumEdit2 = new forms::TNumEdit(corpo);
     NumEdit2->setObjectName(QStringLiteral("NumEdit2"));
@@ -282,7 +333,13 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     lbAliquota = new QLabel(corpo);
     lbAliquota->setObjectName(QStringLiteral("lbAliquota"));
     grid->addWidget(lbAliquota, row++, 2, 1, 2);
+    return row;
+}
 
+// Print option, grouping and the page break per agent.
+int TF_RComissoesLiquidacaoNovo::montaOpcoes(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     auto* opcoes = new QHBoxLayout;
     rgOpcaoImpressao = new TRadioGroup(QStringLiteral("Opção de Impressão"),
                                        {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, corpo);
@@ -297,7 +354,13 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     ckbQuebrarPaginaAgenteVenda = new QCheckBox(QStringLiteral("Quebrar Página por Agente de Vendas"), corpo);
     ckbQuebrarPaginaAgenteVenda->setObjectName(QStringLiteral("ckbQuebrarPaginaAgenteVenda"));
     grid->addWidget(ckbQuebrarPaginaAgenteVenda, row++, 0, 1, 4);
+    return row;
+}
 
+// The progress caption and bar, hidden until a run.
+int TF_RComissoesLiquidacaoNovo::montaProgresso(QGridLayout* grid, int row)
+{
+    QWidget* corpo = grid->parentWidget();
     LbGauge = new QLabel(QStringLiteral("Imprimindo Comissões"), corpo);
     LbGauge->setObjectName(QStringLiteral("LbGauge"));
     LbGauge->setVisible(false);
@@ -306,20 +369,12 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     Gauge1->setVisible(false);
     grid->addWidget(Gauge1, row++, 0, 1, 4);
-    grid->setColumnStretch(3, 1);
-    grid->setRowStretch(row, 1);
+    return row;
+}
 
-    // The filters take the body below the tool bar (in place of the base
-    // window's filler).
-    QVBoxLayout* corpoJanela = bodyLayout();
-    if (QLayoutItem* item = corpoJanela->itemAt(corpoJanela->count() - 1); item && item->spacerItem()) {
-        corpoJanela->removeItem(item);
-        delete item;
-    }
-    corpoJanela->addWidget(corpo, 1);
-    setFixedSize(560, 350);
-
-    // Initial state (FormShow sets the dates and lists again on every show).
+// Initial state (FormShow sets the dates and lists again on every show).
+void TF_RComissoesLiquidacaoNovo::valoresIniciais()
+{
     edtEquipeVenda->setText(QStringLiteral("0"));
     txtEquipeVenda->setText(QStringLiteral("<Todas>"));
     edtAgenteVenda->SetValue(0);

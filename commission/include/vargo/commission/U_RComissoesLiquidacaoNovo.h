@@ -19,6 +19,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -137,6 +138,17 @@ protected:
 
 private:
     void montaTela();
+    // Blocks of the window; each row function fills the grid from `row` on
+    // and returns the next free row.
+    void montaBotoes();
+    int montaEmpresa(QGridLayout* grid, int row);
+    int montaEquipe(QGridLayout* grid, int row);
+    int montaAgente(QGridLayout* grid, int row);
+    int montaPeriodo(QGridLayout* grid, int row);
+    int montaAliquota(QGridLayout* grid, int row);
+    int montaOpcoes(QGridLayout* grid, int row);
+    int montaProgresso(QGridLayout* grid, int row);
+    void valoresIniciais();
     void parametrizaRelatorio();
 
     std::unique_ptr<RelatorioComissoes> m_relatorios;
