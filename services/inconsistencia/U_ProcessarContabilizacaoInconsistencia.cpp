@@ -115,6 +115,62 @@ void campo(vargo::report::Band& b, const QString& f, double l, double w, HAlign 
     x->alignment = a;
 }
 
+// Page header: title, company and period lines, column titles.
+void montaCabecalho(vargo::report::Report& r)
+{
+    auto& cab = r.pageHeader(QStringLiteral("ppHeaderBand1"), 38.1);
+    rotulo(cab, QStringLiteral("ppLabel1"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 11.377,
+           97.102, 5.821, 14, true, false, HAlign::Right);
+    linha(cab, QStringLiteral("ppLine1"), 0.265, 18.256, 202.142, 1.058);
+    rotulo(cab, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, 14.023, 3.969, 9, false, true);
+    rotulo(cab, QStringLiteral("pplbEmpresa"), QStringLiteral("-"), 15.610, 20.638, 113.242, 3.969, 9, false, true);
+    rotulo(cab, QStringLiteral("ppLabel3"), QStringLiteral("Período:"), 2.117, 25.4, 12.7, 3.969, 9, false, true);
+    rotulo(cab, QStringLiteral("pplbPeriodo"), QStringLiteral("-"), 15.610, 25.4, 67.733, 3.969, 9, false, true);
+    linha(cab, QStringLiteral("ppLine2"), 0, 32.808, 202.142, 0.265);
+    rotulo(cab, QStringLiteral("ppLabel4"), QStringLiteral("Empresa"), 0.794, 33.338, 11.113, 3.704, 8);
+    rotulo(cab, QStringLiteral("ppLabel5"), QStringLiteral("Data"), 13.229, 33.338, 5.821, 3.704, 8);
+    rotulo(cab, QStringLiteral("ppLabel6"), QStringLiteral("Chave"), 40.217, 33.338, 8.202, 3.704, 8);
+    rotulo(cab, QStringLiteral("ppLabel7"), QStringLiteral("Espécie"), 49.477, 33.338, 10.054, 3.704, 8);
+    rotulo(cab, QStringLiteral("ppLabel8"), QStringLiteral("Documento"), 86.519, 33.338, 14.288, 3.704, 8);
+    rotulo(cab, QStringLiteral("ppLabel9"), QStringLiteral("Descrição"), 107.95, 33.338, 12.965, 3.704, 8);
+    linha(cab, QStringLiteral("ppLine3"), 0, 37.306, 202.142, 0.265);
+}
+
+// Detail: one inconsistency per row, its description whole.
+void montaDetalhe(vargo::report::Report& r)
+{
+    auto& det = r.detail(QStringLiteral("ppDetailBand1"), 3.704);
+    campo(det, QStringLiteral("CODIGO_EMPRESA"), 0.529, 11.113, HAlign::Right);
+    campo(det, QStringLiteral("DATA"), 13.229, 16.933, HAlign::Left);
+    campo(det, QStringLiteral("CHAVE"), 30.956, 17.463, HAlign::Right);
+    campo(det, QStringLiteral("ESPECIE"), 49.213, 35.983, HAlign::Left);
+    campo(det, QStringLiteral("DOCUMENTO"), 86.519, 20.638, HAlign::Left);
+    auto* descr = det.add<vargo::report::Memo>(QStringLiteral("ppDBMemo1"));
+    descr->field = QStringLiteral("DESCRICAO_ERRO");
+    descr->setGeometry(107.95, 0, 85.461, 3.704);
+    descr->font.pointSize = 8;
+}
+
+// Page footer: issuer, print date and page number.
+void montaRodape(vargo::report::Report& r)
+{
+    auto& rod = r.pageFooter(QStringLiteral("ppFooterBand1"), 5.027);
+    linha(rod, QStringLiteral("ppLine4"), 0, 0, 202.142, 1.058);
+    rotulo(rod, QStringLiteral("ppLabel10"), QStringLiteral("Vargo - Sistemas Corporativos - RB"), 0, 0.529, 52.652,
+           3.969, 9);
+    rotulo(rod, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, 14.5, 3.969, 9);
+    auto* data = rod.add<vargo::report::SystemText>(QStringLiteral("ppSystemVariable1"));
+    data->what = vargo::report::SystemText::What::PrintDate;
+    data->setGeometry(153.723, 0.529, 16.404, 3.969);
+    data->font.pointSize = 9;
+    rotulo(rod, QStringLiteral("ppLabel12"), QStringLiteral("Pag.:"), 178.859, 0.529, 8.5, 3.969, 9);
+    auto* pagina = rod.add<vargo::report::SystemText>(QStringLiteral("ppSystemVariable2"));
+    pagina->what = vargo::report::SystemText::What::PageNumber;
+    pagina->setGeometry(194.998, 0.529, 1.852, 3.969);
+    pagina->font.pointSize = 9;
+    pagina->alignment = HAlign::Right;
+}
+
 } // namespace
 
 struct TF_ProcessarContabilizacaoInconsistencia::Private {
@@ -132,11 +188,31 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     setBorder(true, true, true);
     resize(885, 560);
 
+    montaBotoes();
+    montaConsulta();
+    montaCorpo();
+    montaRelatorio();
+
+    // FormCreate.
+    sEmpresaContabil = RetornaNomeEmpresa(RetornaEmpresaAtual().toDouble());
+    const QString de = vargo::DateToStr(RetornaDataServidor());
+    const QString ate = vargo::DateToStr(RetornaDataServidor());
+    sPeriodoContabil = de + QStringLiteral(" a ") + ate;
+
+    Q_Inconsistencia->open();
+    AtualizaGrade();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::montaBotoes()
+{
     ToolButton1 = addToolDivider(QStringLiteral("ToolButton1"));
     B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                               QStringLiteral("Imprimir o relatório"), 1);
     B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
+}
 
+void TF_ProcessarContabilizacaoInconsistencia::montaConsulta()
+{
     d->query = std::make_unique<vargo::db::Query>(QStringLiteral("Data_Base"));
     Q_Inconsistencia = d->query.get();
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
@@ -148,12 +224,32 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         QStringLiteral("         i.especie"),
         QStringLiteral(" "),
     });
+}
 
-    // cxGrid1 and its footer.
+// cxGrid1 and its footer.
+void TF_ProcessarContabilizacaoInconsistencia::montaCorpo()
+{
     auto* corpo = new QWidget(this);
     auto* vbox = new QVBoxLayout(corpo);
     vbox->setContentsMargins(0, 0, 0, 0);
     vbox->setSpacing(0);
+    montaGrade(corpo);
+    vbox->addWidget(cxGrid1, 1);
+    vbox->addWidget(montaRodapeGrade(corpo));
+    // The grid fills the client area below the tool bar: the base's filler
+    // below the tool bar goes.
+    for (int i = bodyLayout()->count() - 1; i >= 0; --i)
+        if (bodyLayout()->itemAt(i)->spacerItem())
+            delete bodyLayout()->takeAt(i);
+    bodyLayout()->addWidget(corpo, 1);
+    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, cxGrid1Rodape, [this](int i, int, int w) {
+        if (i == 0)
+            cxGrid1Rodape->setFixedWidth(w);
+    });
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::montaGrade(QWidget* corpo)
+{
     cxGrid1 = new QTableView(corpo);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
     d->model = new GradeModel(cxGrid1);
@@ -170,7 +266,11 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
         if (kColunas[i].largura > 0)
             cxGrid1->setColumnWidth(i, kColunas[i].largura);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
-    vbox->addWidget(cxGrid1, 1);
+}
+
+// The grid's footer: the row count under the first column.
+QWidget* TF_ProcessarContabilizacaoInconsistencia::montaRodapeGrade(QWidget* corpo)
+{
     auto* rodape = new QWidget(corpo);
     rodape->setObjectName(QStringLiteral("cxGrid1Footer"));
     rodape->setStyleSheet(QStringLiteral("#cxGrid1Footer { background: #dfe9f5; border-top: 1px solid #a5bfe1; }"));
@@ -182,19 +282,12 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1Rodape->setFixedWidth(kColunas[0].largura);
     hbox->addWidget(cxGrid1Rodape);
     hbox->addStretch(1);
-    vbox->addWidget(rodape);
-    // The grid fills the client area below the tool bar: the base's filler
-    // below the tool bar goes.
-    for (int i = bodyLayout()->count() - 1; i >= 0; --i)
-        if (bodyLayout()->itemAt(i)->spacerItem())
-            delete bodyLayout()->takeAt(i);
-    bodyLayout()->addWidget(corpo, 1);
-    connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, cxGrid1Rodape, [this](int i, int, int w) {
-        if (i == 0)
-            cxGrid1Rodape->setFixedWidth(w);
-    });
+    return rodape;
+}
 
-    // Relatorio: A4 portrait, one detail band per row, no groups.
+// Relatorio: A4 portrait, one detail band per row, no groups.
+void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
+{
     d->pipeline = std::make_unique<vargo::inconsistencia::DataSetPipeline>(QStringLiteral("Q_Relatorio"),
                                                                           *Q_Inconsistencia);
     d->report = std::make_unique<vargo::report::Report>(QStringLiteral("Relatorio"));
@@ -211,58 +304,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     Relatorio->deviceType = vargo::report::DeviceType::Screen;
     Relatorio->beforePrint = [this] { RelatorioBeforePrint(nullptr); };
 
-    auto& cab = Relatorio->pageHeader(QStringLiteral("ppHeaderBand1"), 38.1);
-    rotulo(cab, QStringLiteral("ppLabel1"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 11.377,
-           97.102, 5.821, 14, true, false, HAlign::Right);
-    linha(cab, QStringLiteral("ppLine1"), 0.265, 18.256, 202.142, 1.058);
-    rotulo(cab, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, 14.023, 3.969, 9, false, true);
-    rotulo(cab, QStringLiteral("pplbEmpresa"), QStringLiteral("-"), 15.610, 20.638, 113.242, 3.969, 9, false, true);
-    rotulo(cab, QStringLiteral("ppLabel3"), QStringLiteral("Período:"), 2.117, 25.4, 12.7, 3.969, 9, false, true);
-    rotulo(cab, QStringLiteral("pplbPeriodo"), QStringLiteral("-"), 15.610, 25.4, 67.733, 3.969, 9, false, true);
-    linha(cab, QStringLiteral("ppLine2"), 0, 32.808, 202.142, 0.265);
-    rotulo(cab, QStringLiteral("ppLabel4"), QStringLiteral("Empresa"), 0.794, 33.338, 11.113, 3.704, 8);
-    rotulo(cab, QStringLiteral("ppLabel5"), QStringLiteral("Data"), 13.229, 33.338, 5.821, 3.704, 8);
-    rotulo(cab, QStringLiteral("ppLabel6"), QStringLiteral("Chave"), 40.217, 33.338, 8.202, 3.704, 8);
-    rotulo(cab, QStringLiteral("ppLabel7"), QStringLiteral("Espécie"), 49.477, 33.338, 10.054, 3.704, 8);
-    rotulo(cab, QStringLiteral("ppLabel8"), QStringLiteral("Documento"), 86.519, 33.338, 14.288, 3.704, 8);
-    rotulo(cab, QStringLiteral("ppLabel9"), QStringLiteral("Descrição"), 107.95, 33.338, 12.965, 3.704, 8);
-    linha(cab, QStringLiteral("ppLine3"), 0, 37.306, 202.142, 0.265);
-
-    auto& det = Relatorio->detail(QStringLiteral("ppDetailBand1"), 3.704);
-    campo(det, QStringLiteral("CODIGO_EMPRESA"), 0.529, 11.113, HAlign::Right);
-    campo(det, QStringLiteral("DATA"), 13.229, 16.933, HAlign::Left);
-    campo(det, QStringLiteral("CHAVE"), 30.956, 17.463, HAlign::Right);
-    campo(det, QStringLiteral("ESPECIE"), 49.213, 35.983, HAlign::Left);
-    campo(det, QStringLiteral("DOCUMENTO"), 86.519, 20.638, HAlign::Left);
-    auto* descr = det.add<vargo::report::Memo>(QStringLiteral("ppDBMemo1"));
-    descr->field = QStringLiteral("DESCRICAO_ERRO");
-    descr->setGeometry(107.95, 0, 85.461, 3.704);
-    descr->font.pointSize = 8;
-
-    auto& rod = Relatorio->pageFooter(QStringLiteral("ppFooterBand1"), 5.027);
-    linha(rod, QStringLiteral("ppLine4"), 0, 0, 202.142, 1.058);
-    rotulo(rod, QStringLiteral("ppLabel10"), QStringLiteral("Vargo - Sistemas Corporativos - RB"), 0, 0.529, 52.652,
-           3.969, 9);
-    rotulo(rod, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, 14.5, 3.969, 9);
-    auto* data = rod.add<vargo::report::SystemText>(QStringLiteral("ppSystemVariable1"));
-    data->what = vargo::report::SystemText::What::PrintDate;
-    data->setGeometry(153.723, 0.529, 16.404, 3.969);
-    data->font.pointSize = 9;
-    rotulo(rod, QStringLiteral("ppLabel12"), QStringLiteral("Pag.:"), 178.859, 0.529, 8.5, 3.969, 9);
-    auto* pagina = rod.add<vargo::report::SystemText>(QStringLiteral("ppSystemVariable2"));
-    pagina->what = vargo::report::SystemText::What::PageNumber;
-    pagina->setGeometry(194.998, 0.529, 1.852, 3.969);
-    pagina->font.pointSize = 9;
-    pagina->alignment = HAlign::Right;
-
-    // FormCreate.
-    sEmpresaContabil = RetornaNomeEmpresa(RetornaEmpresaAtual().toDouble());
-    const QString de = vargo::DateToStr(RetornaDataServidor());
-    const QString ate = vargo::DateToStr(RetornaDataServidor());
-    sPeriodoContabil = de + QStringLiteral(" a ") + ate;
-
-    Q_Inconsistencia->open();
-    AtualizaGrade();
+    montaCabecalho(*Relatorio);
+    montaDetalhe(*Relatorio);
+    montaRodape(*Relatorio);
 }
 
 TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()

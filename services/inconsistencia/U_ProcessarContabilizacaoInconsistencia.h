@@ -56,6 +56,13 @@ public:
     static QString TextoTotal(int linhas);
 
 private:
+    void montaBotoes();
+    void montaConsulta();
+    void montaCorpo();
+    void montaGrade(QWidget* corpo);
+    QWidget* montaRodapeGrade(QWidget* corpo);
+    void montaRelatorio();
+
     struct Private;
     std::unique_ptr<Private> d;
 };
