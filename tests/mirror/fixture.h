@@ -4,7 +4,7 @@
 // through the Oracle-dialect engine, as the host would write them.
 
 #include "engine_db.h"
-#include "espelho_host.h"
+#include "mirror/espelho_host.h"
 
 #include "vargo/mirror/layouts.h"
 

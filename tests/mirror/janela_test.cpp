@@ -1,10 +1,10 @@
 // The host's mirror window on the offscreen platform: the company's invoices
 // in the grid and the selection handed to the export.
 
-#include "espelho_window.h"
+#include "mirror/espelho_window.h"
 #include "fixture.h"
 
-#include "espelho_layouts.h"
+#include "mirror/espelho_layouts.h"
 
 #include "vargo/textprinter/previewdialog.h"
 #include "vargo/ui/exception_hook.h"
