@@ -221,7 +221,7 @@ void TF_RComissoesLiquidacaoNovo::montaTela()
     corpoJanela->addWidget(corpo, 1);
     setFixedSize(560, 350);
 
-    valoresIniciais();
+    setInitialState();
 }
 
 // Tool bar: export shown, send hidden, the layout and data buttons added.
@@ -373,7 +373,7 @@ int TF_RComissoesLiquidacaoNovo::montaProgresso(QGridLayout* grid, int row)
 }
 
 // Initial state (FormShow sets the dates and lists again on every show).
-void TF_RComissoesLiquidacaoNovo::valoresIniciais()
+void TF_RComissoesLiquidacaoNovo::setInitialState()
 {
     edtEquipeVenda->setText(QStringLiteral("0"));
     txtEquipeVenda->setText(QStringLiteral("<Todas>"));

@@ -98,13 +98,13 @@ double asDouble(const QVariant& v)
 }
 
 // Width of the page inside the margins, in mm.
-double larguraUtil(const Report& r)
+double usableWidth(const Report& r)
 {
     return r.pageSetup.pageSize().width() - r.pageSetup.marginLeft - r.pageSetup.marginRight;
 }
 
 // Type size and line height of the analytic detail and totals.
-constexpr double kFonteAnalitico = 6.5, kLinhaAnalitico = 3.4;
+constexpr double kAnalyticFontSize = 6.5, kAnalyticLineHeight = 3.4;
 
 // One column of the analytic detail: position and width in mm.
 struct Coluna {
@@ -117,7 +117,7 @@ struct Coluna {
     HAlign align;
 };
 
-const Coluna kColunasAnalitico[] = {
+const Coluna kAnalyticColumns[] = {
     {"ppDBTextDataFaturamento", "Data Venda", "DATA_FATURAMENTO", 0, 14, &fmtData, HAlign::Left},
     {"ppDBTextNumeroPedido", "Pedido", "NUMERO_PEDIDO", 14, 11, nullptr, HAlign::Right},
     {"ppDBTextValorNota", "Vlr. Venda", "VALOR_NOTA", 25, 17, &fmtValor, HAlign::Right},
@@ -137,9 +137,9 @@ const Coluna kColunasAnalitico[] = {
     {"ppDBTextValorComissao", "Vlr Comissão", "VALOR_COMISSAO", 264, 20, &fmtValor, HAlign::Right},
 };
 
-const Coluna& colunaAnalitica(const char* campo)
+const Coluna& analyticColumn(const char* campo)
 {
-    for (const Coluna& c : kColunasAnalitico)
+    for (const Coluna& c : kAnalyticColumns)
         if (qstrcmp(c.campo, campo) == 0)
             return c;
     throw std::logic_error(campo);
@@ -147,11 +147,11 @@ const Coluna& colunaAnalitica(const char* campo)
 
 // Type size, line height and columns (mm) of the synthetic report: agent,
 // name, kind and rate; the value runs from xVal to the right margin.
-namespace sintetico {
+namespace synthetic {
 constexpr double fs = 7.5, lh = 4;
 constexpr double xAg = 0, wAg = 18, xNome = 19, wNome = 80, xTipo = 100, wTipo = 36, xPerc = 137, wPerc = 18,
                  xVal = 157;
-} // namespace sintetico
+} // namespace synthetic
 
 } // namespace
 
@@ -259,7 +259,7 @@ QString RelatorioComissoes::textoAliquota() const
 
 void RelatorioComissoes::montaCabecalho(Report& r, const QString& titulo, int slot)
 {
-    const double largura = larguraUtil(r);
+    const double largura = usableWidth(r);
     Band& h = r.pageHeader(slot == 0 ? QStringLiteral("ppHeaderBand2") : QStringLiteral("ppHeaderBand3"), 30);
     auto* img = h.add<Image>(QStringLiteral("ppImage1"));
     img->setGeometry(0, 0, 38, 20);
@@ -304,7 +304,7 @@ void RelatorioComissoes::cabecalhoAntesImprimir(Report&, int slot)
 
 void RelatorioComissoes::montaRodape(Report& r)
 {
-    const double largura = larguraUtil(r);
+    const double largura = usableWidth(r);
     Band& f = r.pageFooter(QStringLiteral("ppFooterBand"), 6);
     linha(f, QStringLiteral("ppLineRodape"), 0, 0, largura, Line::Position::Top);
     label(f, QStringLiteral("ppLabelSoftware"), QStringLiteral("Quorvine Software"), 0, 1.2, 40, 4, 7, true);
@@ -364,7 +364,7 @@ void RelatorioComissoes::montaAnalitico()
 // Team header.
 void RelatorioComissoes::montaCabecalhoEquipeAnalitico()
 {
-    const double largura = larguraUtil(Relatorio);
+    const double largura = usableWidth(Relatorio);
     Band& eh = d->gEquipe->header();
     eh.height = 7;
     faixa(eh, QStringLiteral("ppShapeEquipe"), 0, 1, largura, 5);
@@ -379,8 +379,8 @@ void RelatorioComissoes::montaCabecalhoEquipeAnalitico()
 // Agent header: agent line, caption over the settlement columns, titles.
 void RelatorioComissoes::montaCabecalhoAgenteAnalitico()
 {
-    const double largura = larguraUtil(Relatorio);
-    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    const double largura = usableWidth(Relatorio);
+    const double fs = kAnalyticFontSize, lh = kAnalyticLineHeight;
     Band& ah = d->gAgente->header();
     ah.height = 15;
     label(ah, QStringLiteral("ppLabelAgenteVenda"), QStringLiteral("Agente:"), 0, 1, 13, 4.2, 8.5, true);
@@ -389,12 +389,12 @@ void RelatorioComissoes::montaCabecalhoAgenteAnalitico()
     label(ah, QStringLiteral("ppLabelAgenteTraco"), QStringLiteral(" - "), 23, 1, 5, 4.2, 8.5, true);
     field(ah, QStringLiteral("ppDBTextRazaoRepresentante"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), 28, 1, 150, 4.2,
           8.5, {}, HAlign::Left, true);
-    const double libX = colunaAnalitica("NUMERO_TITULO").x;
+    const double libX = analyticColumn("NUMERO_TITULO").x;
     label(ah, QStringLiteral("ppLabelLiberacao"), QStringLiteral("Liberação de Comissão"), libX, 6, largura - libX, 3.5,
           fs, true, HAlign::Center);
     linha(ah, QStringLiteral("ppLineLiberacao"), libX, 9.3, largura - libX, Line::Position::Top, 0.5);
     faixa(ah, QStringLiteral("ppShapeTitulos"), 0, 10, largura, 4.2);
-    for (const Coluna& c : kColunasAnalitico)
+    for (const Coluna& c : kAnalyticColumns)
         label(ah, QStringLiteral("ppLabel_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 10.4, c.w,
               lh, fs, true, c.align);
 }
@@ -402,28 +402,30 @@ void RelatorioComissoes::montaCabecalhoAgenteAnalitico()
 // Detail: one order line per row.
 void RelatorioComissoes::montaDetalheAnalitico()
 {
-    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    const double fs = kAnalyticFontSize, lh = kAnalyticLineHeight;
     Band& det = Relatorio.detail(QStringLiteral("ppDetailBand3"), lh);
     std::vector<FieldText*> campos;
-    for (const Coluna& c : kColunasAnalitico)
+    for (const Coluna& c : kAnalyticColumns)
         campos.push_back(field(det, QString::fromLatin1(c.nome), QString::fromLatin1(c.campo), c.x, 0, c.w, lh, fs,
                                c.formato ? *c.formato : QString(), c.align));
-    auto campo = [&](const char* nome) { return campos[static_cast<size_t>(&colunaAnalitica(nome) - kColunasAnalitico)]; };
+    auto fieldFor = [&](const char* campo) {
+        return campos[static_cast<size_t>(&analyticColumn(campo) - kAnalyticColumns)];
+    };
     // Order columns do not repeat within one order; the receivable's columns
     // not within one receivable. Both print again at the top of a page.
-    for (const char* nome : {"DATA_FATURAMENTO", "NUMERO_PEDIDO", "VALOR_NOTA", "NOME_FANTASIA_CLIENTE"}) {
-        FieldText* f = campo(nome);
+    for (const char* campo : {"DATA_FATURAMENTO", "NUMERO_PEDIDO", "VALOR_NOTA", "NOME_FANTASIA_CLIENTE"}) {
+        FieldText* f = fieldFor(campo);
         f->suppressRepeatedValues = true;
         f->suppressResetGroup = d->gPedido;
     }
-    for (const char* nome : {"NUMERO_TITULO", "VALOR_TITULO", "DATA_BAIXA", "PERC"}) {
-        FieldText* f = campo(nome);
+    for (const char* campo : {"NUMERO_TITULO", "VALOR_TITULO", "DATA_BAIXA", "PERC"}) {
+        FieldText* f = fieldFor(campo);
         f->suppressRepeatedValues = true;
         f->suppressResetGroup = d->gTitulo;
     }
-    for (const char* nome : {"CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "QUANTIDADE_PESO", "VALOR_UNITARIO_LIQUIDO",
-                             "VALOR_UNITARIO_TABELA", "VALOR_TOTAL", "COMISSAO", "REDUZIDA"})
-        d->colunasLinha.push_back(campo(nome));
+    for (const char* campo : {"CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "QUANTIDADE_PESO", "VALOR_UNITARIO_LIQUIDO",
+                              "VALOR_UNITARIO_TABELA", "VALOR_TOTAL", "COMISSAO", "REDUZIDA"})
+        d->colunasLinha.push_back(fieldFor(campo));
 
     det.beforePrint = [this] { // ppDetailBand3BeforePrint
         for (Component* c : d->colunasLinha)
@@ -459,16 +461,16 @@ void RelatorioComissoes::montaCabecalhoTituloAnalitico()
 // Agent footer: totals, then the deductions, then the agent summary.
 void RelatorioComissoes::montaRodapeAgenteAnalitico()
 {
-    const double largura = larguraUtil(Relatorio);
-    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    const double largura = usableWidth(Relatorio);
+    const double fs = kAnalyticFontSize, lh = kAnalyticLineHeight;
     Band& af = d->gAgente->footer();
     af.height = 30;
     linha(af, QStringLiteral("ppLineTotalAgente"), 0, 0.3, largura, Line::Position::Top, 0.75);
     label(af, QStringLiteral("ppLabelTotalAgente"), QStringLiteral("Total do Agente"), 0, 0.8, 40, lh + 0.4, 7.5, true);
-    const Coluna& peso = colunaAnalitica("QUANTIDADE_PESO");
-    const Coluna& bruta = colunaAnalitica("VALOR_TOTAL");
-    const Coluna& vtit = colunaAnalitica("VALOR_TITULO");
-    const Coluna& vcom = colunaAnalitica("VALOR_COMISSAO");
+    const Coluna& peso = analyticColumn("QUANTIDADE_PESO");
+    const Coluna& bruta = analyticColumn("VALOR_TOTAL");
+    const Coluna& vtit = analyticColumn("VALOR_TITULO");
+    const Coluna& vcom = analyticColumn("VALOR_COMISSAO");
     d->ppVarAgPesoTotal = variavel(af, QStringLiteral("ppVarAgPesoTotal"), peso.x - 5, 0.8, peso.w + 5, lh + 0.4, fs,
                                    fmtPeso);
     d->ppVarAgValorTotal = variavel(af, QStringLiteral("ppVarAgValorTotal"), bruta.x - 5, 0.8, bruta.w + 5, lh + 0.4,
@@ -501,8 +503,8 @@ void RelatorioComissoes::montaRodapeAgenteAnalitico()
 // Deductions sub-report of the agent footer.
 void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
 {
-    const double largura = larguraUtil(Relatorio);
-    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    const double largura = usableWidth(Relatorio);
+    const double fs = kAnalyticFontSize, lh = kAnalyticLineHeight;
     s.setPipeline(&pp_SubRelatorio);
     Band& t = s.title(QStringLiteral("ppTitleBand1"), 10);
     label(t, QStringLiteral("ppLabelAbatimentos"), QStringLiteral("Abatimentos"), 0, 0.5, 60, 4.5, 8.5, true);
@@ -559,7 +561,7 @@ void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
 // its summary band.
 Band& RelatorioComissoes::montaResumo(Report& s, DataSetPipeline* pipe, const QString& titulo, const QString& sufixo)
 {
-    const double fs = kFonteAnalitico, lh = kLinhaAnalitico;
+    const double fs = kAnalyticFontSize, lh = kAnalyticLineHeight;
     s.setPipeline(pipe);
     const double x0 = 150;
     Band& t = s.title(QStringLiteral("ppTitleBandResumo") + sufixo, 9);
@@ -601,7 +603,7 @@ Band& RelatorioComissoes::montaResumo(Report& s, DataSetPipeline* pipe, const QS
 // Team footer: the team summary.
 void RelatorioComissoes::montaRodapeEquipeAnalitico()
 {
-    const double largura = larguraUtil(Relatorio);
+    const double largura = usableWidth(Relatorio);
     Band& ef = d->gEquipe->footer();
     ef.height = 12;
     auto* subEquipe = ef.add<SubReport>(QStringLiteral("ppSubReportResumoEquipe"));
@@ -653,7 +655,7 @@ void RelatorioComissoes::montaSintetico()
 // Team header.
 void RelatorioComissoes::montaCabecalhoEquipeSintetico()
 {
-    const double largura = larguraUtil(RelatorioSintetico);
+    const double largura = usableWidth(RelatorioSintetico);
     Band& eh = d->sEquipe->header();
     eh.height = 7;
     faixa(eh, QStringLiteral("ppShapeEquipeSintetico"), 0, 1, largura, 5);
@@ -668,8 +670,8 @@ void RelatorioComissoes::montaCabecalhoEquipeSintetico()
 // Agent header: the column titles.
 void RelatorioComissoes::montaCabecalhoAgenteSintetico()
 {
-    using namespace sintetico;
-    const double largura = larguraUtil(RelatorioSintetico);
+    using namespace synthetic;
+    const double largura = usableWidth(RelatorioSintetico);
     Band& ah = d->sAgente->header();
     ah.height = lh + 2;
     faixa(ah, QStringLiteral("ppShapeTitulosSintetico"), 0, 1, largura, lh + 0.4);
@@ -692,8 +694,8 @@ void RelatorioComissoes::montaDetalheSintetico()
 // Rate footer: one line per agent and rate.
 void RelatorioComissoes::montaRodapeTaxaSintetico()
 {
-    using namespace sintetico;
-    const double wVal = larguraUtil(RelatorioSintetico) - xVal;
+    using namespace synthetic;
+    const double wVal = usableWidth(RelatorioSintetico) - xVal;
     Band& tf = d->sTaxa->footer();
     tf.height = lh;
     field(tf, QStringLiteral("ppDBTextAgenteSintetico"), QStringLiteral("CODIGO_REPRESENTANTE"), xAg, 0, wAg, lh, fs, {},
@@ -710,8 +712,8 @@ void RelatorioComissoes::montaRodapeTaxaSintetico()
 // Agent footer: the agent's credit, the deductions and the agent's total.
 void RelatorioComissoes::montaRodapeAgenteSintetico()
 {
-    using namespace sintetico;
-    const double largura = larguraUtil(RelatorioSintetico);
+    using namespace synthetic;
+    const double largura = usableWidth(RelatorioSintetico);
     const double wVal = largura - xVal;
     Band& af = d->sAgente->footer();
     af.height = 16;
@@ -738,8 +740,8 @@ void RelatorioComissoes::montaRodapeAgenteSintetico()
 // Deductions sub-report of the agent footer: one line per rate.
 void RelatorioComissoes::montaAbatimentosSintetico(Report& s)
 {
-    using namespace sintetico;
-    const double wVal = larguraUtil(RelatorioSintetico) - xVal;
+    using namespace synthetic;
+    const double wVal = usableWidth(RelatorioSintetico) - xVal;
     s.setPipeline(&pp_SubRelatorio);
     s.title(QStringLiteral("ppTitleBandAbatSintetico"), 0);
     Group& g = s.addGroup(QStringLiteral("ppGroupComissaoAbatSintetico"), QStringLiteral("COMISSAO"));
@@ -768,8 +770,8 @@ void RelatorioComissoes::montaAbatimentosSintetico(Report& s)
 // Team footer: the team's total.
 void RelatorioComissoes::montaRodapeEquipeSintetico()
 {
-    using namespace sintetico;
-    const double largura = larguraUtil(RelatorioSintetico);
+    using namespace synthetic;
+    const double largura = usableWidth(RelatorioSintetico);
     const double wVal = largura - xVal;
     Band& ef = d->sEquipe->footer();
     ef.height = lh + 3;
@@ -790,7 +792,7 @@ void RelatorioComissoes::montaRodapeEquipeSintetico()
 void RelatorioComissoes::montaLayout()
 {
     Report& r = ppLayout;
-    const double largura = larguraUtil(r);
+    const double largura = usableWidth(r);
     Band& h = r.pageHeader(QStringLiteral("ppHeaderBandLayout"), 24);
     auto* img = h.add<Image>(QStringLiteral("ppImageLayout"));
     img->setGeometry(0, 0, 40, 20);

@@ -49,9 +49,9 @@ protected:
     void FormShow(QObject* Sender) override;
     void QueryAfterOpen() override;
     /// B_Localiza shows with the search panel.
-    void mostraBusca(bool mostra) override;
+    void showSearch(bool show) override;
     /// ROWID is counted by the default column, then taken off the list.
-    void selecionaColunaPadrao(int campoPadrao) override;
+    void selectDefaultColumn(int defaultField) override;
 };
 
 /// Created at library start-up, freed at release.

@@ -34,7 +34,7 @@ TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style)
 {
-    return abreLista(vargo::lookup::TextoPesquisa(SQL), ResultField, DefaultField, DefaultOperator, Style);
+    return openList(vargo::lookup::TextoPesquisa(SQL), ResultField, DefaultField, DefaultOperator, Style);
 }
 
 void TF_PesquisaGlobal2::B_PesquisaClick(QObject*)

@@ -33,16 +33,16 @@ TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
                                   pgStyle Style, const QString& OrderField)
 {
-    return abreLista(TextoPesquisa(SQL, OrderField), ResultField, DefaultField, DefaultOperator, Style);
+    return openList(TextoPesquisa(SQL, OrderField), ResultField, DefaultField, DefaultOperator, Style);
 }
 
-void TF_PesquisaGlobal5::mostraBusca(bool mostra)
+void TF_PesquisaGlobal5::showSearch(bool show)
 {
-    B_Localiza->setVisible(mostra);
-    TPesquisaColuna::mostraBusca(mostra);
+    B_Localiza->setVisible(show);
+    TPesquisaColuna::showSearch(show);
 }
 
-void TF_PesquisaGlobal5::selecionaColunaPadrao(int campoPadrao)
+void TF_PesquisaGlobal5::selectDefaultColumn(int defaultField)
 {
     int rowid = -1;
     for (int i = 0; i < ComboBox1->count(); ++i)
@@ -50,7 +50,7 @@ void TF_PesquisaGlobal5::selecionaColunaPadrao(int campoPadrao)
             rowid = i;
     // The default counts every field, ROWID included; removing ROWID
     // afterwards keeps the chosen entry selected.
-    selecionaPosicao(ComboBox1, campoPadrao);
+    selecionaPosicao(ComboBox1, defaultField);
     if (rowid >= 0)
         ComboBox1->removeItem(rowid);
 }

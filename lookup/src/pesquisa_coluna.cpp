@@ -58,42 +58,42 @@ Caixa TPesquisaColuna::caixa() const
     return Caixa::Maiusculas;
 }
 
-QVariant TPesquisaColuna::abreLista(const QStringList& linhas, int campoResultado, int campoPadrao, int operadorPadrao,
-                                    pgStyle estilo)
+QVariant TPesquisaColuna::openList(const QStringList& lines, int resultField, int defaultField, int defaultOperator,
+                                   pgStyle style)
 {
     if (isVisible())
         throw std::logic_error(QStringLiteral("%1 is already open: one call at a time").arg(objectName()).toStdString());
     // The query is closed again however the call ends.
-    auto fecha = qScopeGuard([this] { fechaQuery(); });
+    auto closeAtEnd = qScopeGuard([this] { fechaQuery(); });
 
     fechaQuery();
-    trocaSql(linhas);
+    trocaSql(lines);
     abreQuery();
 
-    const bool busca = estilo == pgWordSearch;
-    mostraBusca(busca);
-    if (busca) {
+    const bool search = style == pgWordSearch;
+    showSearch(search);
+    if (search) {
         preencheColunas();
-        selecionaColunaPadrao(campoPadrao);
-        selecionaPosicao(ComboBox2, operadorPadrao);
+        selectDefaultColumn(defaultField);
+        selecionaPosicao(ComboBox2, defaultOperator);
     }
-    Tag = busca ? 1 : 0;
+    Tag = search ? 1 : 0;
 
-    QVariant resultado;
+    QVariant result;
     if (executaModal() == QDialog::Accepted)
-        resultado = valorCampo(campoResultado - 1);
-    return resultado;
+        result = valorCampo(resultField - 1);
+    return result;
 }
 
-void TPesquisaColuna::mostraBusca(bool mostra)
+void TPesquisaColuna::showSearch(bool show)
 {
-    Panel1->setVisible(mostra);
-    Pesquisar1->setEnabled(mostra);
+    Panel1->setVisible(show);
+    Pesquisar1->setEnabled(show);
 }
 
-void TPesquisaColuna::selecionaColunaPadrao(int campoPadrao)
+void TPesquisaColuna::selectDefaultColumn(int defaultField)
 {
-    selecionaPosicao(ComboBox1, campoPadrao);
+    selecionaPosicao(ComboBox1, defaultField);
 }
 
 void TPesquisaColuna::preencheColunas()

@@ -14,16 +14,16 @@ const QString kValor12 = QStringLiteral("#,###,##0.00");
 const std::vector<std::pair<int, int>> kPedacos = {{1, 140}, {141, 140}, {281, 140}};
 } // namespace
 
-void blocoEmpresa(Execucao& ex, int linha)
+void blocoEmpresa(Execucao& ex, int line)
 {
-    auto C = [&](const char* nome) -> vargo::db::Field& { return ex.cab(QLatin1String(nome)); };
-    ex.impF(linha, 5, texto(C("EMPRESA")), vargo::textprinter::Expanded);
-    ex.imp(linha + 1, 5, texto(C("EMDERECO")));
-    ex.impF(linha + 1, 148, numero(QStringLiteral("000000"), double(C("NOTA_SAIDA").asInteger())),
+    auto C = [&](const char* name) -> vargo::db::Field& { return ex.cab(QLatin1String(name)); };
+    ex.impF(line, 5, texto(C("EMPRESA")), vargo::textprinter::Expanded);
+    ex.imp(line + 1, 5, texto(C("EMDERECO")));
+    ex.impF(line + 1, 148, numero(QStringLiteral("000000"), double(C("NOTA_SAIDA").asInteger())),
             vargo::textprinter::Expanded);
-    ex.imp(linha + 2, 5, texto(C("CIDADE")));
-    ex.imp(linha + 3, 5, texto(C("CNPJ")));
-    ex.imp(linha + 4, 5, texto(C("INSCRICAO_ESTADUAL")));
+    ex.imp(line + 2, 5, texto(C("CIDADE")));
+    ex.imp(line + 3, 5, texto(C("CNPJ")));
+    ex.imp(line + 4, 5, texto(C("INSCRICAO_ESTADUAL")));
 }
 
 void blocoDescontos(Execucao& ex, int& L, int& C)

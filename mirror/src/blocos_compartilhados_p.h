@@ -8,10 +8,10 @@
 
 namespace vargo::mirror::detail {
 
-/// Company block: the company name (expanded) on `linha`, then its address,
+/// Company block: the company name (expanded) on `line`, then its address,
 /// city, CNPJ and state registration on the four lines below, and the
 /// invoice number (expanded) at column 148 of the address line.
-void blocoEmpresa(Execucao& ex, int linha);
+void blocoEmpresa(Execucao& ex, int line);
 
 /// Lines of the order notes (block 5); each layout has its own.
 struct LinhasNotasPedido {

@@ -189,7 +189,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     resize(885, 560);
 
     montaBotoes();
-    montaConsulta();
+    createQuery();
     montaCorpo();
     montaRelatorio();
 
@@ -211,7 +211,7 @@ void TF_ProcessarContabilizacaoInconsistencia::montaBotoes()
     B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
 }
 
-void TF_ProcessarContabilizacaoInconsistencia::montaConsulta()
+void TF_ProcessarContabilizacaoInconsistencia::createQuery()
 {
     d->query = std::make_unique<vargo::db::Query>(QStringLiteral("Data_Base"));
     Q_Inconsistencia = d->query.get();

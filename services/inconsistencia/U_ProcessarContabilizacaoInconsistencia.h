@@ -57,7 +57,7 @@ public:
 
 private:
     void montaBotoes();
-    void montaConsulta();
+    void createQuery();
     void montaCorpo();
     void montaGrade(QWidget* corpo);
     QWidget* montaRodapeGrade(QWidget* corpo);

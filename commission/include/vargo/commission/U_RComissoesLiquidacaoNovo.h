@@ -148,7 +148,7 @@ private:
     int montaAliquota(QGridLayout* grid, int row);
     int montaOpcoes(QGridLayout* grid, int row);
     int montaProgresso(QGridLayout* grid, int row);
-    void valoresIniciais();
+    void setInitialState();
     void parametrizaRelatorio();
 
     std::unique_ptr<RelatorioComissoes> m_relatorios;

@@ -35,20 +35,19 @@ protected:
     TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade tipo, const QStringList& operadores);
 
     /// Open of TF_PesquisaGlobal5 and TF_PesquisaGlobal2: refuses a second
-    /// call while the window shows; loads `linhas` and opens them; with
-    /// pgWordSearch shows the search (mostraBusca) with the result's columns,
-    /// the default column (selecionaColunaPadrao) and operator (1-based)
+    /// call while the window shows; loads `lines` and opens them; with
+    /// pgWordSearch shows the search (showSearch) with the result's columns,
+    /// the default column (selectDefaultColumn) and operator (1-based)
     /// selected and Tag 1, otherwise hides it and sets Tag to 0; then runs the
-    /// window and returns column `campoResultado` (1-based) of the confirmed
-    /// row, null when the user cancelled. The query is closed again however
-    /// the call ends.
-    QVariant abreLista(const QStringList& linhas, int campoResultado, int campoPadrao, int operadorPadrao,
-                       pgStyle estilo);
+    /// window and returns column `resultField` (1-based) of the confirmed row,
+    /// null when the user cancelled. The query is closed again however the
+    /// call ends.
+    QVariant openList(const QStringList& lines, int resultField, int defaultField, int defaultOperator, pgStyle style);
     /// Shows (or hides) the search panel and enables (or disables) its menu
-    /// entry for a call of abreLista.
-    virtual void mostraBusca(bool mostra);
-    /// Selects 1-based `campoPadrao` in the freshly filled ComboBox1.
-    virtual void selecionaColunaPadrao(int campoPadrao);
+    /// entry for a call of openList.
+    virtual void showSearch(bool show);
+    /// Selects 1-based `defaultField` in the freshly filled ComboBox1.
+    virtual void selectDefaultColumn(int defaultField);
 
     /// Fills ComboBox1 with the open query's field names.
     void preencheColunas();
