@@ -1,3 +1,4 @@
+#include "ast_helpers_p.h"
 #include "passes_p.h"
 #include "walk_p.h"
 
@@ -8,13 +9,6 @@
 namespace vargo::ora {
 
 namespace {
-
-ExprPtr func(const std::string& name, int pos)
-{
-    auto f = std::make_unique<Expr>(Expr::Func, pos);
-    f->text = name;
-    return f;
-}
 
 bool isNonNullLiteral(const Expr& e)
 {
@@ -215,21 +209,19 @@ struct FunctionFn {
             if (e->text.empty()) // Oracle: the empty string is NULL
                 e = std::make_unique<Expr>(Expr::Null, e->pos);
             break;
-        case Expr::Sysdate: e = func("ORA_SYSDATE", e->pos); break;
-        case Expr::User: e = func("ORA_USER", e->pos); break;
+        case Expr::Sysdate: e = call("ORA_SYSDATE", {}, e->pos); break;
+        case Expr::User: e = call("ORA_USER", {}, e->pos); break;
         case Expr::Func: rewriteFunc(e); break;
         case Expr::Binary:
             if (e->text == "/") {
                 // Real division that fails on a zero divisor, as Oracle NUMBER does.
-                auto f = func("ORA_DIV", e->pos);
-                f->args = std::move(e->args);
-                e = std::move(f);
+                e = call("ORA_DIV", std::move(e->args), e->pos);
             } else if (e->text == "||") {
                 // Flattened into one call; the runtime treats NULL as empty text.
                 // SQLite takes at most 127 arguments per call: a longer run
                 // keeps its first part as a call of its own.
                 constexpr size_t kMaxArgs = 100;
-                auto f = func("ORA_CONCAT", e->pos);
+                auto f = call("ORA_CONCAT", {}, e->pos);
                 for (auto& a : e->args) {
                     if (a->kind == Expr::Func && a->text == "ORA_CONCAT" &&
                         f->args.size() + a->args.size() < kMaxArgs) {
@@ -244,8 +236,7 @@ struct FunctionFn {
             break;
         case Expr::Like: {
             // Oracle LIKE is case-sensitive and counts characters, not bytes.
-            auto f = func("ORA_LIKE", e->pos);
-            f->args = std::move(e->args);
+            auto f = call("ORA_LIKE", std::move(e->args), e->pos);
             if (e->negated) {
                 auto n = std::make_unique<Expr>(Expr::Unary, e->pos);
                 n->text = "NOT";

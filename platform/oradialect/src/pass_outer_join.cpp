@@ -1,3 +1,4 @@
+#include "ast_helpers_p.h"
 #include "passes_p.h"
 #include "walk_p.h"
 
@@ -8,33 +9,6 @@
 namespace vargo::ora {
 
 namespace {
-
-void splitAnd(ExprPtr e, std::vector<ExprPtr>& out)
-{
-    if (!e)
-        return;
-    if (e->kind == Expr::Binary && e->text == "AND") {
-        for (auto& a : e->args)
-            splitAnd(std::move(a), out);
-        return;
-    }
-    out.push_back(std::move(e));
-}
-
-// One AND node over all the parts (a long list stays one level deep).
-ExprPtr joinAnd(std::vector<ExprPtr>& parts)
-{
-    ExprPtr r;
-    if (parts.size() == 1) {
-        r = std::move(parts[0]);
-    } else if (!parts.empty()) {
-        r = std::make_unique<Expr>(Expr::Binary, parts[1]->pos);
-        r->text = "AND";
-        r->args = std::move(parts);
-    }
-    parts.clear();
-    return r;
-}
 
 // Column references of e in this query block (subqueries are not entered).
 void collectColumns(Expr& e, std::vector<Expr*>& out, bool& hasOr, bool& hasSubquery)
