@@ -44,6 +44,33 @@ std::map<std::string, std::string> readSections(const std::string& fileName)
     return out;
 }
 
+std::string commissionStatement(const std::string& function)
+{
+    const std::string path = VARGO_COMMISSION_STATEMENTS;
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        throw std::runtime_error("cannot read " + path);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const std::string source = ss.str();
+    // "const char* name()" followed by its raw string R"SQL(...)SQL".
+    const size_t at = source.find("const char* " + function + "()");
+    const size_t open = at == std::string::npos ? at : source.find("R\"SQL(", at);
+    const size_t begin = open == std::string::npos ? open : open + 6;
+    const size_t end = begin == std::string::npos ? begin : source.find(")SQL\"", begin);
+    if (end == std::string::npos)
+        throw std::runtime_error("no statement text of " + function + "() in " + path);
+    return source.substr(begin, end - begin);
+}
+
+std::map<std::string, std::string> libraryStatements()
+{
+    auto statements = readSections("library_statements.sql");
+    statements["relatorio_comissoes"] = commissionStatement("mainDataText");
+    statements["deductions"] = commissionStatement("deductionsText");
+    return statements;
+}
+
 namespace {
 
 std::string replaceAll(std::string s, const std::string& from, const std::string& to)

@@ -15,7 +15,7 @@ const std::vector<std::string> kRoutines = {"VARGO.PKG_VARGO.GET_EMPRESA"};
 
 TEST(OraLibraryStatements, AllTranslate)
 {
-    const auto sections = readSections("library_statements.sql");
+    const auto sections = libraryStatements();
     ASSERT_GE(sections.size(), 25u);
     vargo::ora::Translator t;
     t.setRoutines(kRoutines);
@@ -53,8 +53,7 @@ TEST(OraLibraryStatements, PrepareOnTheFixtureSchema)
     db.exec(readDataFile("fixture_schema.sql"));
     registerRoutines(db.handle());
     db.translator().setRoutines(kRoutines);
-    auto sections = readSections("library_statements.sql");
-    sections["deductions"] = readDataFile("deductions_full.sql");
+    const auto sections = libraryStatements();
     for (const auto& [name, sql] : sections) {
         SCOPED_TRACE(name);
         for (const std::string& s : db.translator().translate(sql).statements) {
