@@ -1,5 +1,8 @@
 // The two commission statements run unchanged on a small data set; the
-// amounts are the ones Oracle computes for the same rows.
+// amounts are the ones Oracle computes for the same rows. The texts are the
+// translator's own data: the main statement as the ERP wrote it
+// (main_data_erp.sql, before the corrections the commission module made) and
+// the deductions statement (deductions_full.sql).
 #include "library_statements.h"
 #include "test_support.h"
 
@@ -68,11 +71,11 @@ protected:
 
 TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
 {
-    const auto sections = readSections("library_statements.sql");
+    const std::string sql = readDataFile("main_data_erp.sql");
     const Binds binds = {{":EMPRESA", 1.0},         {":AGENTE", 0.0},   {":DATA_INI", days(2025, 3, 1)},
                          {":DATA_FIM", days(2025, 3, 31)}, {":COMISSAO", 0.0}, {":ID_EQUIPE_VENDA", 0.0},
                          {":AGRUPAMENTO", 1LL}};
-    const Rows rows = db.oracle(sections.at("relatorio_comissoes"), binds);
+    const Rows rows = db.oracle(sql, binds);
     const std::vector<std::string> columns = {
         "CODIGO_EQUIPE_VENDA", "DESCRICAO_EQUIPE_VENDA", "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE",
         "DATA_FATURAMENTO", "SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE",
@@ -114,7 +117,7 @@ TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
     Binds all = binds;
     all[0].second = 0.0;
     all[6].second = 0LL;
-    const Rows allRows = db.oracle(sections.at("relatorio_comissoes"), all);
+    const Rows allRows = db.oracle(sql, all);
     ASSERT_EQ(allRows.size(), 2u);
     EXPECT_EQ(row(allRows, 0)["EMPRESA"], "<TODAS>");
     EXPECT_EQ(row(allRows, 0)["CODIGO_EQUIPE_VENDA"], "NULL");
@@ -122,7 +125,7 @@ TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
     // as it stands keeps the other agent's current-account entry.
     Binds other = binds;
     other[1].second = 8.0;
-    const Rows otherRows = db.oracle(sections.at("relatorio_comissoes"), other);
+    const Rows otherRows = db.oracle(sql, other);
     ASSERT_EQ(otherRows.size(), 1u);
     EXPECT_EQ(row(otherRows, 0)["SEQUENCIAL_PEDIDO"], "0");
 }
