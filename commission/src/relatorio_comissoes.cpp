@@ -149,8 +149,7 @@ const Coluna& analyticColumn(const char* campo)
 // name, kind and rate; the value runs from xVal to the right margin.
 namespace synthetic {
 constexpr double fs = 7.5, lh = 4;
-constexpr double xAg = 0, wAg = 18, xNome = 19, wNome = 80, xTipo = 100, wTipo = 36, xPerc = 137, wPerc = 18,
-                 xVal = 157;
+constexpr double xAg = 0, wAg = 18, xNome = 19, wNome = 80, xTipo = 100, wTipo = 36, xPerc = 137, wPerc = 18, xVal = 157;
 } // namespace synthetic
 
 } // namespace
@@ -408,9 +407,8 @@ void RelatorioComissoes::montaDetalheAnalitico()
     for (const Coluna& c : kAnalyticColumns)
         campos.push_back(field(det, QString::fromLatin1(c.nome), QString::fromLatin1(c.campo), c.x, 0, c.w, lh, fs,
                                c.formato ? *c.formato : QString(), c.align));
-    auto fieldFor = [&](const char* campo) {
-        return campos[static_cast<size_t>(&analyticColumn(campo) - kAnalyticColumns)];
-    };
+    auto fieldFor
+        = [&](const char* campo) { return campos[static_cast<size_t>(&analyticColumn(campo) - kAnalyticColumns)]; };
     // Order columns do not repeat within one order; the receivable's columns
     // not within one receivable. Both print again at the top of a page.
     for (const char* campo : {"DATA_FATURAMENTO", "NUMERO_PEDIDO", "VALOR_NOTA", "NOME_FANTASIA_CLIENTE"}) {
@@ -495,9 +493,8 @@ void RelatorioComissoes::montaRodapeAgenteAnalitico()
     // Agent summary sub-report, below the deductions.
     auto* subResumo = af.add<SubReport>(QStringLiteral("ppSubReportResumo"));
     subResumo->setGeometry(0, 18, largura, 10);
-    montaResumo(subResumo->report(), &ppResumo, QStringLiteral("Resumo"), QStringLiteral("Agente")).afterPrint = [this] {
-        calculo.esvaziaResumo(); // ppSummaryBand3AfterPrint
-    };
+    Band& summary = montaResumo(subResumo->report(), &ppResumo, QStringLiteral("Resumo"), QStringLiteral("Agente"));
+    summary.afterPrint = [this] { calculo.esvaziaResumo(); }; // ppSummaryBand3AfterPrint
 }
 
 // Deductions sub-report of the agent footer.
@@ -508,7 +505,14 @@ void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
     s.setPipeline(&pp_SubRelatorio);
     Band& t = s.title(QStringLiteral("ppTitleBand1"), 10);
     label(t, QStringLiteral("ppLabelAbatimentos"), QStringLiteral("Abatimentos"), 0, 0.5, 60, 4.5, 8.5, true);
-    struct C { const char* titulo; const char* campo; double x, w; const QString* fmt; HAlign a; bool repete; };
+    struct C {
+        const char* titulo;
+        const char* campo;
+        double x, w;
+        const QString* fmt;
+        HAlign a;
+        bool repete;
+    };
     static const C cols[] = {
         {"Data Venda", "DATA_FATURAMENTO", 0, 15, &fmtData, HAlign::Left, false},
         {"Pedido", "NUMERO_PEDIDO", 15, 12, nullptr, HAlign::Right, false},
@@ -523,8 +527,8 @@ void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
     };
     faixa(t, QStringLiteral("ppShapeTitulosAbatimento"), 0, 5.5, largura, 4.2);
     for (const C& c : cols)
-        label(t, QStringLiteral("ppLabelAbat_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 5.9, c.w,
-              lh, fs, true, c.a);
+        label(t, QStringLiteral("ppLabelAbat_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 5.9, c.w, lh, fs,
+              true, c.a);
     Group& gTipo = s.addGroup(QStringLiteral("ppGroupTipo"), QStringLiteral("TIPO"));
     gTipo.keepTogether = true;
     gTipo.header().height = lh; // one blank line before each kind
@@ -532,8 +536,8 @@ void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
     gPed.keepTogether = true;
     Band& dd = s.detail(QStringLiteral("ppDetailBand1"), lh);
     for (const C& c : cols) {
-        FieldText* f = field(dd, QStringLiteral("ppDBTextAbat_") + QLatin1String(c.campo), QString::fromLatin1(c.campo),
-                             c.x, 0, c.w, lh, fs, c.fmt ? *c.fmt : QString(), c.a);
+        FieldText* f = field(dd, QStringLiteral("ppDBTextAbat_") + QLatin1String(c.campo), QString::fromLatin1(c.campo), c.x,
+                             0, c.w, lh, fs, c.fmt ? *c.fmt : QString(), c.a);
         if (!c.repete) {
             f->suppressRepeatedValues = true;
             f->suppressResetGroup = &gPed;
@@ -551,10 +555,10 @@ void RelatorioComissoes::montaAbatimentosAnalitico(Report& s)
     label(sm, QStringLiteral("ppLabelTotalAbatimento"), QStringLiteral("Total Abatimento"), 85, 0.8, 30, lh, fs, true);
     field(sm, QStringLiteral("ppDBTextTipoAbatimento"), QStringLiteral("TIPO"), 115, 0.8, 30, lh, fs, {}, HAlign::Left,
           true);
-    soma(sm, QStringLiteral("ppDBCalcBaseAbatimento"), QStringLiteral("VALOR_BASE"), ResetPoint::Report, nullptr, 163,
-         0.8, 28, lh, fs, fmtValor);
-    soma(sm, QStringLiteral("ppDBCalcValorAbatimento"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr,
-         250, 0.8, 34, lh, fs, fmtValor);
+    soma(sm, QStringLiteral("ppDBCalcBaseAbatimento"), QStringLiteral("VALOR_BASE"), ResetPoint::Report, nullptr, 163, 0.8,
+         28, lh, fs, fmtValor);
+    soma(sm, QStringLiteral("ppDBCalcValorAbatimento"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr, 250,
+         0.8, 34, lh, fs, fmtValor);
 }
 
 // Summary sub-report by rate and kind (the agent's and the team's); returns
@@ -587,14 +591,13 @@ Band& RelatorioComissoes::montaResumo(Report& s, DataSetPipeline* pipe, const QS
     Band& gf = g.footer();
     gf.height = lh + 0.8;
     linha(gf, QStringLiteral("ppLineTipoResumo") + sufixo, x0 + 62, 0.2, 30, Line::Position::Top, 0.5);
-    soma(gf, QStringLiteral("ppDBCalcTipoResumo") + sufixo, QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g,
-         x0 + 62, 0.5, 30, lh, fs, fmtValor);
-    Band& sm = s.summary(sufixo == QLatin1String("Equipe") ? QStringLiteral("ppSummaryBand4")
-                                                           : QStringLiteral("ppSummaryBand3"),
-                         lh + 2);
+    soma(gf, QStringLiteral("ppDBCalcTipoResumo") + sufixo, QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g, x0 + 62,
+         0.5, 30, lh, fs, fmtValor);
+    Band& sm = s.summary(
+        sufixo == QLatin1String("Equipe") ? QStringLiteral("ppSummaryBand4") : QStringLiteral("ppSummaryBand3"), lh + 2);
     linha(sm, QStringLiteral("ppLineResumoTotal") + sufixo, x0, 0.5, 110, Line::Position::Top, 1.0);
-    label(sm, QStringLiteral("ppLabelValorComissao") + sufixo, QStringLiteral("Valor Comissão"), x0 + 1, 1.2, 40, lh,
-          7.5, true);
+    label(sm, QStringLiteral("ppLabelValorComissao") + sufixo, QStringLiteral("Valor Comissão"), x0 + 1, 1.2, 40, lh, 7.5,
+          true);
     soma(sm, QStringLiteral("ppDBCalcValorReal") + sufixo, QStringLiteral("VALOR_COMISSAO_REAL"), ResetPoint::Report,
          nullptr, x0 + 62, 1.2, 30, lh, 7.5, fmtValor);
     return sm;
@@ -608,9 +611,9 @@ void RelatorioComissoes::montaRodapeEquipeAnalitico()
     ef.height = 12;
     auto* subEquipe = ef.add<SubReport>(QStringLiteral("ppSubReportResumoEquipe"));
     subEquipe->setGeometry(0, 1, largura, 10);
-    montaResumo(subEquipe->report(), &ppResumoEquipeVenda, QStringLiteral("Resumo da Equipe de Venda"),
-                QStringLiteral("Equipe"))
-        .afterPrint = [this] { calculo.esvaziaResumoEquipeVenda(); }; // ppSummaryBand4AfterPrint
+    Band& summary = montaResumo(subEquipe->report(), &ppResumoEquipeVenda, QStringLiteral("Resumo da Equipe de Venda"),
+                                QStringLiteral("Equipe"));
+    summary.afterPrint = [this] { calculo.esvaziaResumoEquipeVenda(); }; // ppSummaryBand4AfterPrint
 }
 
 // ---- synthetic ------------------------------------------------------------------
@@ -705,8 +708,8 @@ void RelatorioComissoes::montaRodapeTaxaSintetico()
     field(tf, QStringLiteral("ppDBTextTipoSintetico"), QStringLiteral("TIPO_LANCAMENTO"), xTipo, 0, wTipo, lh, fs);
     field(tf, QStringLiteral("ppDBTextComissaoSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs, fmtValor,
           HAlign::Right);
-    soma(tf, QStringLiteral("ppDBCalcTaxaSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, d->sTaxa, xVal,
-         0, wVal, lh, fs, fmtCredito, false);
+    soma(tf, QStringLiteral("ppDBCalcTaxaSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, d->sTaxa, xVal, 0,
+         wVal, lh, fs, fmtCredito, false);
 }
 
 // Agent footer: the agent's credit, the deductions and the agent's total.
@@ -753,17 +756,17 @@ void RelatorioComissoes::montaAbatimentosSintetico(Report& s)
     Band& gf = g.footer();
     gf.height = lh;
     field(gf, QStringLiteral("ppDBTextTipoAbatSintetico"), QStringLiteral("TIPO_LANCAMENTO"), xTipo, 0, wTipo, lh, fs);
-    field(gf, QStringLiteral("ppDBTextComissaoAbatSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs,
-          fmtValor, HAlign::Right);
-    soma(gf, QStringLiteral("ppDBCalcTaxaAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g, xVal,
-         0, wVal, lh, fs, fmtDebito, false);
+    field(gf, QStringLiteral("ppDBTextComissaoAbatSintetico"), QStringLiteral("COMISSAO"), xPerc, 0, wPerc, lh, fs, fmtValor,
+          HAlign::Right);
+    soma(gf, QStringLiteral("ppDBCalcTaxaAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, &g, xVal, 0,
+         wVal, lh, fs, fmtDebito, false);
     Band& sm = s.summary(QStringLiteral("ppSummaryBand6"), lh + 0.6);
     linha(sm, QStringLiteral("ppLineAbatSintetico"), xVal, 0.3, wVal, Line::Position::Top, 0.5);
-    soma(sm, QStringLiteral("ppDBCalcAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr,
-         xVal, 0.6, wVal, lh, fs, fmtDebito);
+    soma(sm, QStringLiteral("ppDBCalcAbatSintetico"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Report, nullptr, xVal,
+         0.6, wVal, lh, fs, fmtDebito);
     sm.afterPrint = [this] { // ppSummaryBand6AfterPrint
-        d->ppVarTotalComissaoAgenteSintetico->value =
-            CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
+        d->ppVarTotalComissaoAgenteSintetico->value
+            = CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
     };
 }
 

@@ -88,7 +88,7 @@ QString tipoFreteOriginal(Execucao& ex)
 
 class PalmenoInvoice {
 public:
-    explicit PalmenoInvoice(Execucao& ex) : m_ex(ex) {}
+    explicit PalmenoInvoice(Execucao& ex) : m_ex(ex) { }
     void print();
 
 private:
@@ -112,8 +112,8 @@ private:
     bool m_soap = false;
     int m_itemCount = 0;
     bool m_discountPrinted = false;
-    QVariant m_invoiceKey;  // sequencial_nota_saida
-    double m_freight = 0;   // read after the reload
+    QVariant m_invoiceKey; // sequencial_nota_saida
+    double m_freight = 0; // read after the reload
     bool m_serosa = false;
 };
 
@@ -142,8 +142,8 @@ void PalmenoInvoice::blocoCliente()
 // ---- Items
 void PalmenoInvoice::blocoItens()
 {
-    const bool trocaSql = m_ex.calculoFaturamento == QLatin1String("METODO_C")
-                       || m_ex.calculoFaturamento == QLatin1String("METODO_F");
+    const bool trocaSql
+        = m_ex.calculoFaturamento == QLatin1String("METODO_C") || m_ex.calculoFaturamento == QLatin1String("METODO_F");
     preparaItens(m_ex, trocaSql);
     m_ex.imp(26, 65, QStringLiteral("NCM"));
 
@@ -290,13 +290,14 @@ void PalmenoInvoice::servicoTransporte(double percentualBase, double R)
         != empresa.fieldByName(QStringLiteral("uf_nota")).asString()) {
         const double B = percentualBase * F / 100;
         m_ex.imp(59, 10, QStringLiteral("BASE DE CALCULO    R$        ") + direitaAjustada(numero(kValor12, B), 12));
-        m_ex.imp(60, 10, QStringLiteral("ICMS A SER RETIDO  R$        ")
-                           + direitaAjustada(numero(kValor12, R * B / 100), 12));
+        m_ex.imp(60, 10,
+                 QStringLiteral("ICMS A SER RETIDO  R$        ") + direitaAjustada(numero(kValor12, R * B / 100), 12));
         linha = 61;
     }
-    m_ex.imp(linha, 10, tipoFreteOriginal(m_ex) != QLatin1String("F")
-                          ? QStringLiteral("RESPONSAVEL PELO ICMS - PALMENO INDUSTRIA DE ALIMENTOS LTDA")
-                          : QStringLiteral(" "));
+    m_ex.imp(linha, 10,
+             tipoFreteOriginal(m_ex) != QLatin1String("F")
+                 ? QStringLiteral("RESPONSAVEL PELO ICMS - PALMENO INDUSTRIA DE ALIMENTOS LTDA")
+                 : QStringLiteral(" "));
 }
 
 // ICMS summary by operation code.

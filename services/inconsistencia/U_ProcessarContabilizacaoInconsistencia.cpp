@@ -119,8 +119,8 @@ void campo(vargo::report::Band& b, const QString& f, double l, double w, HAlign 
 void montaCabecalho(vargo::report::Report& r)
 {
     auto& cab = r.pageHeader(QStringLiteral("ppHeaderBand1"), 38.1);
-    rotulo(cab, QStringLiteral("ppLabel1"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 11.377,
-           97.102, 5.821, 14, true, false, HAlign::Right);
+    rotulo(cab, QStringLiteral("ppLabel1"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 11.377, 97.102,
+           5.821, 14, true, false, HAlign::Right);
     linha(cab, QStringLiteral("ppLine1"), 0.265, 18.256, 202.142, 1.058);
     rotulo(cab, QStringLiteral("ppLabel2"), QStringLiteral("Empresa:"), 0.794, 20.638, 14.023, 3.969, 9, false, true);
     rotulo(cab, QStringLiteral("pplbEmpresa"), QStringLiteral("-"), 15.610, 20.638, 113.242, 3.969, 9, false, true);
@@ -156,8 +156,8 @@ void montaRodape(vargo::report::Report& r)
 {
     auto& rod = r.pageFooter(QStringLiteral("ppFooterBand1"), 5.027);
     linha(rod, QStringLiteral("ppLine4"), 0, 0, 202.142, 1.058);
-    rotulo(rod, QStringLiteral("ppLabel10"), QStringLiteral("Vargo - Sistemas Corporativos - RB"), 0, 0.529, 52.652,
-           3.969, 9);
+    rotulo(rod, QStringLiteral("ppLabel10"), QStringLiteral("Vargo - Sistemas Corporativos - RB"), 0, 0.529, 52.652, 3.969,
+           9);
     rotulo(rod, QStringLiteral("ppLabel11"), QStringLiteral("Emissão:"), 138.377, 0.529, 14.5, 3.969, 9);
     auto* data = rod.add<vargo::report::SystemText>(QStringLiteral("ppSystemVariable1"));
     data->what = vargo::report::SystemText::What::PrintDate;
