@@ -3,8 +3,8 @@
 // tell apart, and a row source of any column types for the cases the
 // database layer has no type for (small integer, currency).
 
-#include "../../../support/engine_db.h"
-#include "../../../support/qt_print.h"
+#include "../../support/engine_db.h"
+#include "../../support/qt_print.h"
 
 #include "vargo/forms/report_export.h"
 

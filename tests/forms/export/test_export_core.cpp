@@ -4,7 +4,7 @@
 #include "fixture.h"
 #include "xlsx_reader.h"
 
-#include "../../../../forms/src/export/fast_text_p.h"
+#include "../../../forms/src/export/fast_text_p.h"
 
 #include "vargo/db/query.h"
 #include "vargo/format/datetime.h"

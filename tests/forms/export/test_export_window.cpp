@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 #include "xlsx_reader.h"
-#include "../../modal_p.h"
+#include "../../support/modal_responder.h"
 
 #include "vargo/db/query.h"
 #include "vargo/forms/U_RelatorioExportar.h"

@@ -5,7 +5,7 @@
 
 #include "xlsx_reader.h"
 
-#include "../../../../forms/src/export/xlsx_workbook_p.h"
+#include "../../../forms/src/export/xlsx_workbook_p.h"
 
 #include "vargo/forms/report_export.h"
 

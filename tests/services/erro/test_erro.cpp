@@ -4,7 +4,7 @@
 
 #include "../../support/engine_db.h"
 #include "../../support/qt_print.h"
-#include "../modal_p.h"
+#include "../../support/modal_responder.h"
 
 #include "U_Erro.h"
 #include "U_ProcessarContabilizacaoInconsistencia.h"

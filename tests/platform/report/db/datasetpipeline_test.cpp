@@ -1,7 +1,7 @@
 // Reports over the database layer's data sets: a real query on the embedded
 // engine and an in-memory table filled while the report runs.
-#include "testsupport.h"
-#include "../../support/engine_db.h"
+#include "../testsupport.h"
+#include "../../../support/engine_db.h"
 
 #include <vargo/report/datasetpipeline.h>
 
