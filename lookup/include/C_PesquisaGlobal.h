@@ -45,7 +45,6 @@ public:
     QVariant GetResults(int indice) const;
 
     void B_PesquisaClick(QObject* Sender);
-    void ExecutaBusca(QObject* Sender) override { B_PesquisaClick(Sender); }
     void DBGrid1TitleClick(int Column) override;
 
     /// Title click on any grid whose data set is a query: re-sorts it by the

@@ -24,7 +24,6 @@ public:
     QVariant Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 
     void B_PesquisaClick(QObject* Sender);
-    void ExecutaBusca(QObject* Sender) override { B_PesquisaClick(Sender); }
     void DBGrid1TitleClick(int Column) override;
 
 protected:

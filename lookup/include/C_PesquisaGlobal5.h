@@ -40,7 +40,6 @@ public:
                   const QString& OrderField);
 
     void B_LocalizaClick(QObject* Sender);
-    void ExecutaBusca(QObject* Sender) override { B_LocalizaClick(Sender); }
     void DBGrid3D1DblClick(QObject* Sender) { DBGrid1DblClick(Sender); }
     void DBGrid1TitleClick(int Column) override;
     void Word_SearchChange(QObject* Sender);

@@ -69,7 +69,6 @@ public:
     void ResetaParametros();
 
     void B_LocalizaClick(QObject* Sender);
-    void ExecutaBusca(QObject* Sender) override { B_LocalizaClick(Sender); }
     void B_OKClick(QObject* Sender) override;
     void chkAtivosClick(QObject* Sender);
     void chkInativosClick(QObject* Sender);

@@ -242,12 +242,4 @@ void RegisterWebServiceContracts()
     RegisterWebServiceContracts(Registry::instance());
 }
 
-QStringList contractInterfaceNames()
-{
-    QStringList names;
-    for (const InterfaceHeader& h : kInterfaces)
-        names << QString::fromLatin1(h.name);
-    return names;
-}
-
 } // namespace vargo::wscontracts

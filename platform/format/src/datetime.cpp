@@ -239,11 +239,6 @@ QDate toQDate(TDateTime value)
     return decode(value).date;
 }
 
-QTime toQTime(TDateTime value)
-{
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(decode(value).msOfDay));
-}
-
 QDateTime toQDateTime(TDateTime value)
 {
     const Decoded d = decode(value);

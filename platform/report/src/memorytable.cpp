@@ -114,15 +114,6 @@ int MemoryTable::find(const QStringList& fields, const QVariantList& values) con
     return -1;
 }
 
-void MemoryTable::removeRow(int row)
-{
-    if (row < 0 || row >= rowCount())
-        throw ReportError(QStringLiteral("table '%1': no row %2").arg(name()).arg(row));
-    m_rows.erase(m_rows.begin() + row);
-    if (m_current > rowCount())
-        m_current = rowCount();
-}
-
 void MemoryTable::clear()
 {
     m_rows.clear();

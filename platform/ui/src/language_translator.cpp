@@ -18,11 +18,6 @@ LanguageTranslator::LanguageTranslator(QWidget* root, const QString& name)
 
 LanguageTranslator::~LanguageTranslator() = default;
 
-void LanguageTranslator::setLanguages(const QStringList& languages)
-{
-    languages_ = languages;
-}
-
 void LanguageTranslator::addEntry(const QString& name, const QByteArray& property,
                                   const QStringList& texts)
 {

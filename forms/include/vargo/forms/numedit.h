@@ -59,8 +59,6 @@ public:
     void SetValue(long double x);
 
     void SetSeparators(QChar decimalSeparator, QChar thousandSeparator);
-    QChar DecimalSeparator() const { return FDecimalSeparator; }
-    QChar ThousandSeparator() const { return FThousandSeparator; }
 
     // x written with Decimals places and no thousands separators.
     QString FixedText(long double x) const;

@@ -71,13 +71,9 @@ public:
     /// The grid and its model.
     QTableView* grade() const { return grade_; }
     QueryModel* modelo() const { return modelo_; }
-    /// The search button (B_Localiza or B_Pesquisa).
-    vargo::forms::TSpeedButton* botaoBusca() const { return botaoBusca_; }
 
     virtual void B_OKClick(QObject* Sender);
     virtual void B_CancelaClick(QObject* Sender);
-    /// The search: B_LocalizaClick or B_PesquisaClick of the dialog.
-    virtual void ExecutaBusca(QObject* Sender) = 0;
 
     void Pesquisar1Click(QObject* Sender);
     void OK1Click(QObject* Sender);

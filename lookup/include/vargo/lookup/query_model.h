@@ -39,7 +39,6 @@ public:
     /// A field shown as a check box (value "1" checked, anything else not)
     /// that the user may tick; -1 for none. Ticks edit the dataset in memory.
     void setCampoMarca(int campo);
-    int campoMarca() const { return campoMarca_; }
     /// Rows whose `campo` is not "1" are drawn in `cor`; -1 for none.
     void setCampoAtivo(int campo, const QColor& cor = QColor(Qt::red));
 

@@ -2,7 +2,6 @@
 
 #include <QLatin1StringView>
 #include <QString>
-#include <QStringList>
 
 namespace vargo::soap {
 class Registry;
@@ -40,8 +39,5 @@ void RegisterWSCTe(soap::Registry& registry);
 void RegisterWSMDFe(soap::Registry& registry);
 void RegisterWSNFe(soap::Registry& registry);
 void RegisterWSCargas(soap::Registry& registry);
-
-// Interface names in registration order.
-QStringList contractInterfaceNames();
 
 } // namespace vargo::wscontracts

@@ -28,7 +28,6 @@ public:
     /// Queries name their database; names match without regard to case.
     QString databaseName() const { return m_name; }
     void setDatabaseName(const QString& name) { m_name = name; }
-    QString driverName() const { return m_driver; }
     void setDriverName(const QString& name) { m_driver = name; }
 
     /// Driver parameters, one "NAME=value" line each. Refused while open.

@@ -21,8 +21,8 @@ class Database;
 class Field {
 public:
     QString fieldName() const { return m_name; }
-    QString displayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
-    void setDisplayLabel(const QString& label) { m_label = label; }
+    /// The column title grids and exports show: the field name.
+    QString displayLabel() const { return m_name; }
     QString displayFormat() const { return m_format; }
     void setDisplayFormat(const QString& format) { m_format = format; }
     FieldType dataType() const { return m_type; }
@@ -53,7 +53,6 @@ private:
     DataSet* m_owner;
     int m_index;
     QString m_name;
-    QString m_label;
     QString m_format;
     FieldType m_type;
     int m_size;

@@ -92,7 +92,6 @@ public:
     /// With cached updates on, rows can be edited, appended and deleted in
     /// memory; nothing is ever written back to the database.
     void setCachedUpdates(bool on) { m_cachedUpdates = on; }
-    bool cachedUpdates() const { return m_cachedUpdates; }
 
     /// Parameter names in order of first appearance in `text` (quotes and
     /// comments skipped).
@@ -124,7 +123,6 @@ private:
 class MemTable : public DataSet {
 public:
     void addFieldDef(const QString& name, FieldType type, int size = 0);
-    void clearFieldDefs() { m_defs.clear(); }
     void open();
     /// Removes every row; the table stays open.
     void emptyTable();

@@ -26,7 +26,6 @@ constexpr double kMaxDateTime = 2958466.0;   // exclusive
 TDateTime toTDateTime(const QDate& date);
 TDateTime toTDateTime(const QDateTime& dateTime);   // its local date and time of day
 QDate toQDate(TDateTime value);
-QTime toQTime(TDateTime value);
 QDateTime toQDateTime(TDateTime value);             // local time
 
 // Formats a date-time with a mask. Letters are case-insensitive:

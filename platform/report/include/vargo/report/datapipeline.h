@@ -39,7 +39,6 @@ public:
     bool hasField(const QString& field) const;
 
     const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
 
 private:
     QString m_name;

@@ -35,7 +35,6 @@ public:
     void setCell(int row, const QString& field, const QVariant& value);
     // Index of the first row whose fields equal the given values, or -1.
     int find(const QStringList& fields, const QVariantList& values) const;
-    void removeRow(int row);
     void clear();
 
 private:

@@ -46,7 +46,6 @@ public:
     Report& operator=(const Report&) = delete;
 
     const QString& name() const { return m_name; }
-    void setName(const QString& name) { m_name = name; }
 
     PageSetup pageSetup;
 

@@ -75,7 +75,6 @@ public:
 
     // ---- Output
     Saida saida() const { return m_saida; }
-    QString arquivoSaida() const { return m_arquivo; }
     // For the file outputs `path` names the file (an existing one is replaced
     // only once the new one is complete).
     void setSaida(Saida saida, const QString& path = {});

@@ -35,11 +35,6 @@ public:
     explicit LanguageTranslator(QWidget* root, const QString& name = QString());
     ~LanguageTranslator() override;
 
-    // Language names, 1-based as in the dispatcher. Default: the dispatcher's
-    // three ("Portuguese", "Spanish", "English").
-    void setLanguages(const QStringList& languages);
-    const QStringList& languages() const { return languages_; }
-
     // Adds or replaces the texts of (objectName, property) and applies the
     // active language's text to the object at once (a derived window adds
     // rows for its own components after its base linked the dispatcher). Throws
@@ -64,7 +59,7 @@ private:
     void apply(const Entry& e) const;
 
     QWidget* root_;
-    QStringList languages_;
+    QStringList languages_;   // the dispatcher's three, language 1 first
     std::vector<Entry> entries_;
     QPointer<LanguageDispatcher> dispatcher_;
     QMetaObject::Connection link_;
