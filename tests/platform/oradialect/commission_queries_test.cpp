@@ -4,7 +4,7 @@
 // (main_data_erp.sql, before the corrections the commission module made) and
 // the deductions statement (deductions_full.sql).
 #include "library_statements.h"
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

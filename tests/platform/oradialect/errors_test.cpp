@@ -1,7 +1,7 @@
 // Malformed SQL and unsupported constructs give a TranslateError naming the
 // problem and its offset, never a statement that means something else.
 #include "library_statements.h"
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Every statement the library runs translates, and the SQLite text prepares
 // on a schema that has the tables and columns the statements name.
 #include "library_statements.h"
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

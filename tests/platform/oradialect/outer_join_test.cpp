@@ -1,6 +1,6 @@
 // Oracle (+) outer joins against the same query written with ANSI joins,
 // both run on SQLite, plus the rows Oracle gives for the fixture.
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // ROWNUM as Oracle assigns it: to the rows of its own query block that pass
 // the WHERE clause, before that block's ORDER BY.
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

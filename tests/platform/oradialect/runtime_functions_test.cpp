@@ -1,6 +1,6 @@
 // The ORA_* runtime functions through translated expressions: formats,
 // rounding on decimal digits, text functions on UTF-8 characters, NULLs.
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 

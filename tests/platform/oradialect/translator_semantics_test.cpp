@@ -1,6 +1,6 @@
 // Oracle statements run through the translator on a real SQLite connection;
 // the expected rows are what Oracle returns for the same data.
-#include "test_support.h"
+#include "support.h"
 
 #include <gtest/gtest.h>
 
