@@ -3,11 +3,14 @@
 // are not quoted, so a ";" inside one would shift the columns).
 
 #include "vargo/forms/report_export.h"
+#include "vargo/io/staged_file.h"
 
 #include <QJsonArray>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include <memory>
 
 namespace vargo::forms::exporta {
 
@@ -71,9 +74,13 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
         source.push_back(found);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    std::unique_ptr<vargo::io::StagedFile> staged;
+    try {
+        staged = std::make_unique<vargo::io::StagedFile>(path);
+    } catch (const vargo::io::WriteError& e) {
+        throw ExportError(QStringLiteral("%1: %2").arg(path, e.reason()));
+    }
+    QIODevice& file = staged->device();
     std::string buf;
     buf.reserve(1 << 20);
     auto flush = [&] {
@@ -105,8 +112,11 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
             flush();
     }
     flush();
-    if (!file.commit())
-        throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    try {
+        staged->commit();
+    } catch (const vargo::io::WriteError& e) {
+        throw ExportError(QStringLiteral("%1: %2").arg(path, e.reason()));
+    }
     return lines;
 }
 
