@@ -707,12 +707,16 @@ void TF_RComissoesLiquidacaoNovo::CriarArquivo(int qtdColunas, const QString& ca
         Gauge1->setValue(a);
     };
     exp.posicao = [this](int p) { Gauge1->setValue(p); };
-    switch (exp.CriarArquivo(qtdColunas, caminhoArquivo, NomeArquivo, filtros())) {
+    ErroExportacao.clear();
+    const ExportacaoComissoes::Resultado resultado = exp.CriarArquivo(qtdColunas, caminhoArquivo, NomeArquivo, filtros());
+    ErroExportacao = exp.erro();
+    switch (resultado) {
     case ExportacaoComissoes::Resultado::SemComissoes:
         Mensagem(QMessageBox::Warning, QStringLiteral("Não foi localizado comissões para este agente!"), QMessageBox::Ok);
         vargo::ui::Abort();
     case ExportacaoComissoes::Resultado::Falhou:
-        // The partial file is gone; the action ends without a message.
+        // No partial file, an earlier one untouched; the action ends without
+        // a message (ErroExportacao holds the reason).
         QCoreApplication::processEvents();
         return;
     case ExportacaoComissoes::Resultado::Gerado:

@@ -2,9 +2,10 @@
 
 #include "vargo/db/query.h"
 #include "vargo/format/numbers.h"
+#include "vargo/io/staged_file.h"
 #include "vargo/services/gravalinhaarquivo.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QTextStream>
 
 namespace vargo::commission {
@@ -61,7 +62,10 @@ namespace {
 // applied and every failed write is noticed at once.
 class EscritorLinhas {
 public:
-    EscritorLinhas(QFile& file, CodificacaoArquivo cod) : m_file(file), m_cod(cod), m_stream(&m_buffer) {}
+    EscritorLinhas(QIODevice& file, const QString& nome, CodificacaoArquivo cod)
+        : m_file(file), m_nome(nome), m_cod(cod), m_stream(&m_buffer)
+    {
+    }
 
     void grava(db::DataSet& q, int colunas)
     {
@@ -70,11 +74,12 @@ public:
         const QByteArray bytes = m_cod == CodificacaoArquivo::Utf8 ? m_buffer.toUtf8() : paraWindows1252(m_buffer);
         m_buffer.clear();
         if (m_file.write(bytes) != bytes.size())
-            throw services::EInOutError(QStringLiteral("%1: %2").arg(m_file.fileName(), m_file.errorString()));
+            throw services::EInOutError(QStringLiteral("%1: %2").arg(m_nome, m_file.errorString()));
     }
 
 private:
-    QFile& m_file;
+    QIODevice& m_file;
+    QString m_nome;
     CodificacaoArquivo m_cod;
     QString m_buffer;
     QTextStream m_stream;
@@ -148,12 +153,11 @@ ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas,
         return Resultado::SemComissoes;
 
     const QString arquivo = caminhoArquivo + NomeArquivo;
-    QFile file(arquivo);
     try {
-        // Truncate: choosing an existing file replaces it.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw services::EInOutError(QStringLiteral("%1: %2").arg(arquivo, file.errorString()));
-        EscritorLinhas escritor(file, codificacao);
+        // Staged: an existing file of that name is replaced only by the
+        // whole new one; a failure or a killed run leaves it as it was.
+        io::StagedFile file(arquivo);
+        EscritorLinhas escritor(file.device(), arquivo, codificacao);
 
         int total = contaLinhas(q);
         if (faixa)
@@ -194,20 +198,16 @@ ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas,
                     posicao(++pos);
             }
         }
-        if (!file.flush())
-            throw services::EInOutError(QStringLiteral("%1: %2").arg(arquivo, file.errorString()));
-        file.close();
-        if (file.error() != QFileDevice::NoError)
-            throw services::EInOutError(QStringLiteral("%1: %2").arg(arquivo, file.errorString()));
+        file.commit();
         q.close();
         return Resultado::Gerado;
+    } catch (const io::WriteError& e) {
+        m_erro = QStringLiteral("%1: %2").arg(arquivo, e.reason());
     } catch (const std::exception& e) {
         m_erro = QString::fromUtf8(e.what());
     } catch (...) {
         m_erro = QStringLiteral("unknown failure while writing %1").arg(arquivo);
     }
-    file.close();
-    QFile::remove(arquivo);
     m_comissoes = m_abatimentos = 0;
     return Resultado::Falhou;
 }

@@ -4,10 +4,11 @@
 
 #include "host_session.h"
 #include "vargo/db/query.h"
+#include "vargo/io/staged_file.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -84,11 +85,17 @@ int jobDemo(JobContext& c)
     QStringList written;
     auto sqlToFile = [&](const QString& file, const QString& statement) {
         const QString path = QDir(dir).filePath(file);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
-        QTextStream ts(&f);
-        runSql(statement, ts);
+        try {
+            vargo::io::writeAtomically(path, [&](QIODevice& d) {
+                QTextStream ts(&d);
+                runSql(statement, ts);
+                ts.flush();
+                if (ts.status() != QTextStream::Ok)
+                    throw vargo::io::WriteError(path, d.errorString());
+            });
+        } catch (const vargo::io::WriteError& e) {
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, e.reason()).toStdString());
+        }
         written << path;
     };
     sqlToFile(QStringLiteral("session.tsv"),

@@ -6,6 +6,7 @@
 #include "jobs.h"
 #include "main_window.h"
 #include "vargo/app/application.h"
+#include "vargo/io/staged_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,6 +65,10 @@ void printHelp(QTextStream& out)
 
 int main(int argc, char** argv)
 {
+    // A run stopped by a signal leaves no partial output file behind, and a
+    // write past the file-size limit is an error of its job, not the end of
+    // the process.
+    vargo::io::installSignalCleanup();
     QTextStream out(stdout);
     QTextStream err(stderr);
     QStringList args;

@@ -6,7 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace vargo::commission;
 using namespace commissiontest;
@@ -186,6 +193,95 @@ TEST_F(CommissionExport, NothingToExportAndWriteFailures)
     EXPECT_EQ(exp.CriarArquivo(20, dir.path() + QStringLiteral("/nao/existe/"), QStringLiteral("f.txt"), filtros(9)),
               ExportacaoComissoes::Resultado::Falhou);
     EXPECT_TRUE(exp.erro().contains(QStringLiteral("f.txt"))) << exp.erro().toStdString();
+}
+
+// The file is written like every other output: 0666 less the umask when
+// new, an earlier file's mode kept (the agent's earnings stay private), a
+// link followed to the file it names, a full device named as the reason.
+TEST_F(CommissionExport, WritesLikeEveryOtherOutput)
+{
+    auto mode = [](const QString& p) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(p).constData(), &st);
+        return st.st_mode;
+    };
+    const mode_t savedUmask = ::umask(027);
+    ASSERT_EQ(exporta(QStringLiteral("novo.txt"), filtros(9)), ExportacaoComissoes::Resultado::Gerado);
+    EXPECT_EQ(mode(dir.filePath("novo.txt")) & 0777, 0640u);
+    ::umask(savedUmask);
+
+    QFile old(dir.filePath(QStringLiteral("ganhos.txt")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("anterior\r\n");
+    old.close();
+    ASSERT_TRUE(old.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_EQ(::symlink("ganhos.txt", QFile::encodeName(dir.filePath("atual.txt")).constData()), 0);
+    ASSERT_EQ(exporta(QStringLiteral("atual.txt"), filtros(9)), ExportacaoComissoes::Resultado::Gerado);
+    EXPECT_TRUE(S_ISLNK(mode(dir.filePath("atual.txt"))));
+    EXPECT_EQ(mode(dir.filePath("ganhos.txt")) & 0777, 0600u);
+    EXPECT_EQ(linhas(QStringLiteral("ganhos.txt")).size(), 1);
+
+    const QString full = dir.filePath(QStringLiteral("cheio"));
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    EXPECT_EQ(exporta(QStringLiteral("cheio"), filtros(9)), ExportacaoComissoes::Resultado::Falhou);
+    EXPECT_TRUE(exp.erro().contains(QStringLiteral("No space left on device"))) << exp.erro().toStdString();
+    EXPECT_TRUE(exp.erro().contains(full)) << exp.erro().toStdString();
+    EXPECT_TRUE(S_ISCHR(mode(full)));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"atual.txt", "cheio", "ganhos.txt", "novo.txt"}));
+}
+
+// A run killed mid-write leaves the earlier file as it was: a child process
+// (this test in VARGO_COMMISSION_CHILD mode) is killed by a signal raised
+// after its second record. SIGTERM also removes the partial file; SIGKILL
+// cannot be caught and leaves it, under a name that says what it is.
+TEST_F(CommissionExport, AKilledRunLeavesTheEarlierFile)
+{
+    if (qEnvironmentVariableIsSet("VARGO_COMMISSION_CHILD")) {
+        const int sinal = qEnvironmentVariableIntValue("VARGO_COMMISSION_CHILD");
+        for (int sig : {SIGTERM, SIGINT})
+            std::signal(sig, SIG_DFL);   // as from a terminal, even when the test runs in the background
+        exp.posicao = [sinal](int p) {
+            if (p == 2)
+                ::raise(sinal);
+        };
+        exp.CriarArquivo(20, qEnvironmentVariable("VARGO_COMMISSION_DIR") + u'/', QStringLiteral("k.txt"), filtros(20));
+        std::_Exit(3);   // not reached
+    }
+    struct Caso {
+        const char* nome;
+        int sinal;
+        bool sobraParcial;
+    };
+    for (const Caso& c : {Caso{"SIGTERM", SIGTERM, false}, Caso{"SIGKILL", SIGKILL, true}}) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir pasta;
+        QFile old(pasta.filePath(QStringLiteral("k.txt")));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(";01/01/2025;anterior;\r\n");
+        old.close();
+        QProcess filho;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VARGO_COMMISSION_CHILD"), QString::number(c.sinal));
+        env.insert(QStringLiteral("VARGO_COMMISSION_DIR"), pasta.path());
+        filho.setProcessEnvironment(env);
+        filho.start(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget(),
+                    {QStringLiteral("--gtest_filter=CommissionExport.AKilledRunLeavesTheEarlierFile")});
+        ASSERT_TRUE(filho.waitForFinished(120000));
+        EXPECT_EQ(filho.exitStatus(), QProcess::CrashExit) << filho.readAllStandardOutput().toStdString();
+        QFile k(pasta.filePath(QStringLiteral("k.txt")));
+        ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+        EXPECT_EQ(k.readAll(), QByteArray(";01/01/2025;anterior;\r\n"));
+        QStringList resto = QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden);
+        resto.removeOne(QStringLiteral("k.txt"));
+        if (c.sobraParcial) {
+            ASSERT_EQ(resto.size(), 1);
+            EXPECT_TRUE(resto[0].startsWith(QStringLiteral("k.txt.partial-"))) << resto[0].toStdString();
+        } else {
+            EXPECT_EQ(resto, QStringList());
+        }
+    }
 }
 
 TEST(CommissionExportName, ProposedName)

@@ -237,6 +237,36 @@ TEST_F(HostCli, CommissionExportToAFolderFails)
     EXPECT_GT(QFileInfo(dir->filePath("pasta/a101.txt")).size(), 0);
 }
 
+// Past the file-size limit ("ulimit -f"; the agent's file is about 40 KiB,
+// the limit 32 KiB, room for the database's shared-memory file): the host
+// is not killed by SIGXFSZ, the job fails naming the system's reason, and the
+// earlier file is left as it was with no partial file beside it.
+TEST_F(HostCli, CommissionExportPastTheFileSizeLimitKeepsTheEarlierFile)
+{
+    ASSERT_TRUE(QDir(dir->path()).mkpath("limite"));
+    const QString saida = dir->filePath("limite/a101.txt");
+    QFile old(saida);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write(";anterior;\r\n");
+    old.close();
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("QT_QPA_PLATFORM", "offscreen");
+    e.insert("VARGO_USER_NAME", "VARGO");
+    e.remove("VARGO_CONFIG");
+    p.setProcessEnvironment(e);
+    p.start("/bin/bash", {"-c", "ulimit -f 32; exec \"$0\" \"$@\"", VARGO_HOST_PATH, "--db", db, "commission-export",
+                          "--agent", "101", "--from", "01/01/2000", "--to", "31/12/2099", "--output", saida});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "killed by SIGXFSZ";
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("could not be written") && err.contains("File too large")) << err.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray(";anterior;\r\n"));
+    EXPECT_EQ(QDir(dir->filePath("limite")).entryList(QDir::Files | QDir::Hidden), QStringList{"a101.txt"});
+}
+
 // Inputs that used to give a raw engine message, a silent fallback or raw
 // bytes on the terminal.
 TEST_F(HostCli, RemainingBadInputsGetClearWords)

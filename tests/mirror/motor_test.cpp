@@ -9,6 +9,8 @@
 
 #include <QTimer>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -166,6 +168,28 @@ TEST_F(Motor, MissingItemFieldThroughTheFileRunLeavesNoFile)
     }
     EXPECT_FALSE(janela.RDprint.aberto());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList()) << "no partial file";
+}
+
+// The file run writes through the printer's staged writer: a link chosen as
+// the output stays a link and its file gets the pages; a failing run leaves
+// that file as it was, with no partial file beside it.
+TEST_F(Motor, FileRunThroughALinkKeepsTheLinkAndAFailureKeepsTheFile)
+{
+    m.nota(NotaSpec{});
+    EspelhoHost::gravaSelecao({1});
+    const QString real = dir.filePath(QStringLiteral("espelho.txt"));
+    const QString link = dir.filePath(QStringLiteral("ultimo.txt"));
+    ASSERT_EQ(::symlink("espelho.txt", QFile::encodeName(link).constData()), 0);
+    imprimeEspelhoEmArquivo(exportaPalmeno, janela, link);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QString escrito = leArquivo(real);
+    EXPECT_TRUE(escrito.contains(QStringLiteral("MERCADO BOA CARNE LTDA"))) << escrito.toStdString();
+
+    m.db.exec(QStringLiteral("UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_SAIDA = 'amanha'"));
+    EXPECT_THROW(imprimeEspelhoEmArquivo(exportaPalmeno, janela, link), std::runtime_error);
+    EXPECT_EQ(leArquivo(real), escrito);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("espelho.txt"), QStringLiteral("ultimo.txt")}));
 }
 
 // A selected invoice that cannot print ends the run with an error naming it

@@ -7,11 +7,14 @@
 // as the OWASP guidance on CSV injection recommends; numbers keep their sign.
 
 #include "vargo/forms/report_export.h"
+#include "vargo/io/staged_file.h"
 
 #include <QJsonArray>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include <memory>
 
 #include <string_view>
 
@@ -119,9 +122,13 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
         source.push_back(found);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    std::unique_ptr<vargo::io::StagedFile> staged;
+    try {
+        staged = std::make_unique<vargo::io::StagedFile>(path);
+    } catch (const vargo::io::WriteError& e) {
+        throw ExportError(QStringLiteral("%1: %2").arg(path, e.reason()));
+    }
+    QIODevice& file = staged->device();
     std::string buf;
     buf.reserve(1 << 20);
     auto flush = [&] {
@@ -153,8 +160,11 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
             flush();
     }
     flush();
-    if (!file.commit())
-        throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    try {
+        staged->commit();
+    } catch (const vargo::io::WriteError& e) {
+        throw ExportError(QStringLiteral("%1: %2").arg(path, e.reason()));
+    }
     return lines;
 }
 

@@ -2,7 +2,6 @@
 // writer, which keeps nothing but the current slice of sheet XML, so memory
 // stays flat whatever the number of rows.
 
-#include "staged_file_p.h"
 #include "xlsx_workbook_p.h"
 
 #include "vargo/forms/report_export.h"
@@ -106,13 +105,12 @@ bool textIsDate(const QString& text, double* serial)
 
 qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOptions& options)
 {
-    StagedFile file(path);
     qint64 written = 0;
     {
         QStringList sheets{options.firstSheet};
         for (int i = 0; i < options.emptySheets; ++i)
             sheets << QString();
-        Workbook wb(file.tempPath(), path, sheets);
+        Workbook wb(path, path, sheets);
 
         std::vector<int> cols;   // source column of each sheet column
         const auto& columns = rows.columns();
@@ -160,7 +158,6 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
         written = row;
         wb.close();
     }
-    file.commit();
     return written;
 }
 
@@ -173,10 +170,9 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
     if (columnCount < 0 || columnCount > fields)
         throw ExportError(QStringLiteral("%1: %2 columns asked for, the query has %3 fields")
                               .arg(path, QString::number(columnCount), QString::number(fields)));
-    StagedFile file(path);
     qint64 written = 0;
     {
-        Workbook wb(file.tempPath(), path, {QString()});
+        Workbook wb(path, path, {QString()});
         std::vector<double> width(static_cast<size_t>(columnCount), kDefaultWidth);
         int j = 0;
         for (; !rows.atEnd(); rows.next()) {
@@ -217,7 +213,6 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
         written = j;
         wb.close();
     }
-    file.commit();
     return written;
 }
 

@@ -3,7 +3,9 @@
 #include "zip_writer_p.h"
 
 #include "vargo/forms/report_export.h"
+#include "vargo/io/staged_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -145,7 +147,7 @@ QString sheetNameFault(const QString& name)
 } // namespace
 
 XlsxWorkbook::XlsxWorkbook(const QString& path, const QString& context, const QStringList& sheetNames)
-    : m_path(path), m_context(context)
+    : m_context(context)
 {
     QStringList seen;
     for (int i = 0; i < sheetNames.size(); ++i) {
@@ -161,10 +163,17 @@ XlsxWorkbook::XlsxWorkbook(const QString& path, const QString& context, const QS
     if (m_sheets.empty())
         throw std::logic_error("a workbook needs a sheet");
 
+    try {
+        m_file = std::make_unique<vargo::io::StagedFile>(path);
+    } catch (const vargo::io::WriteError& e) {
+        failBook(e.reason());
+    }
     // The rows are staged in the destination's folder, so a disk that
     // fills up fails the export while the rows are written, and unlinked at
-    // once, so nothing is left behind whatever happens to the process.
-    QByteArray tmpl = QFile::encodeName(QFileInfo(path).absolutePath() + QStringLiteral("/.vargo-rows-XXXXXX"));
+    // once, so nothing is left behind whatever happens to the process. A
+    // device or FIFO written in place has no folder of its own to use.
+    const QString folder = m_file->inPlace() ? QDir::tempPath() : QFileInfo(m_file->path()).absolutePath();
+    QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.vargo-rows-XXXXXX"));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         failRows(errno);
@@ -195,10 +204,9 @@ void XlsxWorkbook::failRows(int err) const
                           .arg(m_context, QString::fromLocal8Bit(std::strerror(err ? err : EIO))));
 }
 
-void XlsxWorkbook::failBook(int err) const
+void XlsxWorkbook::failBook(const QString& reason) const
 {
-    throw ExportError(QStringLiteral("%1: cannot write the workbook: %2")
-                          .arg(m_context, QString::fromLocal8Bit(std::strerror(err ? err : EIO))));
+    throw ExportError(QStringLiteral("%1: cannot write the workbook: %2").arg(m_context, reason));
 }
 
 const std::string& XlsxWorkbook::columnName(int col)
@@ -356,20 +364,7 @@ void XlsxWorkbook::close()
     uLong crc = crc32_combine(head.crc, m_rows->crc(), static_cast<z_off_t>(rowsIn));
     crc = crc32_combine(crc, tail.crc, static_cast<z_off_t>(tail.size));
 
-    std::FILE* out = std::fopen(QFile::encodeName(m_path).constData(), "wb");
-    if (!out)
-        failBook(errno);
-    struct Closer {
-        std::FILE*& f;
-        ~Closer()
-        {
-            if (f)
-                std::fclose(f);
-        }
-    } closer{out};
-    std::setvbuf(out, nullptr, _IOFBF, 1 << 20);
-
-    ZipWriter zip(out, [this](int err) { failBook(err); });
+    ZipWriter zip(m_file->device(), [this](const QString& reason) { failBook(reason); });
     zip.forceZip64(m_forceZip64);
     const size_t sheets = m_sheets.size();
 
@@ -459,15 +454,11 @@ void XlsxWorkbook::close()
                     sheetHead("A1", false, std::string()) + "<sheetData/>" + kSheetTail, kLevel);
     zip.finish();
 
-    std::FILE* f = out;
-    out = nullptr;
-    if (std::fflush(f) != 0 || std::ferror(f)) {
-        const int err = errno;
-        std::fclose(f);
-        failBook(err);
+    try {
+        m_file->commit();
+    } catch (const vargo::io::WriteError& e) {
+        failBook(e.reason());
     }
-    if (std::fclose(f) != 0)
-        failBook(errno);
 }
 
 } // namespace vargo::forms::exporta::detail

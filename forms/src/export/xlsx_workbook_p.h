@@ -2,7 +2,9 @@
 // A spreadsheet (Office Open XML workbook) written as its cells stream in,
 // in constant memory: the first sheet's rows are deflated as they come into
 // an anonymous file beside the destination, and the archive is put together
-// at close(), when the sheet's extent and column widths are known.
+// at close(), when the sheet's extent and column widths are known. The file
+// is written through the staged writer (vargo/io/staged_file.h): until
+// close() succeeds, an earlier file of that name is left as it was.
 //
 // Cells are plain values: numbers (optionally with a date or date-time
 // format) and inline texts. That is all the report exports write; formulas,
@@ -18,6 +20,10 @@
 #include <string_view>
 #include <vector>
 
+namespace vargo::io {
+class StagedFile;
+}
+
 namespace vargo::forms::exporta::detail {
 
 class Deflater;
@@ -30,8 +36,9 @@ public:
     /// empty name becomes "Sheet<n>", n counting from 1); only the first
     /// sheet takes cells. Throws ExportError, the message starting with
     /// `context`, for a name the spreadsheet refuses (over 31 characters,
-    /// one of []:*?/\, a leading or trailing apostrophe, a repeated name) or
-    /// when the rows cannot be staged.
+    /// one of []:*?/\, a leading or trailing apostrophe, a repeated name),
+    /// for a path that cannot be written ("<context>: cannot write the
+    /// workbook: <reason>") or when the rows cannot be staged.
     XlsxWorkbook(const QString& path, const QString& context, const QStringList& sheetNames);
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook&) = delete;
@@ -57,11 +64,11 @@ private:
     void cell(int row, int col);
     void flushXml();
     [[noreturn]] void failRows(int err) const;
-    [[noreturn]] void failBook(int err) const;
+    [[noreturn]] void failBook(const QString& reason) const;
     const std::string& columnName(int col);
 
-    QString m_path;
     QString m_context;
+    std::unique_ptr<vargo::io::StagedFile> m_file;
     std::vector<std::string> m_sheets;   // UTF-8 names
     std::FILE* m_rowsFile = nullptr;     // deflated rows of the first sheet (already unlinked)
     std::unique_ptr<Deflater> m_rows;

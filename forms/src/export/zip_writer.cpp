@@ -1,5 +1,7 @@
 #include "zip_writer_p.h"
 
+#include <QIODevice>
+
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
@@ -94,7 +96,7 @@ DeflatedText deflateText(std::string_view text, int level, bool finalBlock)
     return out;
 }
 
-ZipWriter::ZipWriter(std::FILE* out, std::function<void(int)> fail) : m_out(out), m_fail(std::move(fail))
+ZipWriter::ZipWriter(QIODevice& out, std::function<void(const QString&)> fail) : m_out(out), m_fail(std::move(fail))
 {
     // Every entry carries the time the archive was written (MS-DOS form:
     // local time, two-second steps, years from 1980).
@@ -114,10 +116,8 @@ void ZipWriter::raw(const void* data, size_t size)
 {
     if (size == 0)
         return;
-    if (std::fwrite(data, 1, size, m_out) != size) {
-        const int err = errno;
-        m_fail(err ? err : EIO);
-    }
+    if (m_out.write(static_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
+        m_fail(m_out.errorString());
     m_offset += size;
 }
 

@@ -4,14 +4,17 @@
 // is written, so the file is never sought back over. Sizes, offsets and the
 // entry count switch to their 64-bit forms only when they need to.
 
+#include <QString>
+
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QIODevice;
 
 namespace vargo::forms::exporta::detail {
 
@@ -58,9 +61,9 @@ DeflatedText deflateText(std::string_view text, int level, bool finalBlock = tru
 
 class ZipWriter {
 public:
-    /// Writes to `out` (not owned). `fail` is called with errno when a write
-    /// fails and must throw.
-    ZipWriter(std::FILE* out, std::function<void(int err)> fail);
+    /// Writes to `out` (not owned). `fail` is called with the device's
+    /// reason when a write fails and must throw.
+    ZipWriter(QIODevice& out, std::function<void(const QString& reason)> fail);
 
     /// An entry whose deflated data is written by `copy` through raw();
     /// `crc`, `size` (inflated) and `compressedSize` describe it.
@@ -70,7 +73,7 @@ public:
     void addText(const std::string& name, std::string_view text, int level);
     /// Bytes of the entry being added.
     void raw(const void* data, size_t size);
-    /// The central directory; the caller then flushes and closes the file.
+    /// The central directory; the caller then commits the file.
     void finish();
 
     /// Test hook: the 64-bit forms even for a small archive.
@@ -88,8 +91,8 @@ private:
     void put32(uint32_t v);
     void put64(uint64_t v);
 
-    std::FILE* m_out;
-    std::function<void(int)> m_fail;
+    QIODevice& m_out;
+    std::function<void(const QString&)> m_fail;
     std::vector<Entry> m_entries;
     uint64_t m_offset = 0;
     uint16_t m_dosTime = 0;

@@ -262,10 +262,14 @@ int jobCommissionExport(JobContext& c)
     } catch (const vargo::ui::EAbort&) {
         return 1;
     }
-    // A failed write ends without a message in the window (the partial file
-    // is deleted): only the success message tells that the file is there.
-    if (!s.arquivoGerado || !QFileInfo(saida).isFile()) {
-        c.err << "commission-export: " << saida << " could not be written\n";
+    // A failed write ends without a message in the window (no partial file,
+    // an earlier one left as it was): only the success message tells that
+    // the file is there; the reason comes from the window.
+    if (!s.arquivoGerado) {
+        c.err << "commission-export: " << saida << " could not be written";
+        if (!s.janela.ErroExportacao.isEmpty())
+            c.err << ": " << s.janela.ErroExportacao;
+        c.err << '\n';
         return 1;
     }
     c.out << "Wrote " << saida << " (proposed name " << proposto << ")\n";

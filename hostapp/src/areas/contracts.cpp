@@ -2,21 +2,27 @@
 #include "areas.h"
 
 #include "library_loader.h"
+#include "vargo/io/staged_file.h"
 #include "vargo/soap/registry.h"
 #include "vargo/soap/wsdl.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QIODevice>
 #include <stdexcept>
 
 namespace {
 
 void writeFile(const QString& path, const QByteArray& data)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()).toStdString());
+    try {
+        vargo::io::writeAtomically(path, [&](QIODevice& d) {
+            if (d.write(data) != data.size())
+                throw vargo::io::WriteError(path, d.errorString());
+        });
+    } catch (const vargo::io::WriteError& e) {
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, e.reason()).toStdString());
+    }
 }
 
 int jobWsdl(JobContext& c)

@@ -3,11 +3,7 @@
 #include "vargo/db/query.h"
 #include "vargo/dbserver/host_mirror_sql.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -145,6 +141,7 @@ public:
     }
     bool Execute() override
     {
+        m_pedida = true;
         using vargo::textprinter::TRDprint;
         const TRDprint::Saida saida = m_tipo == SaidaArquivo::Pdf    ? TRDprint::Saida::ArquivoPdf
                                     : m_tipo == SaidaArquivo::EscP   ? TRDprint::Saida::ArquivoEscP
@@ -153,10 +150,14 @@ public:
         return true;
     }
 
+    /// Whether the run asked for its output (it prints only after asking).
+    bool pedida() const { return m_pedida; }
+
 private:
     vargo::textprinter::TRDprint& m_rd;
     SaidaArquivo m_tipo;
     QString m_caminho;
+    bool m_pedida = false;
 };
 
 } // namespace
@@ -164,41 +165,40 @@ private:
 void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const QString& arquivo)
 {
     const SaidaArquivo tipo = saidaPorExtensao(arquivo);
-    const QFileInfo destino(arquivo);
+    // Checked before the run, on the file a link names: the printer writes
+    // a new file beside it (a device or a FIFO is written in place).
+    const QFileInfo dado(arquivo);
+    const QFileInfo destino(dado.isSymLink() ? dado.symLinkTarget() : dado.absoluteFilePath());
     const QFileInfo pasta(destino.absolutePath());
     if (!pasta.isDir())
         throw std::runtime_error(
             QStringLiteral("Cannot write %1: the folder %2 does not exist").arg(arquivo, pasta.filePath()).toStdString());
-    if (!pasta.isWritable() || (destino.exists() && !destino.isWritable()) || destino.isDir())
+    const bool noLugar = destino.exists() && !destino.isFile() && !destino.isDir();
+    if (destino.isDir() || (destino.exists() && !destino.isWritable()) || (!noLugar && !pasta.isWritable()))
         throw std::runtime_error(QStringLiteral("Cannot write %1: permission denied").arg(arquivo).toStdString());
 
-    const QString temporario = destino.absoluteFilePath() + QStringLiteral(".parcial-")
-                             + QString::number(QCoreApplication::applicationPid());
-    QFile::remove(temporario);
+    // The printer's file outputs are written whole or not at all, an earlier
+    // file left as it was on failure; a failing run discards its job without
+    // output.
     janela.RDprint.OpcoesPreview.Preview = false;
-    janela.PrintDialog1 = std::make_unique<RespostaArquivo>(janela.RDprint, tipo, temporario);
+    auto resposta = std::make_unique<RespostaArquivo>(janela.RDprint, tipo, arquivo);
+    const RespostaArquivo& dialogo = *resposta;
+    janela.PrintDialog1 = std::move(resposta);
 
     vargo::mirror::TF_Espelho_Nota_Saida* variavel = &janela;
     try {
         exportar(&variavel);
     } catch (const std::exception& e) {
         janela.PrintDialog1.reset();
-        QFile::remove(temporario);
         throw std::runtime_error(QStringLiteral("mirror of %1 failed: %2").arg(arquivo, QString::fromUtf8(e.what())).toStdString());
     } catch (...) {
         janela.PrintDialog1.reset();
-        QFile::remove(temporario);
         throw;
     }
+    const bool pedida = dialogo.pedida();
     janela.PrintDialog1.reset();
-    if (!QFileInfo::exists(temporario))
+    if (!pedida)
         throw std::runtime_error(QStringLiteral("mirror of %1 produced no pages").arg(arquivo).toStdString());
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino.absoluteFilePath()).constData()) != 0) {
-        QFile::remove(temporario);
-        throw std::runtime_error(QStringLiteral("Cannot write %1: the finished file could not be moved into place")
-                                     .arg(arquivo)
-                                     .toStdString());
-    }
 }
 
 QStringList avisosNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout)

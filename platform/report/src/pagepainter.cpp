@@ -3,11 +3,12 @@
 
 #include "report_p.h"
 
+#include "vargo/io/staged_file.h"
+
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace vargo::report {
 
@@ -113,27 +114,28 @@ void writePdf(const Document& document, const QString& fileName)
 {
     if (fileName.isEmpty())
         throw ReportError(QStringLiteral("report '%1': no output file name for the PDF file").arg(document.title));
-    // QSaveFile writes a temporary file beside the target and renames it on
-    // commit; if anything fails the target is left as it was.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ReportError(QStringLiteral("report '%1': cannot write PDF file '%2': %3")
-                              .arg(document.title, fileName, file.errorString()));
-    {
-        QPdfWriter writer(&file);
-        writer.setTitle(document.title);
-        writer.setCreator(QStringLiteral("Vargo"));
-        writer.setPageLayout(layoutFor(document.pageSize));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw ReportError(QStringLiteral("report '%1': cannot start PDF file '%2'").arg(document.title, fileName));
-        if (document.pageCount() > 0)
-            paintPages(painter, writer, document, 0, document.pageCount() - 1);
-        painter.end();
+    // Written through the staged writer: if anything fails the target is
+    // left as it was.
+    try {
+        vargo::io::StagedFile file(fileName);
+        {
+            QPdfWriter writer(&file.device());
+            writer.setTitle(document.title);
+            writer.setCreator(QStringLiteral("Vargo"));
+            writer.setPageLayout(layoutFor(document.pageSize));
+            QPainter painter;
+            if (!painter.begin(&writer))
+                throw ReportError(
+                    QStringLiteral("report '%1': cannot start PDF file '%2'").arg(document.title, fileName));
+            if (document.pageCount() > 0)
+                paintPages(painter, writer, document, 0, document.pageCount() - 1);
+            painter.end();
+        }
+        file.commit();
+    } catch (const vargo::io::WriteError& e) {
+        throw ReportError(
+            QStringLiteral("report '%1': cannot write PDF file '%2': %3").arg(document.title, fileName, e.reason()));
     }
-    if (!file.commit())
-        throw ReportError(QStringLiteral("report '%1': cannot write PDF file '%2': %3")
-                              .arg(document.title, fileName, file.errorString()));
 }
 
 void printDocument(const Document& document, QPrinter& printer, int fromPage, int toPage)

@@ -1,7 +1,9 @@
 #include "savefile_p.h"
 #include "vargo/textprinter/textprintererror.h"
 
-#include <QSaveFile>
+#include "vargo/io/staged_file.h"
+
+#include <QIODevice>
 
 namespace vargo::textprinter::detail {
 
@@ -17,17 +19,11 @@ void saveAtomically(const QString& path, const char* what, const std::function<v
 {
     if (path.isEmpty())
         fail(what, path, QStringLiteral("no file name given"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(what, path, file.errorString());
     try {
-        write(file);
-    } catch (...) {
-        file.cancelWriting();
-        throw;
+        vargo::io::writeAtomically(path, write);
+    } catch (const vargo::io::WriteError& e) {
+        fail(what, path, e.reason());
     }
-    if (!file.commit())
-        fail(what, path, file.errorString());
 }
 
 void saveAtomically(const QString& path, const char* what, const QByteArray& data)

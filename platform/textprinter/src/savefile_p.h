@@ -9,8 +9,8 @@ class QIODevice;
 
 namespace vargo::textprinter::detail {
 
-// Writes a file through a temporary beside it and renames it into place only
-// when everything was written, so a failure never leaves a partial file.
+// Writes a file through the staged writer (vargo/io/staged_file.h): a
+// failure never leaves a partial file and keeps the earlier one.
 // `what` names the output in error messages ("plain text", "PDF"...).
 void saveAtomically(const QString& path, const char* what, const std::function<void(QIODevice&)>& write);
 void saveAtomically(const QString& path, const char* what, const QByteArray& data);

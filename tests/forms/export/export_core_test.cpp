@@ -16,6 +16,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -308,9 +313,90 @@ TEST_F(ExportCore, StreamingSourceMatchesTheDataset)
     EXPECT_THROW(fromSql(db.connection(), "select * from nao_existe"), vargo::db::DatabaseError);
 }
 
+// Every export writes like every other output: a new file takes the
+// process's umask (a commission workbook holds earnings: 077 keeps it
+// private), an earlier file keeps its mode, a link is followed to the file
+// it names, a FIFO is written in place and a full device is named.
+TEST_F(ExportCore, OutputsKeepModesFollowLinksAndWriteDevicesInPlace)
+{
+    const auto map = parseCsvColumns(R"([{"campo":"NOME","descricao":"Nome"}])");
+    struct Writer {
+        const char* name;
+        std::function<void(const QString&)> write;
+        QByteArray start;
+    };
+    const Writer writers[] = {
+        {"csv", [&](const QString& p) { auto q = query(); writeCsv(*fromDataSet(*q, true), p, map); }, "\xEF\xBB\xBFNome;"},
+        {"typed xlsx", [&](const QString& p) { auto q = query(); writeTypedSheet(*fromDataSet(*q, true), p); }, "PK"},
+        {"sniffed xlsx", [&](const QString& p) { auto q = query(); writeSniffedSheet(*fromDataSet(*q, true), p, 0); },
+         "PK"},
+    };
+    auto mode = [](const QString& p) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(p).constData(), &st);
+        return st.st_mode;
+    };
+    const mode_t savedUmask = ::umask(077);
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        QTemporaryDir d;
+        const QString fresh = d.filePath("fresh");
+        w.write(fresh);
+        EXPECT_TRUE(readAll(fresh).startsWith(w.start));
+        EXPECT_EQ(mode(fresh) & 0777, 0600u) << "0666 less the umask 077";
+
+        const QString earlier = d.filePath("earlier");
+        QFile old(earlier);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0640), 0);
+        const QString link = d.filePath("link");
+        ASSERT_EQ(::symlink("earlier", QFile::encodeName(link).constData()), 0);
+        w.write(link);
+        EXPECT_TRUE(S_ISLNK(mode(link)));
+        EXPECT_TRUE(readAll(earlier).startsWith(w.start));
+        EXPECT_EQ(mode(earlier) & 0777, 0640u);
+
+        const QString fifo = d.filePath("fifo");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        QByteArray received;
+        const QByteArray fifoName2 = QFile::encodeName(d.filePath("fifo-name2"));
+        ASSERT_EQ(::link(QFile::encodeName(fifo).constData(), fifoName2.constData()), 0);
+        std::thread reader([&] { received = readAll(fifo); });
+        w.write(fifo);
+        // Should the FIFO have been replaced, a writer through its second
+        // name ends the reader's wait.
+        const int unblock = ::open(fifoName2.constData(), O_WRONLY | O_NONBLOCK);
+        if (unblock >= 0)
+            ::close(unblock);
+        reader.join();
+        EXPECT_TRUE(received.startsWith(w.start));
+        EXPECT_TRUE(S_ISFIFO(mode(fifo)));
+        ::unlink(fifoName2.constData());
+
+        const QString full = d.filePath("full");
+        if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+            try {
+                w.write(full);
+                ADD_FAILURE() << "no error";
+            } catch (const ExportError& e) {
+                EXPECT_TRUE(e.message().contains("No space left on device")) << e.what();
+                EXPECT_TRUE(e.message().contains(full)) << e.what();
+            }
+            EXPECT_TRUE(S_ISCHR(mode(full)));
+        }
+        QStringList left = QDir(d.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeOne("full");
+        EXPECT_EQ(left, (QStringList{"earlier", "fifo", "fresh", "link"}));
+    }
+    ::umask(savedUmask);
+}
+
 // A disk that fills up: a child process with a small file-size limit writes
 // a large export (SIGXFSZ ignored, so the write fails with EFBIG instead of
-// killing the process, as in a host that ignores it).
+// killing the process, as in a host that ignores it); each failure names the
+// system's reason.
 TEST(ExportDiskFull, LeavesNoFile)
 {
     if (qEnvironmentVariableIsSet("VARGO_EXPORT_CHILD")) {
@@ -324,13 +410,13 @@ TEST(ExportDiskFull, LeavesNoFile)
         try {
             writeCsv(a, target + ".csv", {{"N", "N"}, {"D", "D"}});
         } catch (const ExportError& e) {
-            ++failures;
+            failures += e.message().contains("File too large");
             std::printf("csv: %s\n", e.what());
         }
         try {
             writeTypedSheet(b, target + ".xlsx");
         } catch (const ExportError& e) {
-            ++failures;
+            failures += e.message().contains("File too large");
             std::printf("xlsx: %s\n", e.what());
         }
         std::exit(failures == 2 ? 0 : 3);

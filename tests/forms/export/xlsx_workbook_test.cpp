@@ -220,16 +220,23 @@ TEST_F(Workbook, RefusesWhatAWorksheetCannotHold)
             EXPECT_TRUE(e.message().contains(QLatin1String(c.fault))) << c.name << ": " << e.what();
         }
     }
-    // (A file name that looks like a placeholder stays as it is in the message.)
-    XlsxWorkbook ok(path("ok.xlsx"), QStringLiteral("ok%2%1.xlsx"), {QString(31, 'a')});
-    EXPECT_THROW(ok.number(1048576, 0, 1), ExportError) << "past the last row";
-    try {
-        ok.text(0, 16384, "x");
-        ADD_FAILURE() << "past column XFD";
-    } catch (const ExportError& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("ok%2%1.xlsx: cell (0, 16384) lies outside a worksheet"));
+    {
+        // (A file name that looks like a placeholder stays as it is in the message.)
+        XlsxWorkbook ok(path("ok.xlsx"), QStringLiteral("ok%2%1.xlsx"), {QString(31, 'a')});
+        EXPECT_THROW(ok.number(1048576, 0, 1), ExportError) << "past the last row";
+        try {
+            ok.text(0, 16384, "x");
+            ADD_FAILURE() << "past column XFD";
+        } catch (const ExportError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("ok%2%1.xlsx: cell (0, 16384) lies outside a worksheet"));
+        }
+        // While open, the workbook's own partial file is all there is: the
+        // staged rows have no name.
+        const QStringList open = files();
+        EXPECT_TRUE(open.size() == 1 && open[0].startsWith(QStringLiteral("ok.xlsx.partial-")))
+            << open.join(",").toStdString();
     }
-    EXPECT_TRUE(files().isEmpty()) << "the staged rows have no name: " << files().join(",").toStdString();
+    EXPECT_TRUE(files().isEmpty()) << "a workbook never closed leaves no file: " << files().join(",").toStdString();
 }
 
 // A spreadsheet program opens the workbook: LibreOffice converts it to CSV

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 using namespace reporttest;
 
 namespace {
@@ -158,6 +161,44 @@ TEST(ReportPdf, FailuresRaiseAndLeaveNoPartialFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("previous content"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("old.pdf")});
+}
+
+// The PDF file is written like every other output: an earlier file's mode is
+// kept, a link is followed to the file it names (and stays a link), a full
+// device is written in place and its failure named.
+TEST(ReportPdf, KeepsTheModeFollowsLinksAndNamesAFullDevice)
+{
+    QTemporaryDir dir;
+    const QString earlier = dir.filePath(QStringLiteral("earnings.pdf"));
+    {
+        QFile f(earlier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("previous content");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0600), 0);
+    const QString link = dir.filePath(QStringLiteral("latest.pdf"));
+    ASSERT_EQ(::symlink("earnings.pdf", QFile::encodeName(link).constData()), 0);
+    ListingReport r;
+    r.report.printToPdf(link);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    ASSERT_EQ(::stat(QFile::encodeName(earlier).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_TRUE(pdfText(earlier).contains(QStringLiteral("Página 1 de"))) << pdfText(earlier).toStdString();
+
+    const QString full = dir.filePath(QStringLiteral("full"));
+    if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+        GTEST_SKIP() << "cannot make a device node here";
+    try {
+        r.report.printToPdf(full);
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("No space left on device"))) << e.message().toStdString();
+    }
+    ASSERT_EQ(::lstat(QFile::encodeName(full).constData(), &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
 }
 
 TEST(ReportPrinter, PrintDialogChoosesPagesAndCancelRunsNothing)

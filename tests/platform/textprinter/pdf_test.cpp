@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <map>
 
 using namespace vargo::textprinter;
@@ -343,6 +345,79 @@ TEST(TextPrinterPrinterTest, ComponentPrintsWithProgressWindow)
     rd.Fechar();
     const QString info = run(QStringLiteral("pdfinfo"), {rd.Impressora()->outputFileName()});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+5\n)")))) << info.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The three file outputs of the component write like every other output:
+// the umask for a new file, an earlier file's mode kept, a link followed to
+// the file it names, a device written in place with its failure named.
+TEST(TextPrinterFileOutputs, ModesLinksAndDevices)
+{
+    struct Kind {
+        const char* name;
+        TRDprint::Saida saida;
+        QByteArray start;   // how the output begins
+    };
+    const Kind kinds[] = {
+        {"plain text", TRDprint::Saida::ArquivoTexto, "ESPELHO"},
+        {"ESC/P", TRDprint::Saida::ArquivoEscP, "\x1B@"},
+        {"PDF", TRDprint::Saida::ArquivoPdf, "%PDF"},
+    };
+    const mode_t savedUmask = ::umask(027);
+    auto fechar = [](TRDprint::Saida saida, const QString& path) {
+        TRDprint rd;
+        rd.setSaida(saida, path);
+        rd.Abrir();
+        rd.Imp(1, 1, QStringLiteral("ESPELHO"));
+        rd.Fechar();
+    };
+    auto head = [](const QString& path, qsizetype n) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
+    };
+    auto mode = [](const QString& path) {
+        struct stat st {};
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode;
+    };
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.name);
+        QTemporaryDir dir;
+        const QString fresh = dir.filePath(QStringLiteral("fresh"));
+        fechar(k.saida, fresh);
+        EXPECT_EQ(head(fresh, k.start.size()), k.start);
+        EXPECT_EQ(mode(fresh) & 0777, 0640u) << "0666 less the umask 027";
+
+        const QString earlier = dir.filePath(QStringLiteral("earlier"));
+        QFile old(earlier);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0600), 0);
+        const QString link = dir.filePath(QStringLiteral("link"));
+        ASSERT_EQ(::symlink("earlier", QFile::encodeName(link).constData()), 0);
+        fechar(k.saida, link);
+        EXPECT_TRUE(S_ISLNK(mode(link)));
+        EXPECT_EQ(head(earlier, k.start.size()), k.start);
+        EXPECT_EQ(mode(earlier) & 0777, 0600u);
+
+        const QString full = dir.filePath(QStringLiteral("full"));
+        if (::mknod(QFile::encodeName(full).constData(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+            try {
+                fechar(k.saida, full);
+                ADD_FAILURE() << "no error";
+            } catch (const TextPrinterError& e) {
+                EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+            }
+            EXPECT_TRUE(S_ISCHR(mode(full)));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).filter(".partial"),
+                  QStringList());
+    }
+    ::umask(savedUmask);
 }
 
 } // namespace

@@ -73,6 +73,9 @@ public:
 
     /// Internal id of the chosen sales team, 0 for all.
     double FIDEquipeVenda = 0;
+    /// Why the last agent export (CriarArquivo) wrote no file: the window
+    /// shows no message for it, its caller may. Empty after a success.
+    QString ErroExportacao;
 
     // ---- entry -----------------------------------------------------------------
     /// Modal: refuses (warning, no window) when the server clock is more than

@@ -35,7 +35,7 @@ public:
     enum class Resultado {
         Gerado,       ///< file written
         SemComissoes, ///< the commission statement found no row; no file
-        Falhou,       ///< writing failed; the partial file was deleted (erro() tells why)
+        Falhou,       ///< writing failed; an earlier file of that name is as it was (erro() tells why)
     };
 
     CodificacaoArquivo codificacao = CodificacaoArquivo::Windows1252;
@@ -47,9 +47,11 @@ public:
     std::function<void(int posicao)> posicao;
 
     /// Writes the file `caminhoArquivo` + `NomeArquivo` (the folder with its
-    /// trailing separator) for the agent and filters. Errors of the commission
-    /// statement (before the file exists) are raised; any failure from the
-    /// file's creation on deletes the file and returns Falhou.
+    /// trailing separator) for the agent and filters, through a temporary
+    /// file beside it that replaces it only when complete. Errors of the
+    /// commission statement (before the file exists) are raised; any failure
+    /// from the file's creation on returns Falhou, with no partial file and
+    /// an earlier file of that name left as it was.
     Resultado CriarArquivo(int qtdColunas, const QString& caminhoArquivo, const QString& NomeArquivo,
                            const FiltrosComissao& filtros);
 
