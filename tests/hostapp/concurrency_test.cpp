@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -44,7 +45,11 @@ QByteArray result(const Job& job, const QString& file, const QByteArray& out)
         QProcess text;
         text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
         text.waitForFinished(60000);
-        return text.readAllStandardOutput();
+        // The reports print the time they were made: a run that crosses a
+        // minute differs only there.
+        QString t = QString::fromUtf8(text.readAllStandardOutput());
+        t.replace(QRegularExpression(QStringLiteral("\\b\\d\\d:\\d\\d(:\\d\\d)?\\b")), QStringLiteral("hh:mm"));
+        return t.toUtf8();
     }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))

@@ -339,14 +339,14 @@ void startChild(Child& c, const QByteArray& what, const QString& target, const Q
     env.insert("VARGO_IO_TARGET", target);
     c.process.setProcessEnvironment(env);
     c.process.start(QStringLiteral("/bin/bash"),
-                    {QStringLiteral("-c"), shellPrefix + QStringLiteral("exec \"$0\" --gtest_filter=StagedFileChild.Run"),
+                    {QStringLiteral("-c"), shellPrefix + QStringLiteral("exec \"$0\" --gtest_also_run_disabled_tests --gtest_filter=StagedFileChild.DISABLED_Run"),
                      QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()});
 }
 
-TEST(StagedFileChild, Run)
+TEST(StagedFileChild, DISABLED_Run)
 {
     if (!qEnvironmentVariableIsSet("VARGO_IO_CHILD"))
-        GTEST_SKIP() << "run by the tests below in a child process";
+        GTEST_SKIP() << "the entry point of the child process the tests below start";
     const int code = childMain();
     std::fflush(stdout);
     std::_Exit(code);
