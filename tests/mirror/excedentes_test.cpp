@@ -41,9 +41,12 @@ TEST_F(Excedentes, EachRunNamesTheInvoicesWhoseItemsPassTheItemArea)
 
         const auto p = imprime(c.exportar, {double(pequena.seq), double(excede.seq), double(cabe.seq)});
         ASSERT_GE(p.size(), 3u);
-        EXPECT_EQ(janela.NotasExcedentes, c.cabem ? QList<qint64>{excede.numero} : QList<qint64>{});
+        // Compared as std::vector: Qt's list comparison hands memcmp a null
+        // pointer for two empty lists, which the sanitizer build rejects.
+        const auto numeros = [](const QList<qint64>& l) { return std::vector<qint64>(l.begin(), l.end()); };
+        EXPECT_EQ(numeros(janela.NotasExcedentes), c.cabem ? std::vector<qint64>{excede.numero} : std::vector<qint64>{});
         imprime(c.exportar, {double(cabe.seq), double(pequena.seq)});
-        EXPECT_EQ(janela.NotasExcedentes, QList<qint64>{});
+        EXPECT_TRUE(janela.NotasExcedentes.isEmpty());
     }
 }
 
