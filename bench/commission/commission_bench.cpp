@@ -49,7 +49,7 @@ struct Ambiente {
         o.userName = QStringLiteral("VARGO");
         conn = vargo::db::Session::defaultSession().openConnection(o);
         db = std::make_unique<vargo::db::Database>();
-        db->setDatabaseName(QStringLiteral("Data_Base"));
+        db->setDatabaseName(vargo::db::kLibraryDatabase);
         db->setHandle(conn.get());
         const auto periodo = vargo::dbserver::demoPeriod();
         filtros.dataInicial = periodo.firstInvoice;

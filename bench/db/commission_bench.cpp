@@ -102,7 +102,7 @@ struct Adopted {
         o.path = QString::fromStdString(demo().path);
         o.userName = QStringLiteral("VARGO");
         conn = vargo::db::Session::defaultSession().openConnection(o);
-        db.setDatabaseName(QStringLiteral("Data_Base"));
+        db.setDatabaseName(vargo::db::kLibraryDatabase);
         db.setHandle(conn.get());
     }
     ~Adopted() { db.setHandle(nullptr); }
@@ -127,7 +127,7 @@ void BM_CommissionMain(benchmark::State& state)
     const auto p = vargo::dbserver::demoPeriod();
     const double agent = state.range(0) < 0 ? d.busyAgent : double(state.range(0));
     const double from = state.range(1) > 0 ? p.lastSettlement - double(state.range(1)) : p.firstInvoice;
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().setText(statement(vargo::commission::sqlRelatorio()));
     q.paramByName(QStringLiteral("EMPRESA")).setAsFloat(0);
     q.paramByName(QStringLiteral("AGENTE")).setAsFloat(agent);
@@ -158,7 +158,7 @@ void BM_CommissionDeductions(benchmark::State& state)
     Adopted a;
     const auto p = vargo::dbserver::demoPeriod();
     const double agent = state.range(0) < 0 ? d.busyAgent : double(state.range(0));
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().setText(statement(vargo::commission::sqlSubRelatorio()));
     q.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsFloat(agent);
     q.paramByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(p.firstInvoice);

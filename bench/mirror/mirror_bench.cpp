@@ -150,7 +150,7 @@ struct Ambiente {
         conexao = vargo::db::Session::defaultSession().openConnection(o);
         acrescentaNotas(conexao->native());
         base = std::make_unique<vargo::db::Database>();
-        base->setDatabaseName(QStringLiteral("Data_Base"));
+        base->setDatabaseName(vargo::db::kLibraryDatabase);
         base->setHandle(conexao.get());
         janela = std::make_unique<EspelhoHost>();
         janela->abreEmpresa(1);

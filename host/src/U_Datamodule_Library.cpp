@@ -72,7 +72,7 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));
     cxLocalizer.setObjectName(QStringLiteral("cxLocalizer"));
-    Database1.setDatabaseName(QStringLiteral("Data_Base"));
+    Database1.setDatabaseName(vargo::db::kLibraryDatabase);
     Database1.setDriverName(QStringLiteral("ORACLE"));
     Database1.setParams(initialParams());
     Database1.afterConnect = [this](vargo::db::Database&) { Database1AfterConnect(this); };
@@ -149,7 +149,7 @@ void TDataModule_Library::Database1AfterConnect(QObject*)
     if (settings.rolePassword.isEmpty())
         throw DatabaseError(QStringLiteral("The database role password is not configured (VARGO_ROLE_PASSWORD or %1)")
                                 .arg(vargo::app::InstallationSettings::defaultConfigPath()));
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     // The role statement takes no bind variables, so the password goes in
     // as a quoted identifier.
     q->sql().add(QStringLiteral("SET ROLE VARGO_USER IDENTIFIED BY ") + quotedPassword(settings.rolePassword));
@@ -167,7 +167,7 @@ void TDataModule_Library::Database1AfterConnect(QObject*)
 
 void TDataModule_Library::SetEmpresa(double codigo)
 {
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     q->sql().add(QStringLiteral("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:empresa); END;"));
     q->paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q->execSQL();

@@ -111,7 +111,7 @@ int jobDemo(JobContext& c)
 
 int runSql(const QString& statement, QTextStream& out)
 {
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().setText(statement);
     if (!returnsRows(statement)) {
         q.execSQL();

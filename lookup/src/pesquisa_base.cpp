@@ -64,7 +64,7 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
     setWindowTitle(QStringLiteral("Pesquisa"));
     setModal(true);
 
-    Query = new vargo::db::Query(QStringLiteral("Data_Base"));
+    Query = new vargo::db::Query(vargo::db::kLibraryDatabase);
     Query->setObjectName(QStringLiteral("Query"));
 
     // Tool bar: OK and Cancel; the search button is the derived dialog's.

@@ -95,14 +95,14 @@ void blocoResumoEPauta(Execucao& ex, int& L, int S, int E)
 
     // Guideline prices (pauta fiscal) above the invoice price.
     L = S;
-    vargo::db::Query tabela(QStringLiteral("Data_Base"));
+    vargo::db::Query tabela(vargo::db::kLibraryDatabase);
     tabela.sql().add(QStringLiteral("SELECT /*PRG#7780*/ C.tabela_pauta  "));
     tabela.sql().add(QStringLiteral("  FROM vargo.config_vargo C"));
     tabela.open();
     const double tabelaPauta = tabela.eof() ? 0 : tabela.fieldByName(QStringLiteral("tabela_pauta")).asFloat();
     tabela.close();
 
-    vargo::db::Query preco(QStringLiteral("Data_Base"));
+    vargo::db::Query preco(vargo::db::kLibraryDatabase);
     preco.sql().add(QStringLiteral(" SELECT /*PRG#4492*/ I.preco "));
     preco.sql().add(QStringLiteral("   FROM vargo_ven.item_preco I "));
     preco.sql().add(QStringLiteral("  WHERE I.sequencial_produto      = :sequencial_produto "));
@@ -154,7 +154,7 @@ void blocoNotasPedido(Execucao& ex, const LinhasNotasPedido& linhas)
     ex.imp(linhas.representante, 10,
            QStringLiteral("Representante ") + ex.cab(QStringLiteral("REPRESENTANTE_FANTASIA")).asString());
 
-    vargo::db::Query motorista(QStringLiteral("Data_Base"));
+    vargo::db::Query motorista(vargo::db::kLibraryDatabase);
     motorista.sql().add(QStringLiteral(" SELECT /*PRG#7780*/ R.SEQUENCIAL_ROMANEIO, "));
     motorista.sql().add(QStringLiteral("        R.CODIGO_MOTORISTA, F.NOME NOME_MOTORISTA "));
     motorista.sql().add(QStringLiteral("   FROM VARGO_VEN.ROMANEIO R, "));

@@ -202,7 +202,7 @@ void NotaCorantil::totaisETransportadora()
 
 void NotaCorantil::legenda()
 {
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral(" SELECT /*PRG#6197*/ DISTINCT CF.Codigo_Classificacao Codigo_Classificacao, "));
     q.sql().add(QStringLiteral("        CF.CODIGO_NCM Classificacao_Fiscal "));
     q.sql().add(QStringLiteral("   FROM Vargo_Fis.Classificacao_Fiscal CF, "));

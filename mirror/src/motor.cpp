@@ -79,7 +79,7 @@ QString notasSemCabecalho(vargo::db::Query& cabecalho)
         impressas.insert(cabecalho.fieldByName(QStringLiteral("sequencial_nota_saida")).asInteger());
     cabecalho.first();
 
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral("SELECT N.NOTA_SAIDA, N.SEQUENCIAL_NOTA_SAIDA, N.CODIGO_CLIENTE, N.CODIGO_EMPRESA,"));
     q.sql().add(QStringLiteral("       (SELECT COUNT(*) FROM VARGO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE) CLIENTES,"));
     q.sql().add(QStringLiteral("       (SELECT COUNT(*) FROM VARGO_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = N.CODIGO_EMPRESA) EMPRESAS"));

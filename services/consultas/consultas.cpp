@@ -11,7 +11,7 @@ QString RetornaNomeEmpresa(double codigo)
 {
     if (codigo <= 0)
         return QStringLiteral("<Todas>");
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     q->sql().add(QStringLiteral("select RAZAO_SOCIAL NOME from VARGO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     q->paramByName(QStringLiteral("empresa")).setAsFloat(codigo);
     q->open();
@@ -21,7 +21,7 @@ QString RetornaNomeEmpresa(double codigo)
 QImage RetornaLogotipoEmpresa()
 {
     try {
-        auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+        auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
         q->sql().add(QStringLiteral("SELECT LOGOTIPO FROM VARGO_FIS.EMPRESA"));
         q->sql().add(QStringLiteral(" WHERE CODIGO_EMPRESA = VARGO.PKG_VARGO.GET_EMPRESA"));
         q->open();
@@ -53,7 +53,7 @@ QVariant RetornaConfiguracao(const QString& coluna)
 
 QVariant RetornaEmpresaAtual()
 {
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     q->sql().add(QStringLiteral("select VARGO.PKG_VARGO.Get_Empresa EMPRESA from dual"));
     q->open();
     return QVariant(static_cast<int>(q->fieldByName(QStringLiteral("EMPRESA")).asInteger()));
@@ -61,7 +61,7 @@ QVariant RetornaEmpresaAtual()
 
 double RetornaDataServidor()
 {
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     q->sql().add(QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
     q->open();
     return q->fieldByName(QStringLiteral("Data")).asDateTime();
@@ -69,7 +69,7 @@ double RetornaDataServidor()
 
 QString RetornaRamoAtividade(double codigo)
 {
-    auto q = std::make_unique<Query>(QStringLiteral("Data_Base"));
+    auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     q->sql().add(QStringLiteral("SELECT RAMO_ATIVIDADE FROM VARGO_FIS.EMPRESA "));
     q->sql().add(QStringLiteral(" WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA "));
     q->paramByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(codigo);

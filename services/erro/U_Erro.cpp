@@ -47,7 +47,7 @@ QString mensagemDe(std::exception_ptr error, bool& silencioso)
 void executa(const QStringList& partes)
 {
     // One line, the parts joined without line breaks.
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().clear();
     q.sql().add(partes.join(QString()));
     q.execSQL();
@@ -166,7 +166,7 @@ void TF_Erro::Translate(QObject*, std::exception_ptr error)
 
     sMensagemTecnica = mensagem;
     {
-        vargo::db::Query q(QStringLiteral("Data_Base"));
+        vargo::db::Query q(vargo::db::kLibraryDatabase);
         q.sql().add(QStringLiteral("select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual"));
         q.paramByName(QStringLiteral("1")).setAsString(mensagem);
         q.open();

@@ -213,7 +213,7 @@ void TF_ProcessarContabilizacaoInconsistencia::montaBotoes()
 
 void TF_ProcessarContabilizacaoInconsistencia::createQuery()
 {
-    d->query = std::make_unique<vargo::db::Query>(QStringLiteral("Data_Base"));
+    d->query = std::make_unique<vargo::db::Query>(vargo::db::kLibraryDatabase);
     Q_Inconsistencia = d->query.get();
     Q_Inconsistencia->setObjectName(QStringLiteral("Q_Inconsistencia"));
     Q_Inconsistencia->sql().setLines({

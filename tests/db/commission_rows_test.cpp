@@ -68,7 +68,7 @@ QString canonical(const QVariant& v)
 
 Result run(vargo::db::Database& /*adopted*/, const QString& sql, const std::vector<Bind>& binds, Stmt stmt)
 {
-    Query q(QStringLiteral("Data_Base"));
+    Query q(vargo::db::kLibraryDatabase);
     q.sql().setText(sql);
     for (const Bind& b : binds) {
         auto& p = q.paramByName(QString::fromLatin1(b.name));
@@ -149,7 +149,7 @@ protected:
         o.userName = QString::fromLatin1(c.user);
         auto conn = vargo::db::Session::defaultSession().openConnection(o);
         vargo::db::Database db;
-        db.setDatabaseName(QStringLiteral("Data_Base"));
+        db.setDatabaseName(vargo::db::kLibraryDatabase);
         db.setHandle(conn.get());
         const QString sql = statement(c.stmt);
         Result r = run(db, sql, c.binds, c.stmt);

@@ -104,7 +104,7 @@ protected:
 
     Database& libraryDatabase()
     {
-        Database* db = Session::defaultSession().findDatabase("Data_Base");
+        Database* db = Session::defaultSession().findDatabase(vargo::db::kLibraryDatabase);
         if (!db)
             throw std::runtime_error("the library's database component is not registered");
         return *db;
@@ -142,7 +142,7 @@ TEST_F(LibraryTest, LoadCreatesTheDatabaseComponentClosed)
 TEST_F(LibraryTest, OnlyLibExitFreesEverythingAndASecondOneFreesNothing)
 {
     lib->LibExit();
-    EXPECT_EQ(Session::defaultSession().findDatabase("Data_Base"), nullptr);
+    EXPECT_EQ(Session::defaultSession().findDatabase(vargo::db::kLibraryDatabase), nullptr);
     EXPECT_EQ(vargo::ui::LanguageDispatcher::main(), nullptr);
     lib->LibExit();   // finds every reference empty
     EXPECT_EQ(countRows("1=1"), 0) << "the database was not touched";
@@ -212,7 +212,7 @@ TEST_F(LibraryTest, LibraryQueriesRunOnTheHostsConnection)
     writeRows({{"*BDE*LANGUAGE", "1"}});
     lib->DBSync(nullptr, conn.get(), nullptr);
     writeRows({{"PENDENTE", "sim"}});   // uncommitted, written after the hand-over
-    Query q("Data_Base");
+    Query q(vargo::db::kLibraryDatabase);
     q.sql().add("select c_value from vargo.vargo_session where name = 'PENDENTE'");
     q.open();
     EXPECT_EQ(q.fieldByName("C_VALUE").asString(), "sim");
@@ -271,7 +271,7 @@ TEST_F(LibraryTest, OwnConnectionSetsRoleNlsAndCompany)
     useEmptyConfig();
     Database& db = libraryDatabase();
     db.setParams({"SERVER NAME=" + dir.filePath("host.db"), "USER NAME=VENDAS1", "DEFAULT COMPANY=5"});
-    Query q("Data_Base");
+    Query q(vargo::db::kLibraryDatabase);
     q.sql().add("select vargo.pkg_vargo.get_empresa as empresa from dual");
     q.open();
     EXPECT_EQ(db.state(), Database::State::Own);
@@ -280,7 +280,7 @@ TEST_F(LibraryTest, OwnConnectionSetsRoleNlsAndCompany)
     db.close();
 
     qputenv("VARGO_ROLE_PASSWORD", "ERRADA");
-    Query q2("Data_Base");
+    Query q2(vargo::db::kLibraryDatabase);
     q2.sql().add("select 1 as x from dual");
     EXPECT_TRUE(expectError([&] { q2.open(); }).contains("ORA-01979"));
     EXPECT_FALSE(db.connected());

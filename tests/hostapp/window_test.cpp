@@ -46,7 +46,7 @@ protected:
     /// The company as the library sees it on the connection it adopted.
     static QString libraryCompany()
     {
-        vargo::db::Query q(QStringLiteral("Data_Base"));
+        vargo::db::Query q(vargo::db::kLibraryDatabase);
         q.sql().add(QStringLiteral("select VARGO.PKG_VARGO.Get_Empresa EMPRESA from dual"));
         q.open();
         return q.fieldByName(QStringLiteral("EMPRESA")).asString();

@@ -42,7 +42,7 @@ inline void criaTabela(EngineDb& db)
 
 inline int contaLinhas(const QString& tabela)
 {
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().setText(QStringLiteral("SELECT COUNT(*) N FROM ") + tabela);
     q.open();
     return static_cast<int>(q.field(0).asInteger());

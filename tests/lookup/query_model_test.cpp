@@ -24,7 +24,7 @@ protected:
         q.open();
     }
     EngineDb db;
-    vargo::db::Query q{QStringLiteral("Data_Base")};
+    vargo::db::Query q{vargo::db::kLibraryDatabase};
 };
 
 TEST_F(ModeloLazy, ReadsBatchesOnDemandAndKeepsTheCursor)

@@ -87,7 +87,7 @@ TEST(DemoExcedentes, OneOversizeInvoicePerSinglePageLayout)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         banco.exec(QStringLiteral("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(%1); END;").arg(c.empresa));
-        vargo::db::Query q(QStringLiteral("Data_Base"));
+        vargo::db::Query q(vargo::db::kLibraryDatabase);
         q.sql().add(QStringLiteral("SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = :e"));
         q.paramByName(QStringLiteral("e")).setAsFloat(c.empresa);
         q.open();

@@ -33,7 +33,7 @@ public:
         if (!withDemo)
             vargo::dbserver::createSchema(m_conn->native());
         m_db = std::make_unique<vargo::db::Database>();
-        m_db->setDatabaseName(QStringLiteral("Data_Base"));
+        m_db->setDatabaseName(vargo::db::kLibraryDatabase);
         m_db->setHandle(m_conn.get());
     }
     ~EngineDb()
@@ -45,7 +45,7 @@ public:
     /// Runs Oracle-dialect SQL through the engine (for fixtures).
     void exec(const QString& sql)
     {
-        vargo::db::Query q(QStringLiteral("Data_Base"));
+        vargo::db::Query q(vargo::db::kLibraryDatabase);
         q.sql().setText(sql);
         q.execSQL();
     }

@@ -33,7 +33,7 @@ const QString kExemplo = QStringLiteral(
 
 vargo::db::Connection& conexaoDaBiblioteca()
 {
-    vargo::db::Database* db = vargo::db::Session::defaultSession().findDatabase(QStringLiteral("Data_Base"));
+    vargo::db::Database* db = vargo::db::Session::defaultSession().findDatabase(vargo::db::kLibraryDatabase);
     if (!db || !db->connected())
         throw vargo::db::DatabaseError(QStringLiteral("Data_Base is not connected (run DBSync first)"));
     return *db->handle();
@@ -48,7 +48,7 @@ void falhaContabil(QWidget* parent)
                                          1, -999999999, 999999999, 1, &ok);
     if (!ok)
         return;
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral("BEGIN VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.SIMULA_CTB_ONLINE(:seq); END;"));
     q.paramByName(QStringLiteral("seq")).setAsInteger(seq);
     q.execSQL();
@@ -66,7 +66,7 @@ void janelaComErro(QWidget* parent)
     auto* botao = new QPushButton(QStringLiteral("&Gravar empresa repetida"), &w);
     layout->addWidget(botao);
     QObject::connect(botao, &QPushButton::clicked, &w, [] {
-        vargo::db::Query q(QStringLiteral("Data_Base"));
+        vargo::db::Query q(vargo::db::kLibraryDatabase);
         q.sql().add(QStringLiteral("insert into vargo_fis.empresa (codigo_empresa, razao_social)"));
         q.sql().add(QStringLiteral("select codigo_empresa, razao_social from vargo_fis.empresa where rownum = 1"));
         q.execSQL();
@@ -85,7 +85,7 @@ void dialogoExportar(QWidget* parent)
     // A typed statement only reads: a write it tries (itself or through a
     // server routine) fails instead of changing data.
     const vargo::db::Connection::ReadOnlyScope somenteLeitura(conexaoDaBiblioteca());
-    vargo::db::Query q(QStringLiteral("Data_Base"));
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().setText(sql);
     q.open();
     vargo::report::Report relatorio(QStringLiteral("Exportar"));

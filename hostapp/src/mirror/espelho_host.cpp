@@ -8,8 +8,6 @@
 
 namespace {
 
-const QString kBase = QStringLiteral("Data_Base");
-
 void defineSql(vargo::db::Query& q, const QString& texto)
 {
     q.close();
@@ -76,7 +74,7 @@ void EspelhoHost::abreCarga(const QVariant& romaneio)
 
 QList<double> EspelhoHost::chavesDasNotas(double empresa, const QList<qint64>& numeros)
 {
-    vargo::db::Query q(kBase);
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral("SELECT N.SEQUENCIAL_NOTA_SAIDA FROM VARGO_MAT.NOTA_SAIDA N"));
     q.sql().add(QStringLiteral(" WHERE N.CODIGO_EMPRESA = :codigo_empresa AND N.NOTA_SAIDA = :nota_saida"));
     QList<double> chaves;
@@ -102,7 +100,7 @@ QList<double> EspelhoHost::chavesDasNotas(double empresa, const QList<qint64>& n
 void EspelhoHost::gravaSelecao(const QList<double>& sequenciais)
 {
     limpaSelecao();
-    vargo::db::Query q(kBase);
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral("INSERT INTO VARGO.CLAUSULA_IN (NUMERO, CHAVE) VALUES (:numero, 1)"));
     for (double s : sequenciais) {
         q.paramByName(QStringLiteral("numero")).setAsFloat(s);
@@ -112,7 +110,7 @@ void EspelhoHost::gravaSelecao(const QList<double>& sequenciais)
 
 void EspelhoHost::limpaSelecao()
 {
-    vargo::db::Query q(kBase);
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral("DELETE FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1"));
     q.execSQL();
 }

@@ -25,7 +25,7 @@ protected:
                          "INSERT INTO T VALUES (1,'um',1.5,45000,NULL),(2,'dois',NULL,45001.5,x'00ff'),"
                          "(3,'três',3.25,NULL,NULL);");
         database = std::make_unique<vargo::db::Database>();
-        database->setDatabaseName("Data_Base");
+        database->setDatabaseName(vargo::db::kLibraryDatabase);
         database->setHandle(conn.get());
     }
     void TearDown() override

@@ -78,7 +78,7 @@ TEST_F(ConsultasTest, LogotipoOfTheCurrentCompany)
     EXPECT_TRUE(RetornaLogotipoEmpresa().isNull()) << "no logo";
     QImage logo(8, 4, QImage::Format_RGB32);
     logo.fill(Qt::red);
-    vargo::db::Query q("Data_Base");
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add("update vargo_fis.empresa set logotipo = :l where codigo_empresa = 1");
     q.paramByName("l").setAsBlob(pngOf(logo));
     q.execSQL();

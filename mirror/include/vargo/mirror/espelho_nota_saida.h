@@ -74,21 +74,21 @@ public:
     /// Base text of the header query (see the preconditions above).
     QString FSQLImprimeNota;
 
-    vargo::db::Query Q_Imprime_Nota{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_Item_Nota{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_Item_Nota_MetodoC{QStringLiteral("Data_Base")};   ///< text only: ORIGEM "A"
-    vargo::db::Query Q_Item_Nota_Servico{QStringLiteral("Data_Base")};   ///< text only: other invoices
-    vargo::db::Query Q_Parametros{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_Observacao{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_VerificaMarchant{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_VerificaDistribuicao{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_ObservacaoMarchant{QStringLiteral("Data_Base")};  ///< text only
-    vargo::db::Query Q_Observacao_MetodoC{QStringLiteral("Data_Base")};  ///< text only
-    vargo::db::Query Q_Frete{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_Resumo{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_PesoNota{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_PesquisaEmpresa{QStringLiteral("Data_Base")};
-    vargo::db::Query Q_Nota_Saida{QStringLiteral("Data_Base")};
+    vargo::db::Query Q_Imprime_Nota{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_Item_Nota{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_Item_Nota_MetodoC{vargo::db::kLibraryDatabase};   ///< text only: ORIGEM "A"
+    vargo::db::Query Q_Item_Nota_Servico{vargo::db::kLibraryDatabase};   ///< text only: other invoices
+    vargo::db::Query Q_Parametros{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_Observacao{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_VerificaMarchant{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_VerificaDistribuicao{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_ObservacaoMarchant{vargo::db::kLibraryDatabase};  ///< text only
+    vargo::db::Query Q_Observacao_MetodoC{vargo::db::kLibraryDatabase};  ///< text only
+    vargo::db::Query Q_Frete{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_Resumo{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_PesoNota{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_PesquisaEmpresa{vargo::db::kLibraryDatabase};
+    vargo::db::Query Q_Nota_Saida{vargo::db::kLibraryDatabase};
 
     /// Printed by the Corantil layout on every page footer.
     double FNumeroRodape = 0;

@@ -20,7 +20,7 @@ namespace {
 // group on it.
 struct DataSetPipelineSales : ::testing::Test {
     EngineDb db;
-    Query query{QStringLiteral("Data_Base")};
+    Query query{vargo::db::kLibraryDatabase};
 
     void SetUp() override
     {
@@ -92,7 +92,7 @@ TEST_F(DataSetPipelineSales, CursorFollowsTheQuery)
 
 TEST_F(DataSetPipelineSales, EmptyAndClosedDataSets)
 {
-    Query empty(QStringLiteral("Data_Base"));
+    Query empty(vargo::db::kLibraryDatabase);
     empty.sql().setText(QStringLiteral("SELECT VENDEDOR, VALOR FROM VENDA_TESTE WHERE VALOR < 0"));
     empty.open();
     DataSetPipeline pipe(empty, QStringLiteral("vazio"));
@@ -114,7 +114,7 @@ TEST_F(DataSetPipelineSales, EmptyAndClosedDataSets)
     EXPECT_EQ(pagesOf(*doc), QStringList{QStringLiteral("Sem vendas")});
 
     // A closed data set is an error naming the pipeline and the data set.
-    Query closed(QStringLiteral("Data_Base"));
+    Query closed(vargo::db::kLibraryDatabase);
     closed.setObjectName(QStringLiteral("qFechada"));
     DataSetPipeline closedPipe(closed, QStringLiteral("pFechada"));
     EXPECT_TRUE(closedPipe.eof());

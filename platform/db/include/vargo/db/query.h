@@ -65,7 +65,7 @@ private:
 
 class Query : public DataSet {
 public:
-    explicit Query(const QString& databaseName = QStringLiteral("Data_Base"),
+    explicit Query(const QString& databaseName = vargo::db::kLibraryDatabase,
                    Session& session = Session::defaultSession());
     ~Query() override;
 

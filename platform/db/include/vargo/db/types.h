@@ -8,6 +8,12 @@
 
 namespace vargo::db {
 
+/// Name of the library's database component: the library's queries name it,
+/// and the host's connection is adopted under it. (A constant, not a QString
+/// object: the library's load constructor may run before dynamic
+/// initialisation.)
+inline constexpr QLatin1String kLibraryDatabase{"Data_Base"};
+
 /// Data type of a field or parameter, as the layers above ask for it.
 enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Blob };
 
