@@ -2,7 +2,7 @@
 // painted, and a search with its repaint.
 #include "engine_db.h"
 
-#include "C_PesquisaGlobal5.h"
+#include "vargo/lookup/C_PesquisaGlobal5.h"
 
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"

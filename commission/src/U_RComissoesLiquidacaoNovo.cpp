@@ -1,6 +1,6 @@
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 
-#include "C_PesquisaGlobal5.h"
+#include "vargo/lookup/C_PesquisaGlobal5.h"
 #include "vargo/commission/exportacao_comissoes.h"
 #include "vargo/commission/preview.h"
 #include "vargo/format/datetime.h"

@@ -1,4 +1,4 @@
-#include "C_PesquisaGlobal.h"
+#include "vargo/lookup/C_PesquisaGlobal.h"
 
 #include "ampulheta_p.h"
 

@@ -1,4 +1,4 @@
-#include "C_PesquisaGlobal2.h"
+#include "vargo/lookup/C_PesquisaGlobal2.h"
 
 #include "vargo/db/query.h"
 #include "vargo/forms/db_grid.h"

@@ -1,4 +1,4 @@
-#include "C_PesquisaGlobal5Report.h"
+#include "vargo/lookup/C_PesquisaGlobal5Report.h"
 
 #include "vargo/db/query.h"
 #include "vargo/forms/speed_button.h"

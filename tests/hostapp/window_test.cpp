@@ -1,7 +1,7 @@
 // The host's main window and session on a demo database, in-process: the
 // session company the host makes current is the one the library works for.
 
-#include "C_PesquisaGlobal5.h"
+#include "vargo/lookup/C_PesquisaGlobal5.h"
 #include "host_session.h"
 #include "main_window.h"
 #include "vargo/db/query.h"

@@ -3,8 +3,8 @@
 // ROWID, the case buttons and the keyboard routes.
 #include "lookup_support.h"
 
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
+#include "vargo/lookup/C_PesquisaGlobal2.h"
+#include "vargo/lookup/C_PesquisaGlobal5.h"
 
 #include "vargo/db/query.h"
 #include "vargo/forms/db_grid.h"

@@ -2,7 +2,7 @@
 // Results, and the alternating title sort with its recovery.
 #include "lookup_support.h"
 
-#include "C_PesquisaGlobal.h"
+#include "vargo/lookup/C_PesquisaGlobal.h"
 
 #include "vargo/db/query.h"
 #include "vargo/forms/db_grid.h"

@@ -2,7 +2,7 @@
 // the SEL column, the active/inactive filter and the row colours.
 #include "lookup_support.h"
 
-#include "C_PesquisaGlobal5Report.h"
+#include "vargo/lookup/C_PesquisaGlobal5Report.h"
 
 #include "vargo/db/query.h"
 #include "vargo/forms/speed_button.h"

@@ -3,10 +3,10 @@
 // dialogs; their queries reach the library's shared connection ("Data_Base").
 #include "areas.h"
 
-#include "C_PesquisaGlobal.h"
-#include "C_PesquisaGlobal2.h"
-#include "C_PesquisaGlobal5.h"
-#include "C_PesquisaGlobal5Report.h"
+#include "vargo/lookup/C_PesquisaGlobal.h"
+#include "vargo/lookup/C_PesquisaGlobal2.h"
+#include "vargo/lookup/C_PesquisaGlobal5.h"
+#include "vargo/lookup/C_PesquisaGlobal5Report.h"
 
 #include <QDateTime>
 #include <QInputDialog>

@@ -1,8 +1,8 @@
-#include "U_Erro.h"
+#include "vargo/erro/U_Erro.h"
 
 #include "erro_bitmaps_p.h"
 
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "vargo/inconsistencia/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "vargo/db/query.h"
 #include "vargo/ui/abort.h"

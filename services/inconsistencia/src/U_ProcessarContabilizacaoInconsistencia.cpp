@@ -1,4 +1,4 @@
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "vargo/inconsistencia/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "dataset_pipeline_p.h"
 

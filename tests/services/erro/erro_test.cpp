@@ -6,8 +6,8 @@
 #include "../../support/qt_print.h"
 #include "../../support/modal_responder.h"
 
-#include "U_Erro.h"
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "vargo/erro/U_Erro.h"
+#include "vargo/inconsistencia/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "vargo/ui/abort.h"
 #include "vargo/ui/exception_hook.h"

@@ -4,7 +4,7 @@
 #include "../../support/engine_db.h"
 #include "../../support/qt_print.h"
 
-#include "U_ProcessarContabilizacaoInconsistencia.h"
+#include "vargo/inconsistencia/U_ProcessarContabilizacaoInconsistencia.h"
 
 #include "vargo/format/datetime.h"
 #include "vargo/forms/speed_button.h"
