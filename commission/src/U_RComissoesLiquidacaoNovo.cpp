@@ -395,7 +395,7 @@ void TF_RComissoesLiquidacaoNovo::Executa(TF_RComissoesLiquidacaoNovo* janela, b
         return;
     }
     std::unique_ptr<TF_RComissoesLiquidacaoNovo> dono(janela); // freed afterwards, whatever happens
-    const double servidor = RetornaDataServidor();
+    const double servidor = vargo::services::RetornaDataServidor();
     const double local = vargo::toTDateTime(QDateTime::currentDateTime());
     if (!relogioServidorAceito(servidor, local)) {
         janela->Mensagem(QMessageBox::Warning, kMsgRelogio, QMessageBox::Ok);
@@ -414,7 +414,7 @@ void TF_RComissoesLiquidacaoNovo::FormShow(QObject* Sender)
     DBLookupComboBox1->clear();
     for (Q_Empresa.first(); !Q_Empresa.eof(); Q_Empresa.next())
         DBLookupComboBox1->addItem(Q_Empresa.field(1).asString(), Q_Empresa.field(0).asFloat());
-    const QVariant atual = RetornaEmpresaAtual();
+    const QVariant atual = vargo::services::RetornaEmpresaAtual();
     const int i = DBLookupComboBox1->findData(atual.isNull() ? 0.0 : atual.toDouble());
     DBLookupComboBox1->setCurrentIndex(i);
     cxDateEdit1->setDate(QDate::currentDate());

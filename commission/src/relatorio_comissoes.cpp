@@ -188,7 +188,7 @@ RelatorioComissoes::RelatorioComissoes()
     Q_Relatorio.sql().setLines(sqlRelatorio());
     Q_SubRelatorio.setObjectName(QStringLiteral("Q_SubRelatorio"));
     Q_SubRelatorio.sql().setLines(sqlSubRelatorio());
-    carregaLogotipo = [] { return RetornaLogotipoEmpresa(); };
+    carregaLogotipo = [] { return vargo::services::RetornaLogotipoEmpresa(); };
     montaAnalitico();
     montaSintetico();
     montaLayout();

@@ -108,7 +108,7 @@ void NotaCorantil::blocoCliente()
     ex.imp(20, 103, texto(C("UF_CLIENTE")));
     ex.imp(20, 115, estrangeiro ? QStringLiteral("ISENTO") : texto(C("INSCRICAO_ESTADUAL_CLIENTE")));
     // The server's clock, read each time the block prints.
-    ex.imp(20, 152, horaDoDia(::RetornaDataServidor()));
+    ex.imp(20, 152, horaDoDia(vargo::services::RetornaDataServidor()));
 }
 
 void NotaCorantil::linhaItem(int L)

@@ -116,7 +116,7 @@ void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
     // Touch the window once so an empty variable fails before anything else.
     ex.janela->NotasExcedentes.clear();
 
-    const QVariant calculo = ::RetornaConfiguracao(QStringLiteral("calculo_faturamento"));
+    const QVariant calculo = vargo::services::RetornaConfiguracao(QStringLiteral("calculo_faturamento"));
     ex.calculoFaturamento = calculo.isNull() ? QString() : calculo.toString();
 
     if (!ex.janela->RDprint.OpcoesPreview.Preview && ex.janela->PrintDialog1
@@ -204,7 +204,7 @@ void recarregaParametrosEFrete(Execucao& ex, bool fechaParametros)
     // when it is going to be opened again.
     if (!ex.janela->Q_Parametros.isActive()) {
         ex.janela->Q_Parametros.paramByName(QStringLiteral("CODIGO_EMPRESA"))
-            .setAsFloat(::RetornaEmpresaAtual().toDouble());
+            .setAsFloat(vargo::services::RetornaEmpresaAtual().toDouble());
         ex.janela->Q_Parametros.open();
     }
 

@@ -358,7 +358,7 @@ void PalmenoInvoice::notasPedidoELegais()
 
 void PalmenoInvoice::print()
 {
-    m_soap = ::RetornaRamoAtividade(C("codigo_empresa").asFloat()) == QLatin1String("SOAP");
+    m_soap = vargo::services::RetornaRamoAtividade(C("codigo_empresa").asFloat()) == QLatin1String("SOAP");
     blocoEmpresa(m_ex, 6);
     blocoCliente();
     blocoItens();

@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <memory>
 
+namespace vargo::services {
+
 using vargo::db::Query;
 
 QString RetornaNomeEmpresa(double codigo)
@@ -78,3 +80,5 @@ QString RetornaRamoAtividade(double codigo)
         return {};
     return q->fieldByName(QStringLiteral("RAMO_ATIVIDADE")).asString();
 }
+
+} // namespace vargo::services

@@ -194,9 +194,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     montaRelatorio();
 
     // FormCreate.
-    sEmpresaContabil = RetornaNomeEmpresa(RetornaEmpresaAtual().toDouble());
-    const QString de = vargo::DateToStr(RetornaDataServidor());
-    const QString ate = vargo::DateToStr(RetornaDataServidor());
+    sEmpresaContabil = vargo::services::RetornaNomeEmpresa(vargo::services::RetornaEmpresaAtual().toDouble());
+    const QString de = vargo::DateToStr(vargo::services::RetornaDataServidor());
+    const QString ate = vargo::DateToStr(vargo::services::RetornaDataServidor());
     sPeriodoContabil = de + QStringLiteral(" a ") + ate;
 
     Q_Inconsistencia->open();

@@ -45,57 +45,57 @@ TEST_F(ConsultasTest, NomeEmpresa)
         {"no such company", 99, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RetornaNomeEmpresa(c.code), QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(vargo::services::RetornaNomeEmpresa(c.code), QString::fromUtf8(c.expected)) << c.name;
 }
 
 TEST_F(ConsultasTest, RamoAtividade)
 {
-    EXPECT_EQ(RetornaRamoAtividade(1), "FRIGORIFICO");
-    EXPECT_EQ(RetornaRamoAtividade(2), "") << "null business line";
-    EXPECT_EQ(RetornaRamoAtividade(99), "");
+    EXPECT_EQ(vargo::services::RetornaRamoAtividade(1), "FRIGORIFICO");
+    EXPECT_EQ(vargo::services::RetornaRamoAtividade(2), "") << "null business line";
+    EXPECT_EQ(vargo::services::RetornaRamoAtividade(99), "");
 }
 
 TEST_F(ConsultasTest, EmpresaAtualFollowsTheSession)
 {
-    EXPECT_EQ(RetornaEmpresaAtual(), QVariant(1));
-    EXPECT_EQ(RetornaEmpresaAtual().typeId(), QMetaType::Int);
+    EXPECT_EQ(vargo::services::RetornaEmpresaAtual(), QVariant(1));
+    EXPECT_EQ(vargo::services::RetornaEmpresaAtual().typeId(), QMetaType::Int);
     db.exec("begin vargo.pkg_vargo.set_empresa(2); end;");
-    EXPECT_EQ(RetornaEmpresaAtual().toInt(), 2);
+    EXPECT_EQ(vargo::services::RetornaEmpresaAtual().toInt(), 2);
 }
 
 TEST_F(ConsultasTest, Configuracao)
 {
-    EXPECT_TRUE(RetornaConfiguracao("calculo_faturamento").isNull()) << "empty table";
+    EXPECT_TRUE(vargo::services::RetornaConfiguracao("calculo_faturamento").isNull()) << "empty table";
     db.exec("insert into vargo.config_vargo (calculo_faturamento) values ('PESO')");
-    EXPECT_EQ(RetornaConfiguracao("calculo_faturamento").toString(), "PESO");
-    EXPECT_THROW(RetornaConfiguracao("coluna_inexistente"), DatabaseError);
+    EXPECT_EQ(vargo::services::RetornaConfiguracao("calculo_faturamento").toString(), "PESO");
+    EXPECT_THROW(vargo::services::RetornaConfiguracao("coluna_inexistente"), DatabaseError);
     for (const char* bad : {"1 from dual; --", "x,y", "", "a b", "\"X\""})
-        EXPECT_THROW(RetornaConfiguracao(bad), DatabaseError) << bad;
+        EXPECT_THROW(vargo::services::RetornaConfiguracao(bad), DatabaseError) << bad;
 }
 
 TEST_F(ConsultasTest, LogotipoOfTheCurrentCompany)
 {
-    EXPECT_TRUE(RetornaLogotipoEmpresa().isNull()) << "no logo";
+    EXPECT_TRUE(vargo::services::RetornaLogotipoEmpresa().isNull()) << "no logo";
     QImage logo(8, 4, QImage::Format_RGB32);
     logo.fill(Qt::red);
     vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add("update vargo_fis.empresa set logotipo = :l where codigo_empresa = 1");
     q.paramByName("l").setAsBlob(pngOf(logo));
     q.execSQL();
-    const QImage read = RetornaLogotipoEmpresa();
+    const QImage read = vargo::services::RetornaLogotipoEmpresa();
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(8, 4));
 
     q.paramByName("l").setAsBlob(QByteArray("not a picture"));
     q.execSQL();
-    EXPECT_TRUE(RetornaLogotipoEmpresa().isNull()) << "garbage gives none, no error";
+    EXPECT_TRUE(vargo::services::RetornaLogotipoEmpresa().isNull()) << "garbage gives none, no error";
 }
 
 TEST_F(ConsultasTest, DataServidorFollowsTheServerClock)
 {
     const double local = vargo::db::toDateTime(QDateTime::currentDateTime());
-    EXPECT_NEAR(RetornaDataServidor(), local, 1.0 / 86400 * 5);
+    EXPECT_NEAR(vargo::services::RetornaDataServidor(), local, 1.0 / 86400 * 5);
     vargo::engine::setServerClockOffset(4.0 / 24);
-    EXPECT_NEAR(RetornaDataServidor() - local, 4.0 / 24, 1.0 / 86400 * 5);
+    EXPECT_NEAR(vargo::services::RetornaDataServidor() - local, 4.0 / 24, 1.0 / 86400 * 5);
     vargo::engine::setServerClockOffset(0);
 }

@@ -80,7 +80,7 @@ TEST_F(InconsistenciaTest, FormCreateReadsCompanyAndPeriod)
 {
     TF_ProcessarContabilizacaoInconsistencia w;
     EXPECT_EQ(w.sEmpresaContabil, "FRIGORÍFICO PALMENO LTDA");
-    const QString hoje = vargo::DateToStr(RetornaDataServidor());
+    const QString hoje = vargo::DateToStr(vargo::services::RetornaDataServidor());
     EXPECT_EQ(w.sPeriodoContabil, hoje + " a " + hoje);
 }
 
@@ -134,7 +134,7 @@ TEST_F(InconsistenciaTest, PrintoutThroughThePrintDialogHasEveryItem)
         QFile::copy(pdf, qEnvironmentVariable("VARGO_GRAB") + "/inconsistencia.pdf");
     EXPECT_EQ(w.Relatorio->deviceType, vargo::report::DeviceType::Printer);
     const QString text = pdfText(pdf);
-    const QString hoje = vargo::DateToStr(RetornaDataServidor());
+    const QString hoje = vargo::DateToStr(vargo::services::RetornaDataServidor());
     for (const QString& s : {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
                              QStringLiteral("FRIGORÍFICO PALMENO LTDA"), QStringLiteral("Período:"),
                              hoje + " a " + hoje, QStringLiteral("Documento"), QStringLiteral("Descrição"),

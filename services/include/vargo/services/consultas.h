@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace vargo::services {
+
 /// Legal name of company `codigo` in upper case; "<Todas>" for 0 or less
 /// (without touching the database); empty when the company does not exist.
 QString RetornaNomeEmpresa(double codigo);
@@ -30,3 +32,5 @@ double RetornaDataServidor();
 
 /// Business line of company `codigo`; empty when none.
 QString RetornaRamoAtividade(double codigo);
+
+} // namespace vargo::services
