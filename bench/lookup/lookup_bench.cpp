@@ -17,6 +17,8 @@
 
 #include <memory>
 
+using vargo::lookup::TF_PesquisaGlobal5;
+
 namespace {
 
 constexpr int kLinhas = 100000;

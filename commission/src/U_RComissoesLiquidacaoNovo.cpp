@@ -28,6 +28,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using vargo::lookup::F_PesquisaGlobal5;
+using vargo::lookup::TF_PesquisaGlobal5;
+
 namespace vargo::commission {
 
 QPointer<TF_RComissoesLiquidacaoNovo> F_RComissoesLiquidacaoNovo;

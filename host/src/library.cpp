@@ -20,6 +20,18 @@
 #include <string>
 #include <vector>
 
+using vargo::lookup::F_PesquisaGlobal;
+using vargo::lookup::F_PesquisaGlobal2;
+using vargo::lookup::F_PesquisaGlobal5;
+using vargo::lookup::F_PesquisaGlobal5Report;
+using vargo::lookup::TF_PesquisaGlobal;
+using vargo::lookup::TF_PesquisaGlobal2;
+using vargo::lookup::TF_PesquisaGlobal5;
+using vargo::lookup::TF_PesquisaGlobal5Report;
+
+using vargo::erro::F_Erro;
+using vargo::erro::TF_Erro;
+
 namespace {
 
 // The library's own application object, created only when the host has

@@ -21,6 +21,8 @@
 #include <functional>
 #include <stdexcept>
 
+namespace vargo::lookup {
+
 TF_PesquisaGlobal* F_PesquisaGlobal = nullptr;
 
 namespace {
@@ -179,3 +181,5 @@ void TF_PesquisaGlobal::OrdenarColunaGrid(vargo::forms::TDBGrid* grid, int Colum
         vargo::ui::Abort();
     }
 }
+
+} // namespace vargo::lookup

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+namespace vargo::lookup {
+
 TF_PesquisaGlobal2* F_PesquisaGlobal2 = nullptr;
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
@@ -70,3 +72,5 @@ bool TF_PesquisaGlobal2::eventFilter(QObject* watched, QEvent* event)
     }
     return TPesquisaColuna::eventFilter(watched, event);
 }
+
+} // namespace vargo::lookup

@@ -8,6 +8,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+namespace vargo::lookup {
+
 TF_PesquisaGlobal5* F_PesquisaGlobal5 = nullptr;
 
 using vargo::lookup::TextoPesquisa;
@@ -87,3 +89,5 @@ void TF_PesquisaGlobal5::QueryAfterOpen()
     for (int c = 0; c < modelo()->columnCount(); ++c)
         DBGrid1->setColumnHidden(c, DBGrid1->FieldName(c).toUpper() == QLatin1String("ROWID"));
 }
+
+} // namespace vargo::lookup

@@ -18,6 +18,8 @@
 
 #include <stdexcept>
 
+namespace vargo::lookup {
+
 TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 
 namespace {
@@ -394,3 +396,5 @@ void TF_PesquisaGlobal5Report::QueryAfterOpen()
         h->resizeSection(campoSel_, 28);
     }
 }
+
+} // namespace vargo::lookup

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+using vargo::lookup::F_PesquisaGlobal5;
+
 namespace {
 
 // The library is loaded once per process (a second load finds it released),

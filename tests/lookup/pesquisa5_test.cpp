@@ -17,6 +17,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
+using vargo::lookup::F_PesquisaGlobal2;
+using vargo::lookup::TF_PesquisaGlobal2;
+using vargo::lookup::TF_PesquisaGlobal5;
+
 using namespace lookup_test;
 
 namespace {

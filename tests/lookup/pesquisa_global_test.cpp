@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+using vargo::lookup::TF_PesquisaGlobal;
+
 using namespace lookup_test;
 
 namespace {

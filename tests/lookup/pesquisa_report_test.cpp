@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QTableView>
 
+using vargo::lookup::TF_PesquisaGlobal5Report;
+
 using namespace lookup_test;
 
 namespace {

@@ -13,6 +13,11 @@
 #include <QMenu>
 #include <QMessageBox>
 
+using vargo::lookup::TF_PesquisaGlobal;
+using vargo::lookup::TF_PesquisaGlobal2;
+using vargo::lookup::TF_PesquisaGlobal5;
+using vargo::lookup::TF_PesquisaGlobal5Report;
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Pesquisa");

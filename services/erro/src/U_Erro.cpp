@@ -20,6 +20,8 @@
 
 #include <memory>
 
+namespace vargo::erro {
+
 TF_Erro* F_Erro = nullptr;
 
 namespace {
@@ -214,3 +216,5 @@ void TF_Erro::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+} // namespace vargo::erro

@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+using vargo::erro::F_Erro;
+using vargo::erro::TF_Erro;
+
 using vargo::db::DatabaseError;
 using vargo::testing::ModalResponder;
 

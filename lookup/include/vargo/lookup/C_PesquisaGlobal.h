@@ -20,6 +20,8 @@ class TDBGrid;
 class ISortableQuery;
 }
 
+namespace vargo::lookup {
+
 class TF_PesquisaGlobal : public vargo::lookup::TPesquisaBase {
     Q_OBJECT
 
@@ -63,3 +65,5 @@ private:
 
 /// Created at library start-up, freed at release.
 extern TF_PesquisaGlobal* F_PesquisaGlobal;
+
+} // namespace vargo::lookup

@@ -10,6 +10,8 @@ namespace vargo::forms {
 class TDBGrid;
 }
 
+namespace vargo::lookup {
+
 class TF_PesquisaGlobal2 : public vargo::lookup::TPesquisaColuna {
     Q_OBJECT
 
@@ -33,3 +35,5 @@ protected:
 
 /// Created at library start-up, freed at release.
 extern TF_PesquisaGlobal2* F_PesquisaGlobal2;
+
+} // namespace vargo::lookup

@@ -18,6 +18,8 @@ namespace vargo::forms {
 class TDBGrid;
 }
 
+namespace vargo::lookup {
+
 class TF_PesquisaGlobal5 : public vargo::lookup::TPesquisaColuna {
     Q_OBJECT
 
@@ -55,3 +57,5 @@ protected:
 
 /// Created at library start-up, freed at release.
 extern TF_PesquisaGlobal5* F_PesquisaGlobal5;
+
+} // namespace vargo::lookup

@@ -36,6 +36,8 @@ struct TParametrosPesquisa {
     bool EscondeCheckAtivoInativo = false;
 };
 
+namespace vargo::lookup {
+
 class TF_PesquisaGlobal5Report : public vargo::lookup::TPesquisaColuna {
     Q_OBJECT
 
@@ -105,3 +107,5 @@ private:
 
 /// Created at library start-up, freed at release.
 extern TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report;
+
+} // namespace vargo::lookup

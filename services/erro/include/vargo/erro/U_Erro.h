@@ -18,6 +18,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
+namespace vargo::erro {
+
 class TF_Erro : public QDialog {
     Q_OBJECT
 public:
@@ -53,3 +55,5 @@ private:
 };
 
 extern TF_Erro* F_Erro;
+
+} // namespace vargo::erro
