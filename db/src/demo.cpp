@@ -121,43 +121,43 @@ struct V {
 class Inserter {
 public:
     Inserter(sqlite3* db, const std::string& table, const std::vector<std::string>& cols)
-        : table_(table), ncols_(cols.size())
+        : m_table(table), m_ncols(cols.size())
     {
         std::string sql = "INSERT INTO " + table + " (", q;
         for (size_t i = 0; i < cols.size(); ++i) {
             sql += (i ? "," : "") + cols[i];
             q += i ? ",?" : "?";
         }
-        stmt_ = std::make_unique<detail::Statement>(db, sql + ") VALUES (" + q + ")");
+        m_stmt = std::make_unique<detail::Statement>(db, sql + ") VALUES (" + q + ")");
     }
     void add(std::initializer_list<V> values)
     {
-        if (values.size() != ncols_)
-            throw std::logic_error("demo: wrong value count for " + table_);
+        if (values.size() != m_ncols)
+            throw std::logic_error("demo: wrong value count for " + m_table);
         int i = 1;
         for (const V& val : values) {
             std::visit([&](const auto& x) {
                 using T = std::decay_t<decltype(x)>;
                 if constexpr (std::is_same_v<T, std::monostate>)
-                    stmt_->bindNull(i);
+                    m_stmt->bindNull(i);
                 else if constexpr (std::is_same_v<T, int64_t>)
-                    stmt_->bind(i, x);
+                    m_stmt->bind(i, x);
                 else if constexpr (std::is_same_v<T, double>)
-                    stmt_->bind(i, x);
+                    m_stmt->bind(i, x);
                 else if constexpr (std::is_same_v<T, std::string>)
-                    stmt_->bindText(i, x);
+                    m_stmt->bindText(i, x);
                 else
-                    stmt_->bindBlob(i, x.data(), int(x.size()));
+                    m_stmt->bindBlob(i, x.data(), int(x.size()));
             }, val.v);
             ++i;
         }
-        stmt_->run();
+        m_stmt->run();
     }
 
 private:
-    std::string table_;
-    size_t ncols_;
-    std::unique_ptr<detail::Statement> stmt_;
+    std::string m_table;
+    size_t m_ncols;
+    std::unique_ptr<detail::Statement> m_stmt;
 };
 
 // ---- reference data -------------------------------------------------------------
@@ -242,20 +242,20 @@ enum Especie { kCredito = 1, kDebito = 2, kFundersul = 3, kEstorno = 4 };
 class Generator {
 public:
     Generator(sqlite3* db, int scale, unsigned seed, std::function<void(int)> progress)
-        : db_(db), scale_(scale), rng_(seed), progress_(std::move(progress))
+        : m_db(db), m_scale(scale), m_rng(seed), m_progress(std::move(progress))
     {
     }
     void run();
 
 private:
-    int pick(int n) { return int(rng_() % unsigned(n)); }
+    int pick(int n) { return int(m_rng() % unsigned(n)); }
     int between(int lo, int hi) { return lo + pick(hi - lo + 1); }
     bool chance(int percent) { return pick(100) < percent; }
-    double fraction(double lo, double hi) { return lo + (hi - lo) * double(rng_() % 10001) / 10000.0; }
+    double fraction(double lo, double hi) { return lo + (hi - lo) * double(m_rng() % 10001) / 10000.0; }
     void report(int p)
     {
-        if (progress_)
-            progress_(p);
+        if (m_progress)
+            m_progress(p);
     }
 
     void reference();
@@ -267,21 +267,21 @@ private:
     void serviceInvoices();
     void unorderedEntries();
 
-    sqlite3* db_;
-    int scale_;
-    std::mt19937 rng_;
-    std::function<void(int)> progress_;
+    sqlite3* m_db;
+    int m_scale;
+    std::mt19937 m_rng;
+    std::function<void(int)> m_progress;
 
-    std::vector<Product> products_;
-    std::vector<Customer> customers_;
-    std::vector<Agent> agents_;
-    std::vector<Load> loads_;
-    std::map<int, int> invoiceNumber_; // company -> last number
-    int seqPedido_ = 0, seqNota_ = 0, seqTitulo_ = 0, seqCca_ = 0, seqTp_ = 0, seqBoletim_ = 0;
+    std::vector<Product> m_products;
+    std::vector<Customer> m_customers;
+    std::vector<Agent> m_agents;
+    std::vector<Load> m_loads;
+    std::map<int, int> m_invoiceNumber; // company -> last number
+    int m_seqPedido = 0, m_seqNota = 0, m_seqTitulo = 0, m_seqCca = 0, m_seqTp = 0, m_seqBoletim = 0;
 
-    std::unique_ptr<Inserter> pedido_, itemPedido_, vendaBruta_, nota_, itemSaida_, itemNota_, nfe_,
-        observacao_, frete_, titulo_, relTitulo_, recFatura_, recTitulo_, recCheque_, instrucao_, cca_,
-        tituloPagar_, servico_, romaneio_;
+    std::unique_ptr<Inserter> m_pedido, m_itemPedido, m_vendaBruta, m_nota, m_itemSaida, m_itemNota, m_nfe,
+        m_observacao, m_frete, m_titulo, m_relTitulo, m_recFatura, m_recTitulo, m_recCheque, m_instrucao, m_cca,
+        m_tituloPagar, m_servico, m_romaneio;
 };
 
 // Products an ordinary order of `company` takes at most, so that its
@@ -328,34 +328,34 @@ const char* const kOversizeTexts[] = {
 
 void Generator::reference()
 {
-    Inserter cfg(db_, "VARGO__CONFIG_VARGO", {"CALCULO_FATURAMENTO", "TABELA_PAUTA", "NOME_SISTEMA", "VERSAO_BANCO"});
+    Inserter cfg(m_db, "VARGO__CONFIG_VARGO", {"CALCULO_FATURAMENTO", "TABELA_PAUTA", "NOME_SISTEMA", "VERSAO_BANCO"});
     cfg.add({"METODO_C", 2, "VARGO - SISTEMAS CORPORATIVOS", "2025.12"});
 
-    Inserter emp(db_, "VARGO_FIS__EMPRESA",
+    Inserter emp(m_db, "VARGO_FIS__EMPRESA",
                  {"CODIGO_EMPRESA", "RAZAO_SOCIAL", "NOME_FANTASIA", "RAMO_ATIVIDADE", "ENDERECO", "BAIRRO", "CIDADE",
                   "UF", "CEP", "FONE", "CNPJ", "INSCRICAO_ESTADUAL", "LOGOTIPO"});
     for (const Company& c : kCompanies) {
-        std::string cnpj = two(10 + c.code * 7) + "." + digits(rng_, 3) + "." + digits(rng_, 3) + "/0001-" + digits(rng_, 2);
+        std::string cnpj = two(10 + c.code * 7) + "." + digits(m_rng, 3) + "." + digits(m_rng, 3) + "/0001-" + digits(m_rng, 2);
         emp.add({c.code, c.name, c.fantasy, c.branch ? V(c.branch) : V(), "RODOVIA BR-" + std::to_string(100 + c.code * 63) + ", KM " + std::to_string(between(2, 90)),
-                 "DISTRITO INDUSTRIAL", c.city, c.uf, digits(rng_, 5) + "-" + digits(rng_, 3),
-                 "(" + two(60 + c.code) + ") 3" + digits(rng_, 3) + "-" + digits(rng_, 4), cnpj, digits(rng_, 9),
+                 "DISTRITO INDUSTRIAL", c.city, c.uf, digits(m_rng, 5) + "-" + digits(m_rng, 3),
+                 "(" + two(60 + c.code) + ") 3" + digits(m_rng, 3) + "-" + digits(m_rng, 4), cnpj, digits(m_rng, 9),
                  c.logo ? V(detail::drawLogoPng(c.letter, c.color)) : V()});
     }
     // Freight and printing parameters differ per company so each branch of
     // the mirrors has a company that takes it.
-    Inserter pv(db_, "VARGO_VEN__PARAMETROS", {"CODIGO_EMPRESA", "FILTRO_DIGITACAO_PEDIDO", "UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_IPI_NOTA", "IMPRIME_FRETE_NOTA"});
+    Inserter pv(m_db, "VARGO_VEN__PARAMETROS", {"CODIGO_EMPRESA", "FILTRO_DIGITACAO_PEDIDO", "UTILIZA_SELO_FISCAL", "PERCENTUAL_BASE", "IMPRIME_IPI_NOTA", "IMPRIME_FRETE_NOTA"});
     pv.add({1, "R", 1, 0.0, 0, 1});
     pv.add({2, V(), 0, 20.0, 1, 1});
     pv.add({3, "E", 0, 0.0, 0, 1});
     pv.add({4, V(), 0, -1.0, 1, 0});
     pv.add({5, "R", 1, 30.0, 0, 0});
-    Inserter pf(db_, "VARGO_FIN__PARAMETROS", {"CODIGO_EMPRESA", "REC_ABATE_COMISSAO_DESC1", "REC_ABATE_COMISSAO_DESC2", "CODIGO_INSTRUCAO_INTEGRAL"});
+    Inserter pf(m_db, "VARGO_FIN__PARAMETROS", {"CODIGO_EMPRESA", "REC_ABATE_COMISSAO_DESC1", "REC_ABATE_COMISSAO_DESC2", "CODIGO_INSTRUCAO_INTEGRAL"});
     pf.add({1, 1, 1, 5});
     pf.add({2, 1, 0, 5});
     pf.add({3, 0, 1, 5});
     pf.add({5, 1, 1, V()}); // company 4 has no row: the outer join gives nulls
 
-    Inserter nat(db_, "VARGO_FIS__NATUREZA_OPERACAO", {"CODIGO_NATUREZA_OPERACAO", "DESCRICAO", "OBSERVACAO"});
+    Inserter nat(m_db, "VARGO_FIS__NATUREZA_OPERACAO", {"CODIGO_NATUREZA_OPERACAO", "DESCRICAO", "OBSERVACAO"});
     nat.add({"5101", "VENDA DE PRODUÇÃO DO ESTABELECIMENTO", "VENDA DENTRO DO ESTADO"});
     nat.add({"6101", "VENDA DE PRODUÇÃO DO ESTABELECIMENTO - INTERESTADUAL", "VENDA FORA DO ESTADO"});
     nat.add({"6109", "VENDA DE PRODUÇÃO DESTINADA À ZONA FRANCA DE MANAUS", "VENDA ZFM/ALC"});
@@ -364,63 +364,63 @@ void Generator::reference()
     nat.add({"5910", "REMESSA EM BONIFICAÇÃO, DOAÇÃO OU BRINDE", "BONIFICAÇÃO"});
     nat.add({"5933", "PRESTAÇÃO DE SERVIÇO TRIBUTADO PELO ISSQN", "SERVIÇOS"});
 
-    Inserter cf(db_, "VARGO_FIS__CLASSIFICACAO_FISCAL", {"ID_CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO", "CODIGO_NCM", "DESCRICAO"});
+    Inserter cf(m_db, "VARGO_FIS__CLASSIFICACAO_FISCAL", {"ID_CLASSIFICACAO_FISCAL", "CODIGO_CLASSIFICACAO", "CODIGO_NCM", "DESCRICAO"});
     const char* ncm[] = {"02013000", "02023000", "02031900", "02032900", "02071400", "02071200",
                          "16010000", "16024900", "02062100", "02061000", "02109911", "16025000"};
     for (int i = 0; i < 12; ++i)
         cf.add({i + 1, two(i + 1), ncm[i], "CLASSIFICAÇÃO " + two(i + 1)});
 
-    Inserter tc(db_, "VARGO_FIN__TIPO_COMISSAO", {"ID_TIPO_COMISSAO", "DESCRICAO", "COMPOSICAO", "LIQUIDACAO", "APLICAR_ALIQUOTA_SOBRE_PRECO", "ALIQUOTA_SOBREPRECO", "ESPECIE_COMISSAO_FUNDERSUL"});
+    Inserter tc(m_db, "VARGO_FIN__TIPO_COMISSAO", {"ID_TIPO_COMISSAO", "DESCRICAO", "COMPOSICAO", "LIQUIDACAO", "APLICAR_ALIQUOTA_SOBRE_PRECO", "ALIQUOTA_SOBREPRECO", "ESPECIE_COMISSAO_FUNDERSUL"});
     for (const CommissionType& t : kTypes)
         tc.add({t.id, t.desc, t.comp, t.liq, t.apply, t.rate, int(kFundersul)});
-    Inserter ec(db_, "VARGO_FIN__ESPECIE_COMISSAO", {"SEQUENCIAL_ESPECIE_COMISSAO", "DESCRICAO", "OPERACAO"});
+    Inserter ec(m_db, "VARGO_FIN__ESPECIE_COMISSAO", {"SEQUENCIAL_ESPECIE_COMISSAO", "DESCRICAO", "OPERACAO"});
     ec.add({int(kCredito), "COMISSÃO SOBRE VENDA", "C"});
     ec.add({int(kDebito), "DÉBITO DE COMISSÃO", "D"});
     ec.add({int(kFundersul), "FUNDERSUL", "D"});
     ec.add({int(kEstorno), "ESTORNO POR DEVOLUÇÃO", "D"});
-    Inserter tb(db_, "VARGO_FIN__TIPO_BAIXA", {"CODIGO_TIPO_BAIXA", "DESCRICAO", "GERAR_ESTORNO_COMISSAO"});
+    Inserter tb(m_db, "VARGO_FIN__TIPO_BAIXA", {"CODIGO_TIPO_BAIXA", "DESCRICAO", "GERAR_ESTORNO_COMISSAO"});
     tb.add({1, "LIQUIDAÇÃO NORMAL", 0});
     tb.add({2, "BAIXA POR DEVOLUÇÃO", 1});
     tb.add({3, "BAIXA POR ACORDO", 1});
     tb.add({4, "LIQUIDAÇÃO EM CARTÓRIO", 0});
-    Inserter ic(db_, "VARGO_FIN__INSTRUCAO_COBRANCA", {"CODIGO_INSTRUCAO_COBRANCA", "DESCRICAO", "TIPO_MODIFICACAO", "CAMPO_MODIFICACAO", "GERA_ESTORNO_COMISSAO"});
+    Inserter ic(m_db, "VARGO_FIN__INSTRUCAO_COBRANCA", {"CODIGO_INSTRUCAO_COBRANCA", "DESCRICAO", "TIPO_MODIFICACAO", "CAMPO_MODIFICACAO", "GERA_ESTORNO_COMISSAO"});
     ic.add({1, "CONCESSÃO DE ABATIMENTO", "A", "A", 0});
     ic.add({2, "ACORDO COMERCIAL", "A", "A", 0});
     ic.add({3, "ABATIMENTO COM ESTORNO DE COMISSÃO", "A", "A", 1});
     ic.add({4, "CANCELAMENTO DE ABATIMENTO POR DEVOLUÇÃO", "S", "A", 1});
     ic.add({5, "PAGAMENTO INTEGRAL", "V", "V", 0});
     ic.add({6, "PRORROGAÇÃO DE VENCIMENTO", "V", "V", 0});
-    Inserter cd(db_, "VARGO_VEN__CONDICAO_DESCONTO", {"SEQUENCIAL_CONDICAO_DESCONTO", "CODIGO_INSTRUCAO_COBRANCA", "DESCRICAO", "PERCENTUAL"});
+    Inserter cd(m_db, "VARGO_VEN__CONDICAO_DESCONTO", {"SEQUENCIAL_CONDICAO_DESCONTO", "CODIGO_INSTRUCAO_COBRANCA", "DESCRICAO", "PERCENTUAL"});
     cd.add({1, 2, "ACORDO COMERCIAL REDE SUPERMERCADOS", 3.0});
-    Inserter cp(db_, "VARGO_VEN__CATEGORIA_PEDIDO", {"SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO", "OPERACAO"});
+    Inserter cp(m_db, "VARGO_VEN__CATEGORIA_PEDIDO", {"SEQUENCIAL_CATEGORIA_PEDIDO", "DESCRICAO", "OPERACAO"});
     cp.add({1, "VENDA", "V"});
     cp.add({2, "BONIFICAÇÃO", "B"});
     cp.add({3, "TROCA", "T"});
-    Inserter pg(db_, "VARGO_VEN__CONDICAO_PAGAMENTO", {"SEQUENCIAL_CONDICAO_PAGAMENTO", "DESCRICAO", "NUMERO_PARCELAS", "PRAZO_DIAS"});
+    Inserter pg(m_db, "VARGO_VEN__CONDICAO_PAGAMENTO", {"SEQUENCIAL_CONDICAO_PAGAMENTO", "DESCRICAO", "NUMERO_PARCELAS", "PRAZO_DIAS"});
     pg.add({1, "À VISTA", 1, 0});
     pg.add({2, "28 DIAS", 1, 28});
     pg.add({3, "28/42 DIAS", 2, 14});
     pg.add({4, "28/42/56 DIAS", 3, 14});
     pg.add({5, "30/60/90/120 DIAS", 4, 30});
-    Inserter ln(db_, "VARGO_VEN__LINHA_PRODUTO", {"SEQUENCIAL_LINHA", "DESCRICAO"});
+    Inserter ln(m_db, "VARGO_VEN__LINHA_PRODUTO", {"SEQUENCIAL_LINHA", "DESCRICAO"});
     const char* lines[] = {"BOVINOS", "SUÍNOS", "AVES", "EMBUTIDOS", "MIÚDOS"};
     for (int i = 0; i < 5; ++i)
         ln.add({i + 1, lines[i]});
-    Inserter ps(db_, "VARGO_VEN__PREMIO_SOBRE_PRECO", {"ID_TIPO_COMISSAO", "SEQUENCIAL_LINHA", "SEQUENCIAL_CONDICAO_PAGAMENTO", "PERCENTUAL_PREMIO"});
+    Inserter ps(m_db, "VARGO_VEN__PREMIO_SOBRE_PRECO", {"ID_TIPO_COMISSAO", "SEQUENCIAL_LINHA", "SEQUENCIAL_CONDICAO_PAGAMENTO", "PERCENTUAL_PREMIO"});
     ps.add({3, V(), V(), 5.0});
     ps.add({3, 1, V(), 8.0});
     ps.add({3, 1, 4, 6.5});
     ps.add({4, V(), V(), 4.0});
     ps.add({5, 2, V(), 3.0});
     ps.add({7, V(), V(), 5.0});
-    Inserter tp(db_, "VARGO_VEN__TABELA_PRECO", {"SEQUENCIAL_TABELA_PRECO", "DESCRICAO"});
+    Inserter tp(m_db, "VARGO_VEN__TABELA_PRECO", {"SEQUENCIAL_TABELA_PRECO", "DESCRICAO"});
     tp.add({1, "TABELA PADRÃO DE VENDA"});
     tp.add({2, "PAUTA FISCAL"});
-    Inserter rv(db_, "VARGO_FIN__REGIAO_VENDA", {"SEQUENCIAL_REGIAO_VENDA", "DESCRICAO"});
+    Inserter rv(m_db, "VARGO_FIN__REGIAO_VENDA", {"SEQUENCIAL_REGIAO_VENDA", "DESCRICAO"});
     const char* regions[] = {"CAPITAL", "INTERIOR NORTE", "INTERIOR SUL", "TRIÂNGULO", "NORTE", "EXTERIOR"};
     for (int i = 0; i < 6; ++i)
         rv.add({i + 1, regions[i]});
-    Inserter tr(db_, "VARGO_MAT__TRANSPORTADORA", {"CODIGO_TRANSPORTADORA", "RAZAO_SOCIAL", "CGC", "ENDERECO", "CIDADE", "UF", "INSCRICAO_ESTADUAL"});
+    Inserter tr(m_db, "VARGO_MAT__TRANSPORTADORA", {"CODIGO_TRANSPORTADORA", "RAZAO_SOCIAL", "CGC", "ENDERECO", "CIDADE", "UF", "INSCRICAO_ESTADUAL"});
     tr.add({1, "TRANSPORTES RODOBOI LTDA", "12.345.678/0001-90", "AV. DOS FRIGORÍFICOS, 1200", "CAMPO GRANDE", "MS", "283456789"});
     tr.add({2, "EXPRESSO FRIO SUL LTDA", "23.456.789/0001-01", "RUA DA LOGÍSTICA, 45", "LONDRINA", "PR", "9012345678"});
     tr.add({3, "O MESMO", ".", "", "", "", "0"});
@@ -430,15 +430,15 @@ void Generator::reference()
 
 void Generator::people()
 {
-    Inserter ent(db_, "VARGO_VEN__ENTIDADE", {"ID_ENTIDADE", "NOME", "TIPO_ENTIDADE"});
-    Inserter fun(db_, "VARGO_RH__FUNCIONARIO", {"CODIGO_FUNCIONARIO", "NOME", "USERNAME", "ID_ENTIDADE", "VISUALIZAR_REGIOES", "CARGO"});
-    Inserter eu(db_, "VARGO__EMPRESA_USUARIO", {"USERNAME", "CODIGO_EMPRESA"});
-    Inserter team(db_, "VARGO_VEN__EQUIPE_VENDA", {"ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "DESCRICAO"});
-    Inserter evu(db_, "VARGO_VEN__EQUIPE_VENDA_USUARIO", {"ID_EQUIPE_VENDA", "USERNAME", "VISUALIZA_PEDIDO_EQUIPE"});
-    Inserter evm(db_, "VARGO_VEN__EQUIPE_VENDA_MEMBRO", {"ID_EQUIPE_VENDA", "CODIGO_REPRESENTANTE"});
-    Inserter ru(db_, "VARGO_FIN__REGIAO_USUARIO", {"SEQUENCIAL_REGIAO_VENDA", "USUARIO"});
-    Inserter rr(db_, "VARGO_FIN__REGIAO_REPRESENTANTE", {"SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE"});
-    Inserter rep(db_, "VARGO_FIN__REPRESENTANTE", {"CODIGO_REPRESENTANTE", "ID_ENTIDADE", "RAZAO_SOCIAL", "NOME_FANTASIA", "ID_TIPO_COMISSAO", "ALIQUOTA_COMISSAO"});
+    Inserter ent(m_db, "VARGO_VEN__ENTIDADE", {"ID_ENTIDADE", "NOME", "TIPO_ENTIDADE"});
+    Inserter fun(m_db, "VARGO_RH__FUNCIONARIO", {"CODIGO_FUNCIONARIO", "NOME", "USERNAME", "ID_ENTIDADE", "VISUALIZAR_REGIOES", "CARGO"});
+    Inserter eu(m_db, "VARGO__EMPRESA_USUARIO", {"USERNAME", "CODIGO_EMPRESA"});
+    Inserter team(m_db, "VARGO_VEN__EQUIPE_VENDA", {"ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "DESCRICAO"});
+    Inserter evu(m_db, "VARGO_VEN__EQUIPE_VENDA_USUARIO", {"ID_EQUIPE_VENDA", "USERNAME", "VISUALIZA_PEDIDO_EQUIPE"});
+    Inserter evm(m_db, "VARGO_VEN__EQUIPE_VENDA_MEMBRO", {"ID_EQUIPE_VENDA", "CODIGO_REPRESENTANTE"});
+    Inserter ru(m_db, "VARGO_FIN__REGIAO_USUARIO", {"SEQUENCIAL_REGIAO_VENDA", "USUARIO"});
+    Inserter rr(m_db, "VARGO_FIN__REGIAO_REPRESENTANTE", {"SEQUENCIAL_REGIAO_VENDA", "CODIGO_REPRESENTANTE"});
+    Inserter rep(m_db, "VARGO_FIN__REPRESENTANTE", {"CODIGO_REPRESENTANTE", "ID_ENTIDADE", "RAZAO_SOCIAL", "NOME_FANTASIA", "ID_TIPO_COMISSAO", "ALIQUOTA_COMISSAO"});
 
     // Teams: ids 10.. with codes "1".."4" so id and code differ.
     const char* teams[] = {"EQUIPE CAPITAL", "EQUIPE INTERIOR", "EQUIPE ATACADO", "EQUIPE EXPORTAÇÃO"};
@@ -451,7 +451,7 @@ void Generator::people()
     const char* last[] = {"SILVA", "SOUZA", "OLIVEIRA", "PEREIRA", "LIMA", "COSTA", "RIBEIRO", "ALMEIDA", "NOGUEIRA", "BARBOSA"};
     const int typeCycle[] = {1, 2, 3, 4, 5, 7, 1, 6, 1, 2, 3, 1};
     const double rates[] = {1.0, 1.5, 2.0, 2.5, 3.0};
-    int nAgents = 12 + 2 * (scale_ - 1);
+    int nAgents = 12 + 2 * (m_scale - 1);
     for (int i = 0; i < nAgents; ++i) {
         Agent a;
         a.code = 101 + i;
@@ -470,7 +470,7 @@ void Generator::people()
         if (i == 1)
             evm.add({10, a.code});
         rr.add({1 + i % 6, a.code});
-        agents_.push_back(a);
+        m_agents.push_back(a);
     }
 
     // Users: VARGO and VENDAS1 see everything; GERENTE sees teams 1 and 2, filtered by
@@ -480,7 +480,7 @@ void Generator::people()
     const User users[] = {
         {1, "ADMINISTRADOR DO SISTEMA", "VARGO", 1, 1},
         {2, "GERENTE COMERCIAL", "GERENTE", 2, 0},
-        {3, "JOÃO SILVA", "VENDEDOR", agents_[0].entity, 0},
+        {3, "JOÃO SILVA", "VENDEDOR", m_agents[0].entity, 0},
         {4, "SUPERVISOR REGIONAL", "SUPERVISOR", 4, 0},
         {5, "USUÁRIO DE CONSULTA", "CONSULTA", 5, 0},
         {6, "GERENTE DE VENDAS", "VENDAS1", 6, 1},
@@ -522,28 +522,28 @@ void Generator::people()
 
     // Customers: companies, persons, foreigners and Suframa enrolments (valid
     // until the end of 2025, or expired in 2024), one without a state.
-    Inserter cli(db_, "VARGO_FIN__CLIENTE", {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF", "FONE", "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "SEQUENCIAL_REGIAO_VENDA"});
+    Inserter cli(m_db, "VARGO_FIN__CLIENTE", {"CODIGO_CLIENTE", "RAZAO_SOCIAL", "NOME_FANTAZIA", "TIPO_PESSOA", "CGC", "INSCRICAO_ESTADUAL", "ENDERECO", "BAIRRO", "CEP", "CIDADE", "UF", "FONE", "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "SEQUENCIAL_REGIAO_VENDA"});
     const char* shops[] = {"SUPERMERCADO", "AÇOUGUE", "CASA DE CARNES", "RESTAURANTE", "CHURRASCARIA", "MERCEARIA", "ATACADÃO", "PADARIA E CONVENIÊNCIA"};
     const char* names[] = {"BOM PREÇO", "SÃO JORGE", "DO ZÉ", "PANTANAL", "BOI GORDO", "ESTRELA", "CENTRAL", "NOSSA SENHORA", "TRÊS IRMÃOS", "PRIMAVERA"};
     const char* cities[][2] = {{"CAMPO GRANDE", "MS"}, {"DOURADOS", "MS"}, {"SÃO PAULO", "SP"}, {"GOIÂNIA", "GO"}, {"CUIABÁ", "MT"}, {"CURITIBA", "PR"}, {"UBERLÂNDIA", "MG"}};
-    int nCustomers = 40 + 10 * (scale_ - 1);
+    int nCustomers = 40 + 10 * (m_scale - 1);
     for (int i = 0; i < nCustomers; ++i) {
         Customer c;
         c.code = 5001 + i;
         int kind = i % 10;
         c.region = 1 + i % 5;
-        c.ie = digits(rng_, 9);
+        c.ie = digits(m_rng, 9);
         c.city = cities[i % 7][0];
         c.uf = cities[i % 7][1];
         if (kind <= 5 || kind == 9) {
             c.person = "J";
             c.name = std::string(shops[i % 8]) + " " + names[(i / 8) % 10] + " LTDA";
             c.fantasy = (i % 7 == 3) ? "" : std::string(shops[i % 8]) + " " + names[(i / 8) % 10];
-            c.cgc = digits(rng_, 8) + "0001" + digits(rng_, 2);
+            c.cgc = digits(m_rng, 8) + "0001" + digits(m_rng, 2);
         } else if (kind <= 7) {
             c.person = "F";
             c.name = std::string(first[i % 12]) + " " + last[i % 10] + " DE " + last[(i + 3) % 10];
-            c.cgc = digits(rng_, 11);
+            c.cgc = digits(m_rng, 11);
             c.ie = "ISENTO";
         } else {
             c.person = "E";
@@ -557,25 +557,25 @@ void Generator::people()
         if (kind == 9) {
             c.uf = "AM";
             c.city = "MANAUS";
-            c.suframa = "2" + digits(rng_, 8);
+            c.suframa = "2" + digits(m_rng, 8);
             c.suframaValid = (i % 20 == 9) ? delphiDate(2025, 12, 31) : delphiDate(2024, 6, 30);
         }
         if (i == 13)
             c.uf = ""; // no state: the mirrors skip the ICMS summary
         cli.add({c.code, c.name, c.fantasy.empty() ? V() : V(c.fantasy), c.person, c.cgc.empty() ? V() : V(c.cgc),
                  c.ie, "RUA " + std::string(names[i % 10]) + ", " + std::to_string(between(10, 2500)), "CENTRO",
-                 digits(rng_, 5) + "-" + digits(rng_, 3), c.city, c.uf.empty() ? V() : V(c.uf),
-                 "(" + digits(rng_, 2) + ") 9" + digits(rng_, 4) + "-" + digits(rng_, 4),
+                 digits(m_rng, 5) + "-" + digits(m_rng, 3), c.city, c.uf.empty() ? V() : V(c.uf),
+                 "(" + digits(m_rng, 2) + ") 9" + digits(m_rng, 4) + "-" + digits(m_rng, 4),
                  c.suframa.empty() ? V() : V(c.suframa), c.suframa.empty() ? V() : V(c.suframaValid), c.region});
-        customers_.push_back(c);
+        m_customers.push_back(c);
     }
     report(10);
 }
 
 void Generator::catalogue()
 {
-    Inserter prod(db_, "VARGO_VEN__PRODUTO", {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "PESO_LIQUIDO", "ID_CLASSIFICACAO_FISCAL", "SEQUENCIAL_LINHA", "TIPO_FRETE", "PRECO_CUSTO", "CODIGO_SITUACAO_TRIBUTARIA", "ALIQUOTA_IPI"});
-    Inserter price(db_, "VARGO_VEN__ITEM_PRECO", {"SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO", "PRECO"});
+    Inserter prod(m_db, "VARGO_VEN__PRODUTO", {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "PESO_LIQUIDO", "ID_CLASSIFICACAO_FISCAL", "SEQUENCIAL_LINHA", "TIPO_FRETE", "PRECO_CUSTO", "CODIGO_SITUACAO_TRIBUTARIA", "ALIQUOTA_IPI"});
+    Inserter price(m_db, "VARGO_VEN__ITEM_PRECO", {"SEQUENCIAL_TABELA_PRECO", "SEQUENCIAL_PRODUTO", "PRECO"});
     const char* csts[] = {"000", "010", "020", "040", "060"};
     for (int i = 0; i < kProducts; ++i) {
         Product p;
@@ -600,7 +600,7 @@ void Generator::catalogue()
         prod.add({p.seq, p.code, p.desc, p.unit, p.weight, p.classif, p.line, p.freight, round4(p.price * 0.7), p.cst, p.ipi});
         price.add({1, p.seq, p.price});
         price.add({2, p.seq, p.pauta});
-        products_.push_back(p);
+        m_products.push_back(p);
     }
     report(15);
 }
@@ -627,10 +627,10 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
                       int instruction, int settlement)
 {
     const bool fixedCase = flags != 0;
-    const Customer& cust = customers_[size_t(customerIndex)];
-    const Agent& agent = agents_[size_t(agentIndex)];
+    const Customer& cust = m_customers[size_t(customerIndex)];
+    const Agent& agent = m_agents[size_t(agentIndex)];
     const CommissionType& type = kTypes[agent.type - 1];
-    const int seqPedido = ++seqPedido_;
+    const int seqPedido = ++m_seqPedido;
     const int number = 20000 + seqPedido;
     const int category = (flags || index < 12) ? 1 : (chance(4) ? 2 : chance(3) ? 3 : 1);
     const bool sale = category == 1;
@@ -642,27 +642,27 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
 
     // Load: a few orders share one; a fifth of the loads have no driver and
     // some are distribution loads.
-    if (loads_.empty() || loads_.back().company != company || loads_.back().orders >= between(2, 6)) {
+    if (m_loads.empty() || m_loads.back().company != company || m_loads.back().orders >= between(2, 6)) {
         Load l;
-        l.seq = 7000 + int(loads_.size());
+        l.seq = 7000 + int(m_loads.size());
         l.company = company;
         l.driver = chance(20) ? 0 : 20 + pick(5);
-        l.plate = std::string(1, char('A' + pick(26))) + char('A' + pick(26)) + char('A' + pick(26)) + digits(rng_, 4);
+        l.plate = std::string(1, char('A' + pick(26))) + char('A' + pick(26)) + char('A' + pick(26)) + digits(m_rng, 4);
         l.distribution = chance(25) ? 1 : 0;
-        romaneio_->add({l.seq, company, date - 1, l.driver ? V(l.driver) : V(), l.plate, l.distribution, "CARGA " + std::to_string(l.seq)});
-        loads_.push_back(l);
+        m_romaneio->add({l.seq, company, date - 1, l.driver ? V(l.driver) : V(), l.plate, l.distribution, "CARGA " + std::to_string(l.seq)});
+        m_loads.push_back(l);
     }
-    Load& load = loads_.back();
+    Load& load = m_loads.back();
     const int loadOrder = ++load.orders;
 
-    pedido_->add({seqPedido, number, company, cust.code, agent.code, category, date - 2, date, promo, granted, condition,
-                  load.seq, teamOnSale ? V(agent.team) : V(), cust.region, chance(40) ? V("OC-" + digits(rng_, 6)) : V()});
+    m_pedido->add({seqPedido, number, company, cust.code, agent.code, category, date - 2, date, promo, granted, condition,
+                  load.seq, teamOnSale ? V(agent.team) : V(), cust.region, chance(40) ? V("OC-" + digits(m_rng, 6)) : V()});
 
     // Items: distinct products (the electronic-invoice freight lookup keys on
     // invoice and product).
     std::vector<int> pool;
     for (int i = 0; i < kProducts; ++i)
-        if (!(flags & kBelowPauta) || products_[size_t(i)].pauta > products_[size_t(i)].price)
+        if (!(flags & kBelowPauta) || m_products[size_t(i)].pauta > m_products[size_t(i)].price)
             pool.push_back(i);
     for (size_t i = 0; i + 1 < pool.size(); ++i)
         std::swap(pool[i], pool[i + size_t(pick(int(pool.size() - i)))]);
@@ -674,8 +674,8 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     // had, and with it what the commission statements read.
     const int kept = fixedCase ? items : std::min(items, ordinaryItemLimit(company));
 
-    const int seqNota = ++seqNota_;
-    const int nf = ++invoiceNumber_[company];
+    const int seqNota = ++m_seqNota;
+    const int nf = ++m_invoiceNumber[company];
     const std::string companyUf = kCompanies[company - 1].uf;
     const std::string cfop = !sale ? "5910" : cust.uf == "EX" ? "7101" : suframaValid ? "6109"
                               : (flags & kSt) ? "5405" : (cust.uf == companyUf || cust.uf.empty()) ? "5101" : "6101";
@@ -687,7 +687,7 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     struct Line { int product; double qty, weight, price, total; };
     std::vector<Line> lines;
     for (int k = 0; k < items; ++k) {
-        const Product& p = products_[size_t(pool[size_t(k)])];
+        const Product& p = m_products[size_t(pool[size_t(k)])];
         Line l;
         l.product = pool[size_t(k)];
         l.qty = p.unit == "KG" ? round3(fraction(20.0, 900.0)) : double(between(2, 60));
@@ -721,18 +721,18 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     int seqItem = 0;
     for (size_t k = 0; k < lines.size(); ++k) {
         const Line& l = lines[k];
-        const Product& p = products_[size_t(l.product)];
+        const Product& p = m_products[size_t(l.product)];
         const double ipi = round2(l.total * p.ipi / 100.0);
         totalIpi += ipi;
         const double share = totalProducts > 0 ? l.total / totalProducts : 0;
         freightByType[p.freight] += round2(freight * share);
         const double icms = round2(l.total * icmsRate / 100.0);
-        itemSaida_->add({V(), seqNota, ++seqItem, 1, p.seq, V(), V(), cfop, p.cst, p.unit == "CX" ? V("CX") : V(),
+        m_itemSaida->add({V(), seqNota, ++seqItem, 1, p.seq, V(), V(), cfop, p.cst, p.unit == "CX" ? V("CX") : V(),
                          l.qty, l.weight, l.price, l.total, l.total, icmsRate, icms, p.ipi, ipi, 0.0});
         if ((flags & kTextRows) && k == lines.size() / 2)
-            itemSaida_->add({V(), seqNota, ++seqItem, 2, V(), V(), "PRODUTOS DA LINHA CONGELADOS\r\nMANTER A -18 GRAUS CELSIUS",
+            m_itemSaida->add({V(), seqNota, ++seqItem, 2, V(), V(), "PRODUTOS DA LINHA CONGELADOS\r\nMANTER A -18 GRAUS CELSIUS",
                              cfop, V(), V(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
-        itemNota_->add({V(), seqNota, p.code, l.qty, l.total, cust.uf == "EX" ? round2(freight * share) : 0.0});
+        m_itemNota->add({V(), seqNota, p.code, l.qty, l.total, cust.uf == "EX" ? round2(freight * share) : 0.0});
 
         // Sale line as the commission statements read it.
         const SaleDraws d = drawSale();
@@ -743,9 +743,9 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
         const double base = p.unit == "KG" ? l.weight : l.qty;
         const double existing = d.noStock ? 0.0 : l.weight;
         const double contractual = d.contractual ? 2.0 : 0.0;
-        itemPedido_->add({V(), seqPedido, p.seq, l.qty, l.weight, l.qty, d.shipped ? 1 : 0, p.unit == "KG" ? "K" : "U",
+        m_itemPedido->add({V(), seqPedido, p.seq, l.qty, l.weight, l.qty, d.shipped ? 1 : 0, p.unit == "KG" ? "K" : "U",
                           l.price, p.price, d.lineDiscount ? round2(l.total * 0.01) : 0.0, contractual ? V(contractual) : V(), commission});
-        vendaBruta_->add({V(), company, seqPedido, number, date, sale ? "V" : (category == 2 ? "B" : "T"), agent.code, agent.name,
+        m_vendaBruta->add({V(), company, seqPedido, number, date, sale ? "V" : (category == 2 ? "B" : "T"), agent.code, agent.name,
                           teamOnSale ? V(agent.team) : V(), teamOnSale ? V(std::to_string(agent.team - 9)) : V(),
                           teamOnSale ? V(std::string("EQUIPE ") + std::to_string(agent.team - 9)) : V(), cust.region,
                           cust.code, cust.name, cust.fantasy.empty() ? V() : V(cust.fantasy), p.seq, p.code, p.desc, p.unit,
@@ -757,11 +757,11 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     // Text rows only: no sale line, nothing the totals or the commission read.
     if (flags & kOversizeRows)
         for (const char* t : kOversizeTexts)
-            itemSaida_->add({V(), seqNota, ++seqItem, 2, V(), t, t, cfop, V(), V(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
+            m_itemSaida->add({V(), seqNota, ++seqItem, 2, V(), t, t, cfop, V(), V(), 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
                              0.0, 0.0, 0.0});
     // Loading-order row (as the Corantil body shows it) on loads of several orders.
     if (loadOrder > 1 || (flags & kTextRows))
-        itemSaida_->add({V(), seqNota, ++seqItem, 3, V(), "ORDEM DE CARREGAMENTO " + std::to_string(loadOrder), V(), cfop,
+        m_itemSaida->add({V(), seqNota, ++seqItem, 3, V(), "ORDEM DE CARREGAMENTO " + std::to_string(loadOrder), V(), cfop,
                          V(), V(), 0.0, 0.0, 0.0, loadOrder % 2 ? 0.0 : 1.5, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0});
     totalIpi = round2(totalIpi);
     const double expenses = chance(10) ? round2(fraction(10, 80)) : 0.0;
@@ -796,36 +796,36 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
     else if (chance(30))
         body = chance(50) ? "ENTREGAR NO PERÍODO DA MANHÃ" : "PEDIDO DO CLIENTE CONFERIDO POR TELEFONE.\r\nENTREGA AGENDADA";
     const std::string species = chance(15) ? (chance(50) ? "" : "   ") : "CAIXAS";
-    nota_->add({seqNota, nf, "1", company, seqNota, seqPedido, load.seq, loadOrder, cust.code, agent.code, 1 + pick(4), cfop,
-                cust.uf.empty() ? V() : V(cust.uf), "A", date, date + (chance(70) ? 0 : 1), company == 1 || company == 5 ? V("SF" + digits(rng_, 8)) : V(),
+    m_nota->add({seqNota, nf, "1", company, seqNota, seqPedido, load.seq, loadOrder, cust.code, agent.code, 1 + pick(4), cfop,
+                cust.uf.empty() ? V() : V(cust.uf), "A", date, date + (chance(70) ? 0 : 1), company == 1 || company == 5 ? V("SF" + digits(m_rng, 8)) : V(),
                 promo, granted, total, totalProducts, icmsRate > 0 ? totalProducts : 0.0, round2(totalProducts * icmsRate / 100.0),
                 stBase, stBase > 0 ? stTax : 0.0, totalIpi, freight, expenses, suframaDiscount, chance(90) ? 1 : 0,
                 chance(30) ? 1 : 0, chance(50) ? 1 : 0, cif ? "C" : "F", load.plate, between(1, 80), species,
                 chance(50) ? V("VARGO") : V(), round3(totalWeight * 1.05), round3(totalWeight),
                 chance(40) ? V("REF. PEDIDO " + std::to_string(number)) : V(), body.empty() ? V() : V(body), dueText});
-    nfe_->add({seqNota, seqNota, "5025" + digits(rng_, 40), "A"});
+    m_nfe->add({seqNota, seqNota, "5025" + digits(m_rng, 40), "A"});
     for (auto& [t, value] : freightByType)
-        frete_->add({seqNota, t, round2(value), round2(value), t == 2 ? 7.0 : 12.0, round2(value * (t == 2 ? 0.07 : 0.12))});
+        m_frete->add({seqNota, t, round2(value), round2(value), t == 2 ? 7.0 : 12.0, round2(value * (t == 2 ? 0.07 : 0.12))});
     int obs = (flags & kLongObs) ? 4 : pick(3);
     for (int k = 0; k < obs; ++k)
-        observacao_->add({V(), seqNota, k + 1, "F", kFiscalObs[(k + index) % 4]});
+        m_observacao->add({V(), seqNota, k + 1, "F", kFiscalObs[(k + index) % 4]});
     if (load.distribution || agent.type == 3)
-        observacao_->add({V(), seqNota, obs + 1, "M", "CARGA " + std::to_string(load.seq) + " - ENTREGA FRACIONADA CONFORME ROTEIRO DE DISTRIBUIÇÃO. "
+        m_observacao->add({V(), seqNota, obs + 1, "M", "CARGA " + std::to_string(load.seq) + " - ENTREGA FRACIONADA CONFORME ROTEIRO DE DISTRIBUIÇÃO. "
                                                       "CONFERIR OS VOLUMES DE CADA CLIENTE NO ATO DA ENTREGA."});
 
     // Receivables, settlements and the agent's current account.
     std::vector<int> settled;
     int firstTitle = 0;
     for (int k = 0; k < n; ++k) {
-        const int seqT = ++seqTitulo_;
+        const int seqT = ++m_seqTitulo;
         if (!firstTitle)
             firstTitle = seqT;
         const bool paid = fixedCase ? true : chance(85);
         const double paidOn = dues[size_t(k)] + (chance(70) ? between(-3, 3) : between(4, 45));
         const double icmsst = stBase > 0 ? round2(stTax * values[size_t(k)] / total) : 0.0;
-        titulo_->add({seqT, company, std::to_string(nf) + "/" + std::to_string(k + 1), cust.code, agent.code, seqNota, date,
+        m_titulo->add({seqT, company, std::to_string(nf) + "/" + std::to_string(k + 1), cust.code, agent.code, seqNota, date,
                       dues[size_t(k)], paid ? V(paidOn) : V(), values[size_t(k)], stBase > 0 ? V(icmsst) : V(), 0.0});
-        relTitulo_->add({seqT, seqPedido});
+        m_relTitulo->add({seqT, seqPedido});
         if (!paid)
             continue;
         settled.push_back(seqT);
@@ -833,17 +833,17 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
         int baixa = kind < 6 ? 2 : kind < 10 ? 3 : kind < 14 ? 4 : 1;
         if (k == 0 && settlement)
             baixa = settlement;
-        recFatura_->add({V(), seqT, baixa, paidOn, baixa == 2 || baixa == 3 ? round2(values[size_t(k)] * fraction(0.05, 0.3)) : values[size_t(k)]});
+        m_recFatura->add({V(), seqT, baixa, paidOn, baixa == 2 || baixa == 3 ? round2(values[size_t(k)] * fraction(0.05, 0.3)) : values[size_t(k)]});
         const bool forcedDiscount = k == 0 && (flags & kDiscount);
         const bool cheque = forcedDiscount ? false : chance(20);
         const double d1 = forcedDiscount || chance(15) ? round2(values[size_t(k)] * fraction(0.005, 0.03)) : 0.0;
         const double d2 = forcedDiscount || chance(8) ? round2(fraction(5, 40)) : 0.0;
         if (forcedDiscount && n > 1)
-            recCheque_->add({V(), seqT, digits(rng_, 6), paidOn, 0.0, round2(fraction(3, 20)), 0.0});
+            m_recCheque->add({V(), seqT, digits(m_rng, 6), paidOn, 0.0, round2(fraction(3, 20)), 0.0});
         if (cheque)
-            recCheque_->add({V(), seqT, digits(rng_, 6), paidOn, values[size_t(k)] - d1 - d2, d1, d2});
+            m_recCheque->add({V(), seqT, digits(m_rng, 6), paidOn, values[size_t(k)] - d1 - d2, d1, d2});
         else
-            recTitulo_->add({V(), seqT, paidOn, values[size_t(k)] - d1 - d2, d1, d2});
+            m_recTitulo->add({V(), seqT, paidOn, values[size_t(k)] - d1 - d2, d1, d2});
 
         // Instructions of collection on the receivable.
         static const int forcedDraw[] = {0, 0, 6, 10, 12, 14};
@@ -853,58 +853,58 @@ void Generator::order(int index, int company, int items, int customerIndex, int 
             // of the same base value.
             const int code = ins < 5 ? 1 : 2;
             const double amount = round2(values[size_t(k)] * fraction(0.02, 0.06));
-            instrucao_->add({V(), seqT, code, paidOn - 2, ins % 2 ? brazilianAmount(amount) : plainAmount(amount), "A", V()});
-            cca_->add({++seqCca_, company, agent.code, agent.type, int(kDebito), seqPedido, seqT, V(), paidOn, amount,
+            m_instrucao->add({V(), seqT, code, paidOn - 2, ins % 2 ? brazilianAmount(amount) : plainAmount(amount), "A", V()});
+            m_cca->add({++m_seqCca, company, agent.code, agent.type, int(kDebito), seqPedido, seqT, V(), paidOn, amount,
                        agent.rate, round2(-amount * agent.rate / 100.0), "ABATIMENTO CONCEDIDO NO TÍTULO " + std::to_string(nf)});
         } else if (ins < 12) {
-            instrucao_->add({V(), seqT, 3, paidOn - 1, plainAmount(round2(fraction(10, 90))), "A", V()});
+            m_instrucao->add({V(), seqT, 3, paidOn - 1, plainAmount(round2(fraction(10, 90))), "A", V()});
         } else if (ins < 14) {
-            instrucao_->add({V(), seqT, 3, paidOn - 1, plainAmount(round2(fraction(40, 90))), "A", V()});
-            instrucao_->add({V(), seqT, 4, paidOn - 1, plainAmount(round2(fraction(5, 30))), "A", ++seqBoletim_});
+            m_instrucao->add({V(), seqT, 3, paidOn - 1, plainAmount(round2(fraction(40, 90))), "A", V()});
+            m_instrucao->add({V(), seqT, 4, paidOn - 1, plainAmount(round2(fraction(5, 30))), "A", ++m_seqBoletim});
         } else if (ins < 16) {
-            instrucao_->add({V(), seqT, 5, paidOn - 1, V(), "A", V()});
+            m_instrucao->add({V(), seqT, 5, paidOn - 1, V(), "A", V()});
         } else if (ins < 18) {
-            instrucao_->add({V(), seqT, 1, paidOn - 1, plainAmount(round2(fraction(10, 50))), "P", V()}); // not approved
+            m_instrucao->add({V(), seqT, 1, paidOn - 1, plainAmount(round2(fraction(10, 50))), "P", V()}); // not approved
         }
     }
     if (!sale)
         return;
-    cca_->add({++seqCca_, company, agent.code, agent.type, int(kCredito), seqPedido, firstTitle, V(), date, total,
+    m_cca->add({++m_seqCca, company, agent.code, agent.type, int(kCredito), seqPedido, firstTitle, V(), date, total,
                agent.rate, round2(total * agent.rate / 100.0), "COMISSÃO DO PEDIDO " + std::to_string(number)});
     if (!settled.empty() && ((flags & kFundersulEntry) || (!fixedCase && company == 1 && chance(35)))) {
         const double amount = round2(total * fraction(0.005, 0.02));
-        cca_->add({++seqCca_, company, agent.code, agent.type, int(kFundersul), seqPedido, settled.back(), V(), date, amount,
+        m_cca->add({++m_seqCca, company, agent.code, agent.type, int(kFundersul), seqPedido, settled.back(), V(), date, amount,
                    agent.rate, round2(-amount * agent.rate / 100.0), "CONTRIBUIÇÃO FUNDERSUL"});
     }
     if (!settled.empty() && ((flags & kReturn) || (!fixedCase && chance(4)))) {
-        const int seqTp = ++seqTp_;
+        const int seqTp = ++m_seqTp;
         const double amount = round2(total * fraction(0.05, 0.25));
-        tituloPagar_->add({seqTp, company, "DEV-" + std::to_string(nf), date + 10, date + 20, amount});
-        cca_->add({++seqCca_, company, agent.code, agent.type, int(kEstorno), seqPedido, settled.front(), seqTp, date + 10,
+        m_tituloPagar->add({seqTp, company, "DEV-" + std::to_string(nf), date + 10, date + 20, amount});
+        m_cca->add({++m_seqCca, company, agent.code, agent.type, int(kEstorno), seqPedido, settled.front(), seqTp, date + 10,
                    amount, agent.rate, round2(-amount * agent.rate / 100.0), "ESTORNO POR DEVOLUÇÃO DE MERCADORIA"});
     }
 }
 
 void Generator::orders()
 {
-    pedido_ = std::make_unique<Inserter>(db_, "VARGO_VEN__PEDIDO", std::vector<std::string>{"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "SEQUENCIAL_CATEGORIA_PEDIDO", "DATA_PEDIDO", "DATA_FATURAMENTO", "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "SEQUENCIAL_CONDICAO_PAGAMENTO", "SEQUENCIAL_ROMANEIO", "ID_EQUIPE_VENDA", "SEQUENCIAL_REGIAO_VENDA", "ORDEM_COMPRA"});
-    itemPedido_ = std::make_unique<Inserter>(db_, "VARGO_VEN__ITEM_PEDIDO", std::vector<std::string>{"SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "QUANTIDADE", "QUANTIDADE_PESO", "QUANTIDADE_EXPEDIDO", "EXPEDIDO", "TIPO_UNIDADE_MEDIDA", "VALOR_UNITARIO", "VALOR_UNITARIO_TABELA", "DESCONTO", "DESCONTO_CONTRATUAL", "COMISSAO"});
-    vendaBruta_ = std::make_unique<Inserter>(db_, "VARGO_VEN__VENDA_BRUTA", std::vector<std::string>{"SEQUENCIAL_VENDA", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "DATA_FATURAMENTO", "OPERACAO_CATEGORIA_PEDIDO", "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE", "ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "NOME_EQUIPE_VENDA", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "NOME_FANTASIA_CLIENTE", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_MEDIDA_PRODUTO", "SEQUENCIAL_LINHA", "SEQUENCIAL_CONDICAO_PAGAMENTO", "QUANTIDADE", "QUANTIDADE_PESO", "QUANTIDADE_PESO_EXISTENTE", "VALOR_UNITARIO", "VALOR_UNITARIO_LIQUIDO", "VALOR_UNITARIO_TABELA", "VALOR_TOTAL_BRUTO", "VALOR_TOTAL_TABELA", "PRECO_CUSTO", "COMISSAO", "DESCONTO_PROMOCIONAL"});
-    nota_ = std::make_unique<Inserter>(db_, "VARGO_MAT__NOTA_SAIDA", std::vector<std::string>{"SEQUENCIAL_NOTA_SAIDA", "NOTA_SAIDA", "SERIE", "CODIGO_EMPRESA", "ID_NOTA_FISCAL", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_ROMANEIO", "ORDEM_CARREGAMENTO", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "CODIGO_TRANSPORTADORA", "CODIGO_NATUREZA_OPERACAO", "UF", "ORIGEM", "DATA_EMISSAO", "DATA_SAIDA", "SELO_FISCAL", "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "VALOR_TOTAL", "TOTAL_PRODUTOS", "BASE_ICMS", "IMPOSTO_ICMS", "BASE_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO", "VALOR_TOTAL_IPI", "FRETE", "DESPESAS_ACESSORIAS", "DESCONTO_SUFRAMA", "DESTACA_ICMS", "CATEGORIA_SEROSA", "CALCULA_ICMS_SOBRE_FRETE", "TIPO_FRETE", "PLACA_VEICULO", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES", "MARCA", "PESO_BRUTO", "PESO_LIQUIDO", "OBSERVACOES", "OBSERVACOES_CORPO", "DATAS_VENCIMENTO"});
-    itemSaida_ = std::make_unique<Inserter>(db_, "VARGO_VEN__ITEM_SAIDA_PRODUTO", std::vector<std::string>{"SEQUENCIAL_ITEM_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO", "SEQUENCIAL_PRODUTO", "DESCRICAO", "OBSERVACAO_CORPO", "CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", "CODIGO_UNIDADE_MEDIDA_FATURAM", "QUANTIDADE", "PESO_LIQUIDO", "VALOR_UNITARIO", "TOTAL_ITEM", "BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "ALIQUOTA_IPI", "VALOR_IPI", "DESCONTO_SUFRAMA"});
-    itemNota_ = std::make_unique<Inserter>(db_, "VARGO_NFE__ITEM_NOTA", std::vector<std::string>{"ID_ITEM_NOTA", "ID_NOTA_FISCAL", "CODIGO_PRODUTO", "QUANTIDADE", "VALOR_TOTAL", "VALOR_FRETE"});
-    nfe_ = std::make_unique<Inserter>(db_, "VARGO_NFE__NOTA_FISCAL", std::vector<std::string>{"ID_NOTA_FISCAL", "SEQUENCIAL_NOTA_SAIDA", "CHAVE_ACESSO", "SITUACAO"});
-    observacao_ = std::make_unique<Inserter>(db_, "VARGO_MAT__OBSERVACAO_NOTA_SAIDA", std::vector<std::string>{"SEQUENCIAL_OBSERVACAO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO_OBSERVACAO", "OBSERVACAO"});
-    frete_ = std::make_unique<Inserter>(db_, "VARGO_MAT__FRETE_NOTA_SAIDA", std::vector<std::string>{"SEQUENCIAL_NOTA_SAIDA", "TIPO_FRETE", "VALOR_FRETE", "BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS"});
-    titulo_ = std::make_unique<Inserter>(db_, "VARGO_FIN__TITULO_RECEBER", std::vector<std::string>{"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "NUMERO_TITULO", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "SEQUENCIAL_NOTA_SAIDA", "DATA_EMISSAO", "DATA_VENCIMENTO", "DATA_BAIXA", "VALOR", "VALOR_ICMSST", "ABATIMENTO"});
-    relTitulo_ = std::make_unique<Inserter>(db_, "VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER", std::vector<std::string>{"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_PEDIDO"});
-    recFatura_ = std::make_unique<Inserter>(db_, "VARGO_FIN__RECEBIMENTO_FATURA", std::vector<std::string>{"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_TIPO_BAIXA", "DATA_RECEBIMENTO", "VALOR_LIQUIDO"});
-    recTitulo_ = std::make_unique<Inserter>(db_, "VARGO_FIN__RECEBIMENTO_TITULO", std::vector<std::string>{"SEQUENCIAL_RECEBIMENTO_TITULO", "SEQUENCIAL_TITULO_RECEBER", "DATA_RECEBIMENTO", "VALOR_RECEBIDO", "DESCONTO1", "DESCONTO2"});
-    recCheque_ = std::make_unique<Inserter>(db_, "VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE", std::vector<std::string>{"SEQUENCIAL_RECEBIMENTO_CHEQUE", "SEQUENCIAL_TITULO_RECEBER", "NUMERO_CHEQUE", "DATA_RECEBIMENTO", "VALOR_RECEBIDO", "DESCONTO1", "DESCONTO2"});
-    instrucao_ = std::make_unique<Inserter>(db_, "VARGO_FIN__INSTRUCAO_TITULO", std::vector<std::string>{"SEQUENCIAL_INSTRUCAO_TITULO", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_INSTRUCAO_COBRANCA", "DATA_INSTRUCAO", "COMPLEMENTO", "SITUACAO_APROVACAO", "ID_BOLETIM_OCORRENCIA_DEV"});
-    cca_ = std::make_unique<Inserter>(db_, "VARGO_FIN__CONTA_CORRENTE_AGENTE", std::vector<std::string>{"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "CODIGO_REPRESENTANTE", "ID_TIPO_COMISSAO", "SEQUENCIAL_ESPECIE_COMISSAO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_TITULO_LIBERACAO", "TITULO_PAGAR_ESTORNO", "DATA_LANCAMENTO", "VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO", "HISTORICO"});
-    tituloPagar_ = std::make_unique<Inserter>(db_, "VARGO_FIN__TITULO_PAGAR", std::vector<std::string>{"SEQUENCIAL_TITULO_PAGAR", "CODIGO_EMPRESA", "NUMERO_TITULO", "DATA_EMISSAO", "DATA_BAIXA", "VALOR"});
-    romaneio_ = std::make_unique<Inserter>(db_, "VARGO_VEN__ROMANEIO", std::vector<std::string>{"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA", "PLACA_VEICULO", "DISTRIBUICAO", "DESCRICAO"});
+    m_pedido = std::make_unique<Inserter>(m_db, "VARGO_VEN__PEDIDO", std::vector<std::string>{"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_EMPRESA", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "SEQUENCIAL_CATEGORIA_PEDIDO", "DATA_PEDIDO", "DATA_FATURAMENTO", "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "SEQUENCIAL_CONDICAO_PAGAMENTO", "SEQUENCIAL_ROMANEIO", "ID_EQUIPE_VENDA", "SEQUENCIAL_REGIAO_VENDA", "ORDEM_COMPRA"});
+    m_itemPedido = std::make_unique<Inserter>(m_db, "VARGO_VEN__ITEM_PEDIDO", std::vector<std::string>{"SEQUENCIAL_ITEM_PEDIDO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_PRODUTO", "QUANTIDADE", "QUANTIDADE_PESO", "QUANTIDADE_EXPEDIDO", "EXPEDIDO", "TIPO_UNIDADE_MEDIDA", "VALOR_UNITARIO", "VALOR_UNITARIO_TABELA", "DESCONTO", "DESCONTO_CONTRATUAL", "COMISSAO"});
+    m_vendaBruta = std::make_unique<Inserter>(m_db, "VARGO_VEN__VENDA_BRUTA", std::vector<std::string>{"SEQUENCIAL_VENDA", "CODIGO_EMPRESA", "SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "DATA_FATURAMENTO", "OPERACAO_CATEGORIA_PEDIDO", "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE", "ID_EQUIPE_VENDA", "CODIGO_EQUIPE_VENDA", "NOME_EQUIPE_VENDA", "SEQUENCIAL_REGIAO_VENDA", "CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE", "NOME_FANTASIA_CLIENTE", "SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "UNIDADE_MEDIDA_PRODUTO", "SEQUENCIAL_LINHA", "SEQUENCIAL_CONDICAO_PAGAMENTO", "QUANTIDADE", "QUANTIDADE_PESO", "QUANTIDADE_PESO_EXISTENTE", "VALOR_UNITARIO", "VALOR_UNITARIO_LIQUIDO", "VALOR_UNITARIO_TABELA", "VALOR_TOTAL_BRUTO", "VALOR_TOTAL_TABELA", "PRECO_CUSTO", "COMISSAO", "DESCONTO_PROMOCIONAL"});
+    m_nota = std::make_unique<Inserter>(m_db, "VARGO_MAT__NOTA_SAIDA", std::vector<std::string>{"SEQUENCIAL_NOTA_SAIDA", "NOTA_SAIDA", "SERIE", "CODIGO_EMPRESA", "ID_NOTA_FISCAL", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_ROMANEIO", "ORDEM_CARREGAMENTO", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "CODIGO_TRANSPORTADORA", "CODIGO_NATUREZA_OPERACAO", "UF", "ORIGEM", "DATA_EMISSAO", "DATA_SAIDA", "SELO_FISCAL", "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "VALOR_TOTAL", "TOTAL_PRODUTOS", "BASE_ICMS", "IMPOSTO_ICMS", "BASE_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO", "VALOR_TOTAL_IPI", "FRETE", "DESPESAS_ACESSORIAS", "DESCONTO_SUFRAMA", "DESTACA_ICMS", "CATEGORIA_SEROSA", "CALCULA_ICMS_SOBRE_FRETE", "TIPO_FRETE", "PLACA_VEICULO", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES", "MARCA", "PESO_BRUTO", "PESO_LIQUIDO", "OBSERVACOES", "OBSERVACOES_CORPO", "DATAS_VENCIMENTO"});
+    m_itemSaida = std::make_unique<Inserter>(m_db, "VARGO_VEN__ITEM_SAIDA_PRODUTO", std::vector<std::string>{"SEQUENCIAL_ITEM_SAIDA", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO", "SEQUENCIAL_PRODUTO", "DESCRICAO", "OBSERVACAO_CORPO", "CODIGO_NATUREZA_OPERACAO", "CODIGO_SITUACAO_TRIBUTARIA", "CODIGO_UNIDADE_MEDIDA_FATURAM", "QUANTIDADE", "PESO_LIQUIDO", "VALOR_UNITARIO", "TOTAL_ITEM", "BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS", "ALIQUOTA_IPI", "VALOR_IPI", "DESCONTO_SUFRAMA"});
+    m_itemNota = std::make_unique<Inserter>(m_db, "VARGO_NFE__ITEM_NOTA", std::vector<std::string>{"ID_ITEM_NOTA", "ID_NOTA_FISCAL", "CODIGO_PRODUTO", "QUANTIDADE", "VALOR_TOTAL", "VALOR_FRETE"});
+    m_nfe = std::make_unique<Inserter>(m_db, "VARGO_NFE__NOTA_FISCAL", std::vector<std::string>{"ID_NOTA_FISCAL", "SEQUENCIAL_NOTA_SAIDA", "CHAVE_ACESSO", "SITUACAO"});
+    m_observacao = std::make_unique<Inserter>(m_db, "VARGO_MAT__OBSERVACAO_NOTA_SAIDA", std::vector<std::string>{"SEQUENCIAL_OBSERVACAO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "TIPO_OBSERVACAO", "OBSERVACAO"});
+    m_frete = std::make_unique<Inserter>(m_db, "VARGO_MAT__FRETE_NOTA_SAIDA", std::vector<std::string>{"SEQUENCIAL_NOTA_SAIDA", "TIPO_FRETE", "VALOR_FRETE", "BASE_ICMS", "ALIQUOTA_ICMS", "VALOR_ICMS"});
+    m_titulo = std::make_unique<Inserter>(m_db, "VARGO_FIN__TITULO_RECEBER", std::vector<std::string>{"SEQUENCIAL_TITULO_RECEBER", "CODIGO_EMPRESA", "NUMERO_TITULO", "CODIGO_CLIENTE", "CODIGO_REPRESENTANTE", "SEQUENCIAL_NOTA_SAIDA", "DATA_EMISSAO", "DATA_VENCIMENTO", "DATA_BAIXA", "VALOR", "VALOR_ICMSST", "ABATIMENTO"});
+    m_relTitulo = std::make_unique<Inserter>(m_db, "VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER", std::vector<std::string>{"SEQUENCIAL_TITULO_RECEBER", "SEQUENCIAL_PEDIDO"});
+    m_recFatura = std::make_unique<Inserter>(m_db, "VARGO_FIN__RECEBIMENTO_FATURA", std::vector<std::string>{"SEQUENCIAL_RECEBIMENTO", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_TIPO_BAIXA", "DATA_RECEBIMENTO", "VALOR_LIQUIDO"});
+    m_recTitulo = std::make_unique<Inserter>(m_db, "VARGO_FIN__RECEBIMENTO_TITULO", std::vector<std::string>{"SEQUENCIAL_RECEBIMENTO_TITULO", "SEQUENCIAL_TITULO_RECEBER", "DATA_RECEBIMENTO", "VALOR_RECEBIDO", "DESCONTO1", "DESCONTO2"});
+    m_recCheque = std::make_unique<Inserter>(m_db, "VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE", std::vector<std::string>{"SEQUENCIAL_RECEBIMENTO_CHEQUE", "SEQUENCIAL_TITULO_RECEBER", "NUMERO_CHEQUE", "DATA_RECEBIMENTO", "VALOR_RECEBIDO", "DESCONTO1", "DESCONTO2"});
+    m_instrucao = std::make_unique<Inserter>(m_db, "VARGO_FIN__INSTRUCAO_TITULO", std::vector<std::string>{"SEQUENCIAL_INSTRUCAO_TITULO", "SEQUENCIAL_TITULO_RECEBER", "CODIGO_INSTRUCAO_COBRANCA", "DATA_INSTRUCAO", "COMPLEMENTO", "SITUACAO_APROVACAO", "ID_BOLETIM_OCORRENCIA_DEV"});
+    m_cca = std::make_unique<Inserter>(m_db, "VARGO_FIN__CONTA_CORRENTE_AGENTE", std::vector<std::string>{"SEQUENCIAL_CONTA_CORRENTE", "CODIGO_EMPRESA", "CODIGO_REPRESENTANTE", "ID_TIPO_COMISSAO", "SEQUENCIAL_ESPECIE_COMISSAO", "SEQUENCIAL_PEDIDO", "SEQUENCIAL_TITULO_LIBERACAO", "TITULO_PAGAR_ESTORNO", "DATA_LANCAMENTO", "VALOR_BASE", "ALIQUOTA_COMISSAO", "VALOR_COMISSAO", "HISTORICO"});
+    m_tituloPagar = std::make_unique<Inserter>(m_db, "VARGO_FIN__TITULO_PAGAR", std::vector<std::string>{"SEQUENCIAL_TITULO_PAGAR", "CODIGO_EMPRESA", "NUMERO_TITULO", "DATA_EMISSAO", "DATA_BAIXA", "VALOR"});
+    m_romaneio = std::make_unique<Inserter>(m_db, "VARGO_VEN__ROMANEIO", std::vector<std::string>{"SEQUENCIAL_ROMANEIO", "CODIGO_EMPRESA", "DATA_ROMANEIO", "CODIGO_MOTORISTA", "PLACA_VEICULO", "DISTRIBUICAO", "DESCRICAO"});
 
     // Fixed invoices first: each gives a layout or report branch its data.
     // Customer indexes: 0 company, 6 person, 8 foreigner, 9 Suframa valid,
@@ -933,16 +933,16 @@ void Generator::orders()
     };
     int index = 0;
     for (const Fixed& f : fixed)
-        order(index++, f.company, f.items, f.customer % int(customers_.size()), f.agent % int(agents_.size()), jan + f.day,
+        order(index++, f.company, f.items, f.customer % int(m_customers.size()), f.agent % int(m_agents.size()), jan + f.day,
               f.flags, f.instruction, f.settlement);
 
-    const int bulk = 70 * scale_;
+    const int bulk = 70 * m_scale;
     const double span = delphiDate(2025, 12, 20) - delphiDate(2025, 1, 2);
     for (int i = 0; i < bulk; ++i) {
         double date = delphiDate(2025, 1, 2) + std::floor(span * i / bulk);
         int company = 1 + pick(5);
         int items = chance(4) ? between(21, 30) : between(3, 12);
-        order(index++, company, items, pick(int(customers_.size())), pick(int(agents_.size())), date, 0);
+        order(index++, company, items, pick(int(m_customers.size())), pick(int(m_agents.size())), date, 0);
         if (i % std::max(1, bulk / 60) == 0)
             report(15 + 60 * i / bulk);
     }
@@ -950,24 +950,24 @@ void Generator::orders()
 
 void Generator::serviceInvoices()
 {
-    servico_ = std::make_unique<Inserter>(db_, "VARGO_MAT__ITEM_NOTA_SERVICO", std::vector<std::string>{"SEQUENCIAL_ITEM_SERVICO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "CODIGO_SERVICO", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE", "VALOR_UNITARIO", "TOTAL_ITEM", "ALIQUOTA_ICMS"});
+    m_servico = std::make_unique<Inserter>(m_db, "VARGO_MAT__ITEM_NOTA_SERVICO", std::vector<std::string>{"SEQUENCIAL_ITEM_SERVICO", "SEQUENCIAL_NOTA_SAIDA", "SEQUENCIA", "CODIGO_SERVICO", "DESCRICAO", "CODIGO_UNIDADE_MEDIDA", "CODIGO_SITUACAO_TRIBUTARIA", "QUANTIDADE", "VALOR_UNITARIO", "TOTAL_ITEM", "ALIQUOTA_ICMS"});
     const char* services[] = {"ARMAZENAGEM FRIGORIFICADA (POR TONELADA/DIA)", "ABATE POR CONTA DE TERCEIROS", "DESOSSA E EMBALAGEM A VÁCUO", "FRETE DE ENTREGA REFRIGERADO", "CONGELAMENTO RÁPIDO EM TÚNEL"};
-    const int count = 6 * scale_;
+    const int count = 6 * m_scale;
     for (int i = 0; i < count; ++i) {
         const int company = 1 + i % 5;
-        const int seqNota = ++seqNota_;
-        const int nf = ++invoiceNumber_[company];
-        const Customer& c = customers_[size_t(pick(int(customers_.size())))];
+        const int seqNota = ++m_seqNota;
+        const int nf = ++m_invoiceNumber[company];
+        const Customer& c = m_customers[size_t(pick(int(m_customers.size())))];
         const double date = delphiDate(2025, 1 + i % 12, 5 + pick(20));
         const int items = between(1, 4);
         double total = 0;
         for (int k = 0; k < items; ++k) {
             double qty = double(between(1, 30)), price = round2(fraction(50, 400));
-            servico_->add({V(), seqNota, k + 1, 900 + (i + k) % 5, services[(i + k) % 5], "SV", "090", qty, price, round2(qty * price), 0.0});
+            m_servico->add({V(), seqNota, k + 1, 900 + (i + k) % 5, services[(i + k) % 5], "SV", "090", qty, price, round2(qty * price), 0.0});
             total += round2(qty * price);
         }
         total = round2(total);
-        nota_->add({seqNota, nf, "2", company, seqNota, V(), V(), V(), c.code, V(), V(), "5933", c.uf.empty() ? V() : V(c.uf), "S",
+        m_nota->add({seqNota, nf, "2", company, seqNota, V(), V(), V(), c.code, V(), V(), "5933", c.uf.empty() ? V() : V(c.uf), "S",
                     date, date, V(), 0.0, 0.0, total, total, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, "F", V(), V(), V(), V(),
                     0.0, 0.0, V(), i % 2 ? V("SERVIÇO PRESTADO CONFORME CONTRATO " + std::to_string(300 + i)) : V(), dateText(date + 30)});
     }
@@ -978,19 +978,19 @@ void Generator::serviceInvoices()
 // stand-alone receivable (commission on a renegotiated debt, for example).
 void Generator::unorderedEntries()
 {
-    const int count = 20 * scale_;
+    const int count = 20 * m_scale;
     for (int i = 0; i < count; ++i) {
-        const Agent& a = agents_[size_t(pick(int(agents_.size())))];
-        const Customer& c = customers_[size_t(pick(int(customers_.size())))];
+        const Agent& a = m_agents[size_t(pick(int(m_agents.size())))];
+        const Customer& c = m_customers[size_t(pick(int(m_customers.size())))];
         const int company = 1 + pick(5);
         const double date = delphiDate(2025, 1 + i % 12, 1 + pick(27));
         const double value = round2(fraction(300, 6000));
-        const int seqT = ++seqTitulo_;
+        const int seqT = ++m_seqTitulo;
         const bool paid = chance(85);
-        titulo_->add({seqT, company, "AV-" + std::to_string(seqT), c.code, a.code, V(), date, date + 30,
+        m_titulo->add({seqT, company, "AV-" + std::to_string(seqT), c.code, a.code, V(), date, date + 30,
                       paid ? V(date + 30 + between(-2, 20)) : V(), value, V(), 0.0});
         const double rate = i % 3 == 0 ? 2.5 : a.rate;
-        cca_->add({++seqCca_, company, a.code, a.type, int(kCredito), V(), seqT, V(), date, value, rate,
+        m_cca->add({++m_seqCca, company, a.code, a.type, int(kCredito), V(), seqT, V(), date, value, rate,
                    round2(value * rate / 100.0), "COMISSÃO SOBRE RENEGOCIAÇÃO DE DÍVIDA"});
     }
     report(85);

@@ -39,39 +39,39 @@ inline void exec(sqlite3* db, const char* sql)
 
 class Statement {
 public:
-    Statement(sqlite3* db, std::string_view sql) : db_(db), sql_(sql)
+    Statement(sqlite3* db, std::string_view sql) : m_db(db), m_sql(sql)
     {
-        if (sqlite3_prepare_v2(db, sql_.c_str(), int(sql_.size()), &st_, nullptr) != SQLITE_OK)
-            fail(db, "SQLite prepare", sql_);
+        if (sqlite3_prepare_v2(db, m_sql.c_str(), int(m_sql.size()), &m_st, nullptr) != SQLITE_OK)
+            fail(db, "SQLite prepare", m_sql);
     }
-    ~Statement() { sqlite3_finalize(st_); }
+    ~Statement() { sqlite3_finalize(m_st); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    void bind(int i, int64_t v) { check(sqlite3_bind_int64(st_, i, v)); }
-    void bind(int i, int v) { check(sqlite3_bind_int64(st_, i, v)); }
-    void bind(int i, double v) { check(sqlite3_bind_double(st_, i, v)); }
-    void bindNull(int i) { check(sqlite3_bind_null(st_, i)); }
+    void bind(int i, int64_t v) { check(sqlite3_bind_int64(m_st, i, v)); }
+    void bind(int i, int v) { check(sqlite3_bind_int64(m_st, i, v)); }
+    void bind(int i, double v) { check(sqlite3_bind_double(m_st, i, v)); }
+    void bindNull(int i) { check(sqlite3_bind_null(m_st, i)); }
     // A null pointer binds SQL NULL.
     void bindText(int i, const char* v)
     {
-        check(v ? sqlite3_bind_text(st_, i, v, -1, SQLITE_TRANSIENT) : sqlite3_bind_null(st_, i));
+        check(v ? sqlite3_bind_text(m_st, i, v, -1, SQLITE_TRANSIENT) : sqlite3_bind_null(m_st, i));
     }
     void bindText(int i, const std::string& v)
     {
-        check(sqlite3_bind_text(st_, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_text(m_st, i, v.data(), int(v.size()), SQLITE_TRANSIENT));
     }
-    void bindBlob(int i, const void* p, int n) { check(sqlite3_bind_blob(st_, i, p, n, SQLITE_TRANSIENT)); }
+    void bindBlob(int i, const void* p, int n) { check(sqlite3_bind_blob(m_st, i, p, n, SQLITE_TRANSIENT)); }
 
     // Steps once; true while a row is available.
     bool step()
     {
-        int rc = sqlite3_step(st_);
+        int rc = sqlite3_step(m_st);
         if (rc == SQLITE_ROW)
             return true;
         if (rc == SQLITE_DONE)
             return false;
-        fail(db_, "SQLite step", sql_);
+        fail(m_db, "SQLite step", m_sql);
     }
     // Runs a statement that returns no rows, then resets it for reuse.
     void run()
@@ -82,28 +82,28 @@ public:
     }
     void reset()
     {
-        sqlite3_reset(st_);
-        sqlite3_clear_bindings(st_);
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
     }
-    sqlite3_stmt* handle() const { return st_; }
-    int64_t int64(int col) const { return sqlite3_column_int64(st_, col); }
-    double real(int col) const { return sqlite3_column_double(st_, col); }
-    bool isNull(int col) const { return sqlite3_column_type(st_, col) == SQLITE_NULL; }
+    sqlite3_stmt* handle() const { return m_st; }
+    int64_t int64(int col) const { return sqlite3_column_int64(m_st, col); }
+    double real(int col) const { return sqlite3_column_double(m_st, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_st, col) == SQLITE_NULL; }
     std::string text(int col) const
     {
-        auto p = reinterpret_cast<const char*>(sqlite3_column_text(st_, col));
-        return p ? std::string(p, size_t(sqlite3_column_bytes(st_, col))) : std::string();
+        auto p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, col));
+        return p ? std::string(p, size_t(sqlite3_column_bytes(m_st, col))) : std::string();
     }
 
 private:
     void check(int rc)
     {
         if (rc != SQLITE_OK)
-            fail(db_, "SQLite bind", sql_);
+            fail(m_db, "SQLite bind", m_sql);
     }
-    sqlite3* db_;
-    std::string sql_;
-    sqlite3_stmt* st_ = nullptr;
+    sqlite3* m_db;
+    std::string m_sql;
+    sqlite3_stmt* m_st = nullptr;
 };
 
 } // namespace vargo::dbserver::detail

@@ -62,26 +62,26 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     bodyLayout()->addStretch(1);
 
     // The exporter: a report window that is never shown.
-    exporter_ = new TF_Print_Form5();
-    F_Print_Form5 = exporter_;
+    m_exporter = new TF_Print_Form5();
+    F_Print_Form5 = m_exporter;
 }
 
 TF_RelatorioExportar::~TF_RelatorioExportar()
 {
     // Free() releases the exporter in FormDestroy; a plain delete must too.
-    delete exporter_.data();
+    delete m_exporter.data();
 }
 
 QFileDialog* TF_RelatorioExportar::SaveDialog1()
 {
-    if (!saveDialog_) {
-        saveDialog_ = new QFileDialog(this);
-        saveDialog_->setObjectName(QStringLiteral("SaveDialog1"));
-        saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-        saveDialog_->setDefaultSuffix(QStringLiteral("xlsx"));
-        saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    if (!m_saveDialog) {
+        m_saveDialog = new QFileDialog(this);
+        m_saveDialog->setObjectName(QStringLiteral("SaveDialog1"));
+        m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        m_saveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
+        m_saveDialog->setOption(QFileDialog::DontUseNativeDialog);
     }
-    return saveDialog_;
+    return m_saveDialog;
 }
 
 void TF_RelatorioExportar::FormShow(QObject* Sender)
@@ -93,7 +93,7 @@ void TF_RelatorioExportar::FormShow(QObject* Sender)
 void TF_RelatorioExportar::FormDestroy(QObject* Sender)
 {
     TF_Consult_Form5::FormDestroy(Sender);
-    delete exporter_.data();
+    delete m_exporter.data();
 }
 
 void TF_RelatorioExportar::b_arquivoClick(QObject*)
@@ -112,7 +112,7 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
         caminho->setFocus();
         return;
     }
-    TF_Print_Form5* exporter = exporter_.data();
+    TF_Print_Form5* exporter = m_exporter.data();
     if (!exporter)
         throw std::logic_error("TF_RelatorioExportar: the exporter window is gone");
     if (cxComboFormaExportar->currentIndex() == 0) {

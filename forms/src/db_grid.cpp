@@ -31,12 +31,12 @@ QString TDBGrid::FieldName(int column) const
 int TDBGrid::SelectedIndex() const
 {
     const QModelIndex current = currentIndex();
-    return current.isValid() ? current.column() : selected_;
+    return current.isValid() ? current.column() : m_selected;
 }
 
 void TDBGrid::setSelectedIndex(int column)
 {
-    selected_ = column;
+    m_selected = column;
     if (!model() || model()->rowCount() == 0)
         return;
     const int row = currentIndex().isValid() ? currentIndex().row() : 0;

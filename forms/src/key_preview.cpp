@@ -39,7 +39,7 @@ QChar typedChar(const QKeyEvent* e)
 } // namespace
 
 KeyPreview::KeyPreview(QWidget* window, Handler handler)
-    : QObject(window), window_(window), handler_(std::move(handler))
+    : QObject(window), m_window(window), m_handler(std::move(handler))
 {
     qApp->installEventFilter(this);
 }
@@ -48,15 +48,15 @@ KeyPreview::~KeyPreview() = default;
 
 bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || resending_ || !window_ || !handler_)
+    if (event->type() != QEvent::KeyPress || m_resending || !m_window || !m_handler)
         return false;
     auto* target = qobject_cast<QWidget*>(watched);
-    if (!target || target->window() != window_)
+    if (!target || target->window() != m_window)
         return false;
     // A key press travels up the parents when the focused control ignores
     // it; the preview runs once, at the control that has the focus.
     QWidget* focused = QApplication::focusWidget();
-    if (focused ? target != focused : target != window_)
+    if (focused ? target != focused : target != m_window)
         return false;
     auto* ke = static_cast<QKeyEvent*>(event);
     const QChar typed = typedChar(ke);
@@ -65,8 +65,8 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
 
     QChar key = typed;
     bool failed = true;
-    vargo::ui::runGuarded(window_, [&] {
-        handler_(window_, key);
+    vargo::ui::runGuarded(m_window, [&] {
+        m_handler(m_window, key);
         failed = false;
     });
     if (failed || key.isNull())
@@ -76,9 +76,9 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
     // The handler replaced the character: the control gets the new one.
     const int code = key.unicode() == 13 ? int(Qt::Key_Return) : int(Qt::Key_unknown);
     QKeyEvent replaced(QEvent::KeyPress, code, ke->modifiers(), QString(key));
-    resending_ = true;
+    m_resending = true;
     QCoreApplication::sendEvent(target, &replaced);
-    resending_ = false;
+    m_resending = false;
     return true;
 }
 

@@ -27,9 +27,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QPointer<QWidget> window_;
-    Handler handler_;
-    bool resending_ = false;
+    QPointer<QWidget> m_window;
+    Handler m_handler;
+    bool m_resending = false;
 };
 
 enum class EnterAction {

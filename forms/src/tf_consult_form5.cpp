@@ -48,17 +48,17 @@ TF_Consult_Form5::TF_Consult_Form5(QWidget* parent) : TF_Single_Form5(parent)
 TF_Consult_Form5::~TF_Consult_Form5()
 {
     // The dialog refers to the printer, which is destroyed with the members.
-    delete printDialog_;
+    delete m_printDialog;
 }
 
 QPrintDialog* TF_Consult_Form5::PrintDialog1()
 {
-    if (!printDialog_) {
-        printer_ = std::make_unique<QPrinter>();
-        printDialog_ = new QPrintDialog(printer_.get(), this);
-        printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
+    if (!m_printDialog) {
+        m_printer = std::make_unique<QPrinter>();
+        m_printDialog = new QPrintDialog(m_printer.get(), this);
+        m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
     }
-    return printDialog_;
+    return m_printDialog;
 }
 
 void TF_Consult_Form5::B_LocalizaClick(QObject*)

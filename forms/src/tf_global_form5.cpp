@@ -16,16 +16,16 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("F_Global_Form5"));
     setWindowTitle(QStringLiteral("<Inserir um Título>"));
 
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    bar_ = std::make_unique<detail::ToolBarParts>(detail::buildToolBar(this, layout_));
-    layout_->addStretch(1);
-    Panel_ToolBar = bar_->Panel_ToolBar;
-    Panel_TopToolBar = bar_->Panel_TopToolBar;
-    ToolBar1 = bar_->ToolBar1;
-    Bevel_Panel = bar_->Bevel_Panel;
-    Panel_Separator_1 = detail::addSpacer(*bar_, QStringLiteral("Panel_Separator_1"), 1);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_bar = std::make_unique<detail::ToolBarParts>(detail::buildToolBar(this, m_layout));
+    m_layout->addStretch(1);
+    Panel_ToolBar = m_bar->Panel_ToolBar;
+    Panel_TopToolBar = m_bar->Panel_TopToolBar;
+    ToolBar1 = m_bar->ToolBar1;
+    Bevel_Panel = m_bar->Bevel_Panel;
+    Panel_Separator_1 = detail::addSpacer(*m_bar, QStringLiteral("Panel_Separator_1"), 1);
 
     resize(398, 210);
     setBorder(false, true, true);
@@ -36,12 +36,12 @@ TF_Global_Form5::~TF_Global_Form5() = default;
 TSpeedButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption,
                                              const QString& hint, int glyph)
 {
-    return detail::addSpeedButton(*bar_, name, caption, hint, detail::Glyph(glyph));
+    return detail::addSpeedButton(*m_bar, name, caption, hint, detail::Glyph(glyph));
 }
 
 QWidget* TF_Global_Form5::addToolDivider(const QString& name)
 {
-    return detail::addDivider(*bar_, name);
+    return detail::addDivider(*m_bar, name);
 }
 
 void TF_Global_Form5::setBorder(bool resizable, bool minimizeBox, bool maximizeBox)
@@ -68,8 +68,8 @@ void TF_Global_Form5::setBorder(bool resizable, bool minimizeBox, bool maximizeB
 void TF_Global_Form5::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!centred_ && !event->spontaneous()) {
-        centred_ = true;
+    if (!m_centred && !event->spontaneous()) {
+        m_centred = true;
         detail::centreOnScreen(this);
     }
 }

@@ -50,13 +50,13 @@ constexpr TranslationRow kTexts[] = {
 // Clears the flag when the guarded handler returns or throws.
 class FlagReset {
 public:
-    explicit FlagReset(bool& flag) : flag_(flag) {}
-    ~FlagReset() { flag_ = false; }
+    explicit FlagReset(bool& flag) : m_flag(flag) {}
+    ~FlagReset() { m_flag = false; }
     FlagReset(const FlagReset&) = delete;
     FlagReset& operator=(const FlagReset&) = delete;
 
 private:
-    bool& flag_;
+    bool& m_flag;
 };
 
 } // namespace
@@ -69,28 +69,28 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
                    | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(481, 199);
 
-    layout_ = new QVBoxLayout(this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    bar_ = std::make_unique<detail::ToolBarParts>(detail::buildToolBar(this, layout_));
-    layout_->addStretch(1);
-    Panel_ToolBar = bar_->Panel_ToolBar;
-    Panel_TopToolBar = bar_->Panel_TopToolBar;
-    ToolBar1 = bar_->ToolBar1;
-    Bevel_Panel = bar_->Bevel_Panel;
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_bar = std::make_unique<detail::ToolBarParts>(detail::buildToolBar(this, m_layout));
+    m_layout->addStretch(1);
+    Panel_ToolBar = m_bar->Panel_ToolBar;
+    Panel_TopToolBar = m_bar->Panel_TopToolBar;
+    ToolBar1 = m_bar->ToolBar1;
+    Bevel_Panel = m_bar->Bevel_Panel;
 
     using detail::Glyph;
-    B_Visualiza = detail::addSpeedButton(*bar_, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
+    B_Visualiza = detail::addSpeedButton(*m_bar, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
                                          QStringLiteral("Exibir o relatório em vídeo"), Glyph::Visualiza);
-    B_Imprime = detail::addSpeedButton(*bar_, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+    B_Imprime = detail::addSpeedButton(*m_bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
                                        QStringLiteral("Imprimir o relatório"), Glyph::Imprime);
-    B_Exportar = detail::addSpeedButton(*bar_, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
+    B_Exportar = detail::addSpeedButton(*m_bar, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
                                         QStringLiteral("Exportar"), Glyph::Exportar);
-    B_Envia = detail::addSpeedButton(*bar_, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
+    B_Envia = detail::addSpeedButton(*m_bar, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
                                      QStringLiteral("Enviar E-mail"), Glyph::Envia);
-    B_Sair = detail::addSpeedButton(*bar_, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+    B_Sair = detail::addSpeedButton(*m_bar, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
                                     QStringLiteral("Fechar a janela"), Glyph::Sair);
-    ToolButton1 = detail::addDivider(*bar_, QStringLiteral("ToolButton1"));
+    ToolButton1 = detail::addDivider(*m_bar, QStringLiteral("ToolButton1"));
     B_Exportar->setVisible(false);
     B_Envia->setVisible(false);
 
@@ -107,36 +107,36 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
                                         QString::fromUtf8(row.en)});
     siLang_F_Print_Form5->setDispatcher(vargo::ui::LanguageDispatcher::main());
 
-    keyPreview_ = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
+    m_keyPreview = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
 
     FormCreate(this);
 }
 
 TF_Print_Form5::~TF_Print_Form5()
 {
-    delete printDialog_;
+    delete m_printDialog;
 }
 
 TSpeedButton* TF_Print_Form5::addToolButton(const QString& name, const QString& caption,
                                             const QString& hint, int glyph)
 {
-    return detail::addSpeedButton(*bar_, name, caption, hint, detail::Glyph(glyph));
+    return detail::addSpeedButton(*m_bar, name, caption, hint, detail::Glyph(glyph));
 }
 
 QWidget* TF_Print_Form5::addToolDivider(const QString& name)
 {
-    return detail::addDivider(*bar_, name);
+    return detail::addDivider(*m_bar, name);
 }
 
 QPrintDialog* TF_Print_Form5::PrintDialog1()
 {
-    if (!printDialog_) {
-        printer_ = std::make_unique<QPrinter>();
-        printDialog_ = new QPrintDialog(printer_.get(), this);
-        printDialog_->setObjectName(QStringLiteral("PrintDialog1"));
-        printDialog_->setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (!m_printDialog) {
+        m_printer = std::make_unique<QPrinter>();
+        m_printDialog = new QPrintDialog(m_printer.get(), this);
+        m_printDialog->setObjectName(QStringLiteral("PrintDialog1"));
+        m_printDialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
     }
-    return printDialog_;
+    return m_printDialog;
 }
 
 void TF_Print_Form5::FormCreate(QObject*)
@@ -227,8 +227,8 @@ void TF_Print_Form5::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    if (!centred_) {
-        centred_ = true;
+    if (!m_centred) {
+        m_centred = true;
         detail::centreOnScreen(this);
     }
     vargo::ui::runGuarded(this, [this] { FormShow(this); });

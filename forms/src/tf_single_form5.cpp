@@ -37,7 +37,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     connect(Sair1, &QAction::triggered, this,
             [this] { vargo::ui::runGuarded(Sair1, [this] { Sair1Click(Sair1); }); });
 
-    keyPreview_ = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
+    m_keyPreview = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
 
     FormCreate(this);
 }

@@ -76,8 +76,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     fonte->ler = [this] { return Query->sql().lines(); };
     fonte->trocar = [this](const QStringList& l) { trocaSql(l); };
     fonte->abrir = [this] { abreQuery(); };
-    fonte_ = std::move(fonte);
-    DBGrid1->setDataSet(fonte_.get());
+    m_fonte = std::move(fonte);
+    DBGrid1->setDataSet(m_fonte.get());
 }
 
 TF_PesquisaGlobal::~TF_PesquisaGlobal()

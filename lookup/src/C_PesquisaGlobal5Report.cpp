@@ -113,37 +113,37 @@ void TF_PesquisaGlobal5Report::ResetaParametros()
 
 QStringList TF_PesquisaGlobal5Report::textoBase() const
 {
-    return {QStringLiteral("SELECT T.*  FROM ("), sql_, QStringLiteral(") T "), vargo::lookup::kMarcaWhere,
+    return {QStringLiteral("SELECT T.*  FROM ("), m_sql, QStringLiteral(") T "), vargo::lookup::kMarcaWhere,
             vargo::lookup::kMarcaOrderBy};
 }
 
 std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
 {
-    ultimoErro_.clear();
+    m_ultimoErro.clear();
     if (isVisible()) {
-        ultimoErro_ = QStringLiteral("F_PesquisaGlobal5Report is already open: one call at a time");
+        m_ultimoErro = QStringLiteral("F_PesquisaGlobal5Report is already open: one call at a time");
         return std::nullopt;
     }
     try {
         const TParametrosPesquisa p = parametrosPesquisa;
-        multi_ = p.utilizaMultiplasSelecao;
-        pnlMultiplasSelecao->setVisible(multi_);
+        m_multi = p.utilizaMultiplasSelecao;
+        pnlMultiplasSelecao->setVisible(m_multi);
 
-        nomeAtivo_ = p.nomeCampoAtivo.trimmed();
-        if (nomeAtivo_.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
-            nomeAtivo_ = QStringLiteral("ATIVO");
+        m_nomeAtivo = p.nomeCampoAtivo.trimmed();
+        if (m_nomeAtivo.isEmpty() && p.Sql.toUpper().contains(QLatin1String("ATIVO")))
+            m_nomeAtivo = QStringLiteral("ATIVO");
         // The name is written into the filter line as it stands: only a
         // plain column name is accepted.
         static const QRegularExpression identificador(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
-        if (!nomeAtivo_.isEmpty() && !identificador.match(nomeAtivo_).hasMatch())
-            throw erro(QStringLiteral("'%1' is not a column name").arg(nomeAtivo_));
-        filtraAtivo_ = !nomeAtivo_.isEmpty();
-        pnlAtivo->setVisible(filtraAtivo_);
+        if (!m_nomeAtivo.isEmpty() && !identificador.match(m_nomeAtivo).hasMatch())
+            throw erro(QStringLiteral("'%1' is not a column name").arg(m_nomeAtivo));
+        m_filtraAtivo = !m_nomeAtivo.isEmpty();
+        pnlAtivo->setVisible(m_filtraAtivo);
         chkAtivos->setVisible(!p.EscondeCheckAtivoInativo);
         chkInativos->setVisible(!p.EscondeCheckAtivoInativo);
 
-        sql_ = p.Sql;
-        campoAtivo_ = campoSel_ = -1;
+        m_sql = p.Sql;
+        m_campoAtivo = m_campoSel = -1;
         modelo()->setCampoMarca(-1);
         modelo()->setCampoAtivo(-1);
         fechaQuery();
@@ -157,32 +157,32 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         const QStringList nomes = Query->fieldNames();
         for (int i = 0; i < nomes.size(); ++i) {
             const QString n = nomes.at(i).toUpper();
-            if (filtraAtivo_ && n == nomeAtivo_.toUpper())
-                campoAtivo_ = i;
-            if (multi_ && n == QLatin1String("SEL") && campoSel_ < 0)
-                campoSel_ = i;
+            if (m_filtraAtivo && n == m_nomeAtivo.toUpper())
+                m_campoAtivo = i;
+            if (m_multi && n == QLatin1String("SEL") && m_campoSel < 0)
+                m_campoSel = i;
         }
-        if (filtraAtivo_ && campoAtivo_ < 0)
-            throw erro(QStringLiteral("the result has no active-flag column %1").arg(nomeAtivo_));
-        if (multi_ && campoSel_ != 0)
+        if (m_filtraAtivo && m_campoAtivo < 0)
+            throw erro(QStringLiteral("the result has no active-flag column %1").arg(m_nomeAtivo));
+        if (m_multi && m_campoSel != 0)
             throw erro(QStringLiteral("multi-select needs the mark column SEL as the first column"));
-        const int dados = static_cast<int>(nomes.size()) - (campoAtivo_ >= 0 ? 1 : 0) - (multi_ ? 1 : 0);
+        const int dados = static_cast<int>(nomes.size()) - (m_campoAtivo >= 0 ? 1 : 0) - (m_multi ? 1 : 0);
         if (dados > kMaxColunasDados)
             throw erro(QStringLiteral("%1 data columns; the grid shows at most %2").arg(dados).arg(kMaxColunasDados));
 
-        modelo()->setCampoMarca(multi_ ? campoSel_ : -1);
-        modelo()->setCampoAtivo(filtraAtivo_ ? campoAtivo_ : -1);
+        modelo()->setCampoMarca(m_multi ? m_campoSel : -1);
+        modelo()->setCampoAtivo(m_filtraAtivo ? m_campoAtivo : -1);
         QueryAfterOpen();
 
-        if (campoAtivo_ >= 0)
-            ComboBox1->removeItem(campoAtivo_);
-        if (multi_)
-            ComboBox1->removeItem(campoSel_);
+        if (m_campoAtivo >= 0)
+            ComboBox1->removeItem(m_campoAtivo);
+        if (m_multi)
+            ComboBox1->removeItem(m_campoSel);
         selecionaPosicao(ComboBox1, p.DefaultField.toInt());
         selecionaPosicao(ComboBox2, p.DefaultOperator.toInt());
         Tag = 1;
 
-        confirmado_ = false;
+        m_confirmado = false;
         std::optional<QStringList> lista;
         if (executaModal() == QDialog::Accepted) {
             bool ok = false;
@@ -195,9 +195,9 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
         ResetaParametros();
         return lista;
     } catch (const std::exception& e) {
-        ultimoErro_ = QString::fromUtf8(e.what());
+        m_ultimoErro = QString::fromUtf8(e.what());
     } catch (...) {
-        ultimoErro_ = QStringLiteral("unknown error");
+        m_ultimoErro = QStringLiteral("unknown error");
     }
     // A failure is not reported: the caller just gets nothing.
     try {
@@ -217,7 +217,7 @@ QStringList TF_PesquisaGlobal5Report::listaResultado(int campo)
         for (int i = 0; i < Query->fieldCount(); ++i)
             lista << Query->field(i).asString();
     };
-    if (!multi_) {
+    if (!m_multi) {
         // No row under the cursor (empty grid): an empty list.
         if (sincronizaCursor())
             linhaInteira();
@@ -230,7 +230,7 @@ QStringList TF_PesquisaGlobal5Report::listaResultado(int campo)
     }
     Query->first();
     while (!Query->eof()) {
-        if (Query->field(campoSel_).asString() == QLatin1String("1"))
+        if (Query->field(m_campoSel).asString() == QLatin1String("1"))
             lista << Query->field(campo).asString();
         Query->next();
     }
@@ -255,29 +255,29 @@ void TF_PesquisaGlobal5Report::mostraAoAbrir()
         cxGrid1->setFocus();
     }
     chkInativos->setChecked(false);
-    if (confirmado_ || !isVisible())
+    if (m_confirmado || !isVisible())
         return;
     chkAtivos->setChecked(true);
-    if (confirmado_ || !isVisible())
+    if (m_confirmado || !isVisible())
         return;
     B_LocalizaClick(this);
 }
 
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 {
-    if (filtraAtivo_ && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
+    if (m_filtraAtivo && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
         QMessageBox::information(this, windowTitle(), QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
                                  QMessageBox::Ok);
         return;
     }
     QStringList extra;
-    if (filtraAtivo_) {
+    if (m_filtraAtivo) {
         const bool a = chkAtivos->isChecked();
         const bool i = chkInativos->isChecked();
         if (a && !i)
-            extra << QStringLiteral(" AND %1 = 1 ").arg(nomeAtivo_);
+            extra << QStringLiteral(" AND %1 = 1 ").arg(m_nomeAtivo);
         else if (i && !a)
-            extra << QStringLiteral(" AND %1 = 0 ").arg(nomeAtivo_);
+            extra << QStringLiteral(" AND %1 = 0 ").arg(m_nomeAtivo);
         else
             extra << QString();
     }
@@ -308,9 +308,9 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(QObject*)
 {
     if (!Query->isActive() || Query->isEmpty())
         return;
-    if (multi_ && campoSel_ >= 0 && sincronizaCursor()) {
+    if (m_multi && m_campoSel >= 0 && sincronizaCursor()) {
         Query->edit();
-        Query->field(campoSel_).setValue(QVariant(qint64(1)));
+        Query->field(m_campoSel).setValue(QVariant(qint64(1)));
         Query->post();
         modelo()->atualizaLinhas();
     }
@@ -319,7 +319,7 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick(QObject*)
 
 void TF_PesquisaGlobal5Report::marca(Marca m)
 {
-    if (campoSel_ < 0 || !Query->isActive() || Query->isEmpty())
+    if (m_campoSel < 0 || !Query->isActive() || Query->isEmpty())
         return;
     const int linha = cxGrid1->currentIndex().isValid() ? cxGrid1->currentIndex().row() : 0;
     Query->first();
@@ -328,9 +328,9 @@ void TF_PesquisaGlobal5Report::marca(Marca m)
         if (m == Marca::Nenhum)
             v = 0;
         else if (m == Marca::Inverte)
-            v = Query->field(campoSel_).asString() == QLatin1String("1") ? 0 : 1;
+            v = Query->field(m_campoSel).asString() == QLatin1String("1") ? 0 : 1;
         Query->edit();
-        Query->field(campoSel_).setValue(QVariant(v));
+        Query->field(m_campoSel).setValue(QVariant(v));
         Query->post();
         Query->next();
     }
@@ -360,8 +360,8 @@ void TF_PesquisaGlobal5Report::Word_SearchChange(QObject*)
 
 void TF_PesquisaGlobal5Report::done(int r)
 {
-    confirmado_ = r == QDialog::Accepted;
-    if (!confirmado_)
+    m_confirmado = r == QDialog::Accepted;
+    if (!m_confirmado)
         FormCloseQuery(this);
     TPesquisaColuna::done(r);
 }
@@ -376,7 +376,7 @@ void TF_PesquisaGlobal5Report::QueryAfterOpen()
     const int n = modelo()->columnCount();
     int visiveis = 0;
     for (int c = 0; c < n; ++c) {
-        const bool oculta = c == campoAtivo_;
+        const bool oculta = c == m_campoAtivo;
         cxGrid1->setColumnHidden(c, oculta);
         if (!oculta)
             ++visiveis;
@@ -391,9 +391,9 @@ void TF_PesquisaGlobal5Report::QueryAfterOpen()
     } else {
         h->setSectionResizeMode(QHeaderView::Stretch);
     }
-    if (multi_ && campoSel_ >= 0 && campoSel_ < n) {
-        h->setSectionResizeMode(campoSel_, QHeaderView::Fixed);
-        h->resizeSection(campoSel_, 28);
+    if (m_multi && m_campoSel >= 0 && m_campoSel < n) {
+        h->setSectionResizeMode(m_campoSel, QHeaderView::Fixed);
+        h->resizeSection(m_campoSel, 28);
     }
 }
 

@@ -85,12 +85,12 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
 
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    layoutPainel_ = new QHBoxLayout(Panel1);
-    layoutPainel_->setContentsMargins(6, 4, 6, 4);
+    m_layoutPainel = new QHBoxLayout(Panel1);
+    m_layoutPainel->setContentsMargins(6, 4, 6, 4);
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     Word_Search->setMinimumWidth(160);
-    layoutPainel_->addWidget(Word_Search, 1);
+    m_layoutPainel->addWidget(Word_Search, 1);
     corpo->addWidget(Panel1);
 
     if (tipo == TipoGrade::DBGrid) {
@@ -98,19 +98,19 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
         connect(g, &vargo::forms::TDBGrid::TitleClick, this, [this](int coluna) {
             vargo::ui::runGuarded(this, [&] { DBGrid1TitleClick(coluna); });
         });
-        grade_ = g;
+        m_grade = g;
     } else {
-        grade_ = new QTableView(this);
-        grade_->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grade_->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_grade = new QTableView(this);
+        m_grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_grade->setSelectionMode(QAbstractItemView::SingleSelection);
     }
-    grade_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grade_->verticalHeader()->setDefaultSectionSize(grade_->fontMetrics().height() + 6);
-    modelo_ = new QueryModel(Query, this);
-    grade_->setModel(modelo_);
-    corpo->addWidget(grade_, 1);
-    connect(grade_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-        vargo::ui::runGuarded(this, [this] { DBGrid1DblClick(grade_); });
+    m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
+    m_modelo = new QueryModel(Query, this);
+    m_grade->setModel(m_modelo);
+    corpo->addWidget(m_grade, 1);
+    connect(m_grade, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
+        vargo::ui::runGuarded(this, [this] { DBGrid1DblClick(m_grade); });
     });
 
     // Menus. Their Enter and Esc items are window shortcuts; Enter in the
@@ -142,9 +142,9 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
-    grade_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grade_, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& p) { PopupMenu1->popup(grade_->viewport()->mapToGlobal(p)); });
+    m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grade, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(m_grade->viewport()->mapToGlobal(p)); });
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu2->popup(Word_Search->mapToGlobal(p)); });
@@ -156,20 +156,20 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
 TPesquisaBase::~TPesquisaBase()
 {
     // The model reads the query; detach it before the query goes.
-    grade_->setModel(nullptr);
+    m_grade->setModel(nullptr);
     delete Query;
     Query = nullptr;
 }
 
 void TPesquisaBase::ligaEnterBusca(QWidget* w)
 {
-    enterBusca_.append(w);
+    m_enterBusca.append(w);
     w->installEventFilter(this);
 }
 
 bool TPesquisaBase::eventFilter(QObject* watched, QEvent* event)
 {
-    if (enterBusca_.contains(watched)) {
+    if (m_enterBusca.contains(watched)) {
         if (event->type() == QEvent::ShortcutOverride && teclaEnter(static_cast<QKeyEvent*>(event))) {
             // Claim Enter for this control, so the window's OK1 does not fire.
             event->accept();
@@ -197,8 +197,8 @@ void TPesquisaBase::Pesquisar1Click(QObject*)
 {
     // Straight to the button's handler: F3 searches even while the button
     // is disabled (empty box).
-    if (botaoBusca_)
-        botaoBusca_->Click();
+    if (m_botaoBusca)
+        m_botaoBusca->Click();
 }
 
 void TPesquisaBase::OK1Click(QObject*)
@@ -213,10 +213,10 @@ void TPesquisaBase::Cancela1Click(QObject*)
 
 void TPesquisaBase::Localizar1Click(QObject*)
 {
-    if (botaoBusca_)
-        botaoBusca_->Click();
+    if (m_botaoBusca)
+        m_botaoBusca->Click();
     if (isVisible())
-        grade_->setFocus();
+        m_grade->setFocus();
 }
 
 void TPesquisaBase::DBGrid1DblClick(QObject*)
@@ -231,11 +231,11 @@ void TPesquisaBase::abreQuery()
     try {
         Query->open();
     } catch (...) {
-        modelo_->reset();
+        m_modelo->reset();
         QueryAfterOpen();
         throw;
     }
-    modelo_->reset();
+    m_modelo->reset();
     QueryAfterOpen();
     vaiParaLinha(0);
 }
@@ -243,37 +243,37 @@ void TPesquisaBase::abreQuery()
 void TPesquisaBase::trocaSql(const QStringList& linhas)
 {
     Query->sql().setLines(linhas);
-    modelo_->reset();
+    m_modelo->reset();
 }
 
 void TPesquisaBase::fechaQuery()
 {
     Query->close();
-    modelo_->reset();
+    m_modelo->reset();
 }
 
 void TPesquisaBase::vaiParaLinha(int linha)
 {
-    if (!modelo_->irPara(linha))
+    if (!m_modelo->irPara(linha))
         return;
-    int coluna = grade_->currentIndex().isValid() ? grade_->currentIndex().column() : 0;
-    const int n = modelo_->columnCount();
-    if (coluna >= n || grade_->isColumnHidden(coluna)) {
+    int coluna = m_grade->currentIndex().isValid() ? m_grade->currentIndex().column() : 0;
+    const int n = m_modelo->columnCount();
+    if (coluna >= n || m_grade->isColumnHidden(coluna)) {
         coluna = 0;
-        while (coluna < n && grade_->isColumnHidden(coluna))
+        while (coluna < n && m_grade->isColumnHidden(coluna))
             ++coluna;
     }
     if (coluna < n)
-        grade_->setCurrentIndex(modelo_->index(linha, coluna));
+        m_grade->setCurrentIndex(m_modelo->index(linha, coluna));
 }
 
 bool TPesquisaBase::sincronizaCursor()
 {
     if (!Query->isActive())
         return false;
-    const QModelIndex atual = grade_->currentIndex();
+    const QModelIndex atual = m_grade->currentIndex();
     if (atual.isValid())
-        return modelo_->irPara(atual.row());
+        return m_modelo->irPara(atual.row());
     // No grid cursor yet: the query's own current row (the first after open).
     return Query->recNo() > 0;
 }

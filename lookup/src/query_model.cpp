@@ -14,18 +14,18 @@ namespace {
 // Moves the cursor back where it was when the guard was made.
 class CursorGuard {
 public:
-    explicit CursorGuard(DataSet* ds) : ds_(ds), rec_(ds->recNo()) {}
+    explicit CursorGuard(DataSet* ds) : m_ds(ds), m_rec(ds->recNo()) {}
     ~CursorGuard()
     {
-        if (rec_ > 0 && ds_->isActive() && ds_->state() == DataSet::State::Browse)
-            ds_->setRecNo(rec_);
+        if (m_rec > 0 && m_ds->isActive() && m_ds->state() == DataSet::State::Browse)
+            m_ds->setRecNo(m_rec);
     }
     CursorGuard(const CursorGuard&) = delete;
     CursorGuard& operator=(const CursorGuard&) = delete;
 
 private:
-    DataSet* ds_;
-    int rec_;
+    DataSet* m_ds;
+    int m_rec;
 };
 
 bool navegavel(const DataSet* ds)
@@ -37,129 +37,129 @@ bool navegavel(const DataSet* ds)
 
 } // namespace
 
-QueryModel::QueryModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), dataSet_(dataSet) {}
+QueryModel::QueryModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet) {}
 
 QueryModel::~QueryModel() = default;
 
 int QueryModel::le(int ate)
 {
-    if (!navegavel(dataSet_))
+    if (!navegavel(m_dataSet))
         return 0;
-    CursorGuard guard(dataSet_);
-    dataSet_->setRecNo(ate);
-    return dataSet_->recNo();
+    CursorGuard guard(m_dataSet);
+    m_dataSet->setRecNo(ate);
+    return m_dataSet->recNo();
 }
 
 void QueryModel::reset()
 {
     beginResetModel();
-    const bool ativo = dataSet_ && dataSet_->isActive();
-    colunas_ = ativo ? dataSet_->fieldCount() : 0;
-    linhas_ = 0;
-    completo_ = true;
+    const bool ativo = m_dataSet && m_dataSet->isActive();
+    m_colunas = ativo ? m_dataSet->fieldCount() : 0;
+    m_linhas = 0;
+    m_completo = true;
     if (ativo) {
-        linhas_ = le(kLote);
-        completo_ = linhas_ < kLote;
+        m_linhas = le(kLote);
+        m_completo = m_linhas < kLote;
     }
     endResetModel();
 }
 
 void QueryModel::atualizaLinhas(bool todas)
 {
-    if (!dataSet_ || !dataSet_->isActive() || colunas_ != dataSet_->fieldCount()) {
+    if (!m_dataSet || !m_dataSet->isActive() || m_colunas != m_dataSet->fieldCount()) {
         reset();
         return;
     }
-    if (todas && !completo_) {
+    if (todas && !m_completo) {
         const int n = le(INT_MAX);
-        if (n > linhas_) {
-            beginInsertRows(QModelIndex(), linhas_, n - 1);
-            linhas_ = n;
+        if (n > m_linhas) {
+            beginInsertRows(QModelIndex(), m_linhas, n - 1);
+            m_linhas = n;
             endInsertRows();
         }
-        completo_ = true;
+        m_completo = true;
     }
-    if (linhas_ > 0 && colunas_ > 0)
-        emit dataChanged(index(0, 0), index(linhas_ - 1, colunas_ - 1));
+    if (m_linhas > 0 && m_colunas > 0)
+        emit dataChanged(index(0, 0), index(m_linhas - 1, m_colunas - 1));
 }
 
 void QueryModel::setCampoMarca(int campo)
 {
-    campoMarca_ = campo;
-    if (linhas_ > 0 && colunas_ > 0)
-        emit dataChanged(index(0, 0), index(linhas_ - 1, colunas_ - 1));
+    m_campoMarca = campo;
+    if (m_linhas > 0 && m_colunas > 0)
+        emit dataChanged(index(0, 0), index(m_linhas - 1, m_colunas - 1));
 }
 
 void QueryModel::setCampoAtivo(int campo, const QColor& cor)
 {
-    campoAtivo_ = campo;
-    corInativo_ = cor;
-    if (linhas_ > 0 && colunas_ > 0)
-        emit dataChanged(index(0, 0), index(linhas_ - 1, colunas_ - 1));
+    m_campoAtivo = campo;
+    m_corInativo = cor;
+    if (m_linhas > 0 && m_colunas > 0)
+        emit dataChanged(index(0, 0), index(m_linhas - 1, m_colunas - 1));
 }
 
 bool QueryModel::irPara(int linha)
 {
-    if (!navegavel(dataSet_) || linha < 0)
+    if (!navegavel(m_dataSet) || linha < 0)
         return false;
-    dataSet_->setRecNo(linha + 1);
-    return dataSet_->recNo() == linha + 1;
+    m_dataSet->setRecNo(linha + 1);
+    return m_dataSet->recNo() == linha + 1;
 }
 
 int QueryModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : linhas_;
+    return parent.isValid() ? 0 : m_linhas;
 }
 
 int QueryModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : colunas_;
+    return parent.isValid() ? 0 : m_colunas;
 }
 
 QVariant QueryModel::valor(int linha, int campo) const
 {
-    if (!navegavel(dataSet_) || campo < 0 || campo >= dataSet_->fieldCount())
+    if (!navegavel(m_dataSet) || campo < 0 || campo >= m_dataSet->fieldCount())
         return {};
-    CursorGuard guard(dataSet_);
-    dataSet_->setRecNo(linha + 1);
-    if (dataSet_->recNo() != linha + 1)
+    CursorGuard guard(m_dataSet);
+    m_dataSet->setRecNo(linha + 1);
+    if (m_dataSet->recNo() != linha + 1)
         return {};
-    return dataSet_->valueAt(campo);
+    return m_dataSet->valueAt(campo);
 }
 
 QVariant QueryModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= linhas_ || index.column() >= colunas_ || !navegavel(dataSet_)
-        || index.column() >= dataSet_->fieldCount())
+    if (!index.isValid() || index.row() >= m_linhas || index.column() >= m_colunas || !navegavel(m_dataSet)
+        || index.column() >= m_dataSet->fieldCount())
         return {};
     const int campo = index.column();
     switch (role) {
     case Qt::DisplayRole: {
-        if (campo == campoMarca_)
+        if (campo == m_campoMarca)
             return {};
-        CursorGuard guard(dataSet_);
-        dataSet_->setRecNo(index.row() + 1);
-        if (dataSet_->recNo() != index.row() + 1 || campo >= dataSet_->fieldCount())
+        CursorGuard guard(m_dataSet);
+        m_dataSet->setRecNo(index.row() + 1);
+        if (m_dataSet->recNo() != index.row() + 1 || campo >= m_dataSet->fieldCount())
             return {};
-        return dataSet_->field(campo).displayText();
+        return m_dataSet->field(campo).displayText();
     }
     case Qt::CheckStateRole:
-        if (campo != campoMarca_)
+        if (campo != m_campoMarca)
             return {};
         return valor(index.row(), campo).toString() == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
     case Qt::TextAlignmentRole: {
-        const FieldType t = dataSet_->field(campo).dataType();
+        const FieldType t = m_dataSet->field(campo).dataType();
         if (t == FieldType::Integer || t == FieldType::Float)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
     case Qt::ForegroundRole:
-        if (campoAtivo_ >= 0) {
-            const QVariant v = valor(index.row(), campoAtivo_);
+        if (m_campoAtivo >= 0) {
+            const QVariant v = valor(index.row(), m_campoAtivo);
             // Numbers read as 1 or 1.0; both are the text "1" of an active row.
             const bool ativo = !v.isNull() && (v.toString() == QLatin1String("1") || v.toDouble() == 1.0);
             if (!ativo)
-                return corInativo_;
+                return m_corInativo;
         }
         return QColor(Qt::black);
     default:
@@ -169,16 +169,16 @@ QVariant QueryModel::data(const QModelIndex& index, int role) const
 
 bool QueryModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != campoMarca_ || !navegavel(dataSet_))
+    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != m_campoMarca || !navegavel(m_dataSet))
         return false;
     const bool marcado = value.toInt() == Qt::Checked;
     {
-        CursorGuard guard(dataSet_);
+        CursorGuard guard(m_dataSet);
         if (!irPara(index.row()))
             return false;
-        dataSet_->edit();
-        dataSet_->field(campoMarca_).setValue(QVariant(static_cast<qint64>(marcado ? 1 : 0)));
-        dataSet_->post();
+        m_dataSet->edit();
+        m_dataSet->field(m_campoMarca).setValue(QVariant(static_cast<qint64>(marcado ? 1 : 0)));
+        m_dataSet->post();
     }
     emit dataChanged(index, index);
     return true;
@@ -189,38 +189,38 @@ Qt::ItemFlags QueryModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (index.column() == campoMarca_)
+    if (index.column() == m_campoMarca)
         f |= Qt::ItemIsUserCheckable;
     return f;
 }
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= colunas_ || !dataSet_ || !dataSet_->isActive()
-        || section >= dataSet_->fieldCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_colunas || !m_dataSet || !m_dataSet->isActive()
+        || section >= m_dataSet->fieldCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::UserRole)
-        return dataSet_->field(section).fieldName();
+        return m_dataSet->field(section).fieldName();
     if (role == Qt::DisplayRole)
-        return section == campoMarca_ ? QString() : dataSet_->field(section).displayLabel();
+        return section == m_campoMarca ? QString() : m_dataSet->field(section).displayLabel();
     return {};
 }
 
 bool QueryModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && !completo_ && navegavel(dataSet_);
+    return !parent.isValid() && !m_completo && navegavel(m_dataSet);
 }
 
 void QueryModel::fetchMore(const QModelIndex& parent)
 {
     if (!canFetchMore(parent))
         return;
-    const int alvo = linhas_ + kLote;
+    const int alvo = m_linhas + kLote;
     const int n = le(alvo);
-    completo_ = n < alvo;
-    if (n > linhas_) {
-        beginInsertRows(QModelIndex(), linhas_, n - 1);
-        linhas_ = n;
+    m_completo = n < alvo;
+    if (n > m_linhas) {
+        beginInsertRows(QModelIndex(), m_linhas, n - 1);
+        m_linhas = n;
         endInsertRows();
     }
 }

@@ -129,23 +129,23 @@ class CommissionRows : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new QTemporaryDir;
-        ASSERT_TRUE(dir_->isValid());
+        m_dir = new QTemporaryDir;
+        ASSERT_TRUE(m_dir->isValid());
         vargo::engine::EngineConfig cfg;
         cfg.rolePassword = QStringLiteral("SENHADETESTE");
         vargo::engine::installEmbeddedEngine(cfg);
-        vargo::dbserver::generateDemo(dir_->filePath(QStringLiteral("demo.db")).toStdString(), 1, 20251);
+        vargo::dbserver::generateDemo(m_dir->filePath(QStringLiteral("demo.db")).toStdString(), 1, 20251);
     }
     static void TearDownTestSuite()
     {
-        delete dir_;
-        dir_ = nullptr;
+        delete m_dir;
+        m_dir = nullptr;
     }
 
     Result runAs(const Case& c)
     {
         vargo::db::Connection::Options o;
-        o.path = dir_->filePath(QStringLiteral("demo.db"));
+        o.path = m_dir->filePath(QStringLiteral("demo.db"));
         o.userName = QString::fromLatin1(c.user);
         auto conn = vargo::db::Session::defaultSession().openConnection(o);
         vargo::db::Database db;
@@ -157,9 +157,9 @@ protected:
         return r;
     }
 
-    static QTemporaryDir* dir_;
+    static QTemporaryDir* m_dir;
 };
-QTemporaryDir* CommissionRows::dir_ = nullptr;
+QTemporaryDir* CommissionRows::m_dir = nullptr;
 
 std::vector<Bind> mainBinds(double agente, int agrupamento, double empresa = 0, double comissao = 0,
                             double equipe = 0, double from = 0, double to = 0)

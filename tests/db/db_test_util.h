@@ -22,8 +22,8 @@ public:
         std::random_device rd;
         auto base = std::filesystem::temp_directory_path();
         for (int i = 0; i < 100; ++i) {
-            path_ = base / ("vargo-db-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-            if (std::filesystem::create_directory(path_))
+            m_path = base / ("vargo-db-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+            if (std::filesystem::create_directory(m_path))
                 return;
         }
         throw std::runtime_error("cannot create a temporary directory");
@@ -31,12 +31,12 @@ public:
     ~TempDir()
     {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        std::filesystem::remove_all(m_path, ec);
     }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path m_path;
 };
 
 using Db = std::unique_ptr<sqlite3, int (*)(sqlite3*)>;

@@ -68,14 +68,14 @@ class DemoData : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        dir_ = new dbtest::TempDir;
-        path_ = dir_->file("demo.db");
-        dbserver::generateDemo(path_, 1, 20251);
+        m_dir = new dbtest::TempDir;
+        m_path = m_dir->file("demo.db");
+        dbserver::generateDemo(m_path, 1, 20251);
     }
     static void TearDownTestSuite()
     {
-        delete dir_;
-        dir_ = nullptr;
+        delete m_dir;
+        m_dir = nullptr;
     }
 
     // Runs an Oracle statement through the dialect translator as the given
@@ -93,7 +93,7 @@ protected:
     static std::vector<Row> oracle(const std::string& sql, const std::string& user,
                                    const std::map<std::string, Bind>& binds)
     {
-        auto db = dbtest::open(path_);
+        auto db = dbtest::open(m_path);
         ora::SessionState session{user, 0};
         ora::installRuntime(db.get(), &session);
         dbserver::installServerRoutines(db.get(), {});
@@ -141,12 +141,12 @@ protected:
                 {"COMISSAO", 0.0}, {"ID_EQUIPE_VENDA", 0.0}, {"AGRUPAMENTO", 1.0}};
     }
 
-    static dbtest::TempDir* dir_;
-    static std::string path_;
+    static dbtest::TempDir* m_dir;
+    static std::string m_path;
 };
 
-dbtest::TempDir* DemoData::dir_ = nullptr;
-std::string DemoData::path_;
+dbtest::TempDir* DemoData::m_dir = nullptr;
+std::string DemoData::m_path;
 
 } // namespace
 
@@ -285,7 +285,7 @@ TEST_F(DemoData, HoldsDataForEveryBranch)
         {"cheque receipt with discount", "SELECT COUNT(*) FROM VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE WHERE DESCONTO1 > 0"},
         {"export item freight", "SELECT COUNT(*) FROM VARGO_NFE__ITEM_NOTA I JOIN VARGO_MAT__NOTA_SAIDA N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL WHERE N.UF = 'EX' AND I.VALOR_FRETE > 0"},
     };
-    auto db = dbtest::open(path_);
+    auto db = dbtest::open(m_path);
     for (const Case& c : cases) {
         std::string got = scalar(db.get(), c.sql);
         EXPECT_TRUE(got != "0" && got.rfind("ERROR", 0) != 0 && got != "NO ROW") << c.name << ": " << got;
@@ -294,7 +294,7 @@ TEST_F(DemoData, HoldsDataForEveryBranch)
 
 TEST_F(DemoData, LogosLoadAsImages)
 {
-    auto db = dbtest::open(path_);
+    auto db = dbtest::open(m_path);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db.get(), "SELECT LOGOTIPO FROM VARGO_FIS__EMPRESA WHERE LOGOTIPO IS NOT NULL", -1, &st, nullptr);
     int n = 0;
@@ -357,7 +357,7 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
 {
     const auto& q = dbserver::hostMirrorSql();
     {
-        auto db = dbtest::open(path_);
+        auto db = dbtest::open(m_path);
         // Invoices 1 (45 items, Suframa valid), 4 (21 items, text rows) and
         // the first service invoice, selected in another order than printed.
         dbtest::exec(db.get(), "DELETE FROM VARGO__CLAUSULA_IN");

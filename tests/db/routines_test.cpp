@@ -16,21 +16,21 @@ class Routines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path_ = dir_.file("routines.db");
-        db_ = connect();
-        dbserver::createSchema(db_.get());
+        m_path = m_dir.file("routines.db");
+        m_db = connect();
+        dbserver::createSchema(m_db.get());
     }
     dbtest::Db connect(const std::string& password = "S3CRETROLEPASSWORD0123456789A")
     {
-        auto db = dbtest::open(path_);
+        auto db = dbtest::open(m_path);
         dbserver::installServerRoutines(db.get(), dbserver::ServerConfig{password});
         return db;
     }
-    sqlite3* db() { return db_.get(); }
+    sqlite3* db() { return m_db.get(); }
 
-    dbtest::TempDir dir_;
-    std::string path_;
-    dbtest::Db db_{nullptr, sqlite3_close};
+    dbtest::TempDir m_dir;
+    std::string m_path;
+    dbtest::Db m_db{nullptr, sqlite3_close};
 };
 
 } // namespace
@@ -227,7 +227,7 @@ TEST_F(Routines, PermittedCompaniesFollowTheSessionUser)
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO__EMPRESAS_PERMITIDAS"), "0");
     // The connections close before the session states go out of scope.
     other.reset();
-    db_.reset();
+    m_db.reset();
 }
 
 TEST_F(Routines, StateChangingRoutinesCannotHideInViews)
@@ -332,5 +332,5 @@ TEST_F(Routines, LibraryStatementsRunOnTheServerObjects)
             got = got.substr(0, 4);
         EXPECT_EQ(got, s.expected) << s.name;
     }
-    db_.reset(); // closes before the session state goes
+    m_db.reset(); // closes before the session state goes
 }

@@ -74,22 +74,22 @@ public:
     std::vector<QString> textos;
     Mensagens()
     {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, this, [this] {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
             if (auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                if (mb->isVisible() && !vistas_.contains(mb)) {
-                    vistas_ << mb;
+                if (mb->isVisible() && !m_vistas.contains(mb)) {
+                    m_vistas << mb;
                     textos.push_back(mb->text());
                     QTimer::singleShot(0, mb, [mb] { mb->done(QMessageBox::Ok); });
                 }
             }
         });
-        timer_.start();
+        m_timer.start();
     }
 
 private:
-    QTimer timer_;
-    QList<QPointer<QMessageBox>> vistas_;
+    QTimer m_timer;
+    QList<QPointer<QMessageBox>> m_vistas;
 };
 
 // Runs `acao` once `dialogo` is the modal window and its pending start-up

@@ -43,23 +43,23 @@ class Catalogue {
 public:
     Catalogue()
     {
-        uris_.reserve(qsizetype(data::kNamespaceCount));
+        m_uris.reserve(qsizetype(data::kNamespaceCount));
         for (std::size_t i = 0; i < data::kNamespaceCount; ++i) {
             const data::NamespaceTable& ns = data::kNamespaces[i];
             switch (ns.role) {
             case data::NamespaceRole::DataContract:
-                uris_ << dataContractNamespace(QString::fromLatin1(ns.path));
+                m_uris << dataContractNamespace(QString::fromLatin1(ns.path));
                 break;
             case data::NamespaceRole::SerializationArrays:
-                uris_ << QString(SerializationArraysNamespace);
+                m_uris << QString(SerializationArraysNamespace);
                 break;
             case data::NamespaceRole::MessageStream:
-                uris_ << QString(MessageStreamNamespace);
+                m_uris << QString(MessageStreamNamespace);
                 break;
             }
         }
         for (const char* s : kSimpleNames)
-            simple_ << soap::TypeRef::xsd(QString::fromLatin1(s));
+            m_simple << soap::TypeRef::xsd(QString::fromLatin1(s));
     }
 
     const data::TypeDef& def(data::TypeRef r) const
@@ -70,18 +70,18 @@ public:
     soap::TypeRef ref(data::TypeRef r) const
     {
         if (r.ns < 0)
-            return simple_.at(r.index);
-        return {uris_.at(r.ns), QString::fromUtf8(def(r).xmlName)};
+            return m_simple.at(r.index);
+        return {m_uris.at(r.ns), QString::fromUtf8(def(r).xmlName)};
     }
 
-    const QString& uri(int ns) const { return uris_.at(ns); }
+    const QString& uri(int ns) const { return m_uris.at(ns); }
 
     soap::TypeEntry entry(data::TypeRef r) const
     {
         const data::NamespaceTable& ns = data::kNamespaces[std::size_t(r.ns)];
         const data::TypeDef& t = def(r);
         soap::TypeEntry e;
-        e.nameSpace = uris_.at(r.ns);
+        e.nameSpace = m_uris.at(r.ns);
         e.xmlName = QString::fromUtf8(t.xmlName);
         e.className = QString::fromUtf8(t.className);
         switch (t.kind) {
@@ -111,8 +111,8 @@ public:
     }
 
 private:
-    QStringList uris_;
-    QList<soap::TypeRef> simple_;
+    QStringList m_uris;
+    QList<soap::TypeRef> m_simple;
 };
 
 const data::ContractSetTable& contractSet(const char* interfaceName)

@@ -14,8 +14,8 @@ QString SoapError::message() const
 
 SoapFault::SoapFault(const QString& faultCode, const QString& faultString)
     : SoapError(QStringLiteral("SOAP fault %1: %2").arg(faultCode, faultString))
-    , code_(faultCode)
-    , text_(faultString)
+    , m_code(faultCode)
+    , m_text(faultString)
 {
 }
 

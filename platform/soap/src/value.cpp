@@ -10,10 +10,10 @@ Value::Value() = default;
 Value::~Value() = default;
 
 Value::Value(const Value& o)
-    : kind_(o.kind_)
-    , scalar_(o.scalar_)
-    , obj_(o.obj_ ? std::make_unique<RemotableObject>(*o.obj_) : nullptr)
-    , arr_(o.arr_ ? std::make_unique<RemotableArray>(*o.arr_) : nullptr)
+    : m_kind(o.m_kind)
+    , m_scalar(o.m_scalar)
+    , m_obj(o.m_obj ? std::make_unique<RemotableObject>(*o.m_obj) : nullptr)
+    , m_arr(o.m_arr ? std::make_unique<RemotableArray>(*o.m_arr) : nullptr)
 {
 }
 
@@ -35,19 +35,19 @@ struct ValueAccess {
     static Value make(Value::Kind kind, QVariant v)
     {
         Value r;
-        r.kind_ = kind;
-        r.scalar_ = std::move(v);
+        r.m_kind = kind;
+        r.m_scalar = std::move(v);
         return r;
     }
     static void setObject(Value& r, std::unique_ptr<RemotableObject> o)
     {
-        r.kind_ = o ? Value::Kind::Object : Value::Kind::Nil;
-        r.obj_ = std::move(o);
+        r.m_kind = o ? Value::Kind::Object : Value::Kind::Nil;
+        r.m_obj = std::move(o);
     }
     static void setArray(Value& r, std::unique_ptr<RemotableArray> a)
     {
-        r.kind_ = a ? Value::Kind::Array : Value::Kind::Nil;
-        r.arr_ = std::move(a);
+        r.m_kind = a ? Value::Kind::Array : Value::Kind::Nil;
+        r.m_arr = std::move(a);
     }
 };
 
@@ -105,12 +105,12 @@ Value Value::array(std::unique_ptr<RemotableArray> arr)
 
 Value Value::bytes(const QByteArray& data) { return make(Kind::Bytes, data); }
 
-QString Value::toString() const { return scalar_.toString(); }
-qint64 Value::toInteger() const { return scalar_.toLongLong(); }
-double Value::toDouble() const { return scalar_.toDouble(); }
-bool Value::toBool() const { return scalar_.toBool(); }
-QDateTime Value::toDateTime() const { return scalar_.toDateTime(); }
-QByteArray Value::toBytes() const { return scalar_.toByteArray(); }
+QString Value::toString() const { return m_scalar.toString(); }
+qint64 Value::toInteger() const { return m_scalar.toLongLong(); }
+double Value::toDouble() const { return m_scalar.toDouble(); }
+bool Value::toBool() const { return m_scalar.toBool(); }
+QDateTime Value::toDateTime() const { return m_scalar.toDateTime(); }
+QByteArray Value::toBytes() const { return m_scalar.toByteArray(); }
 
 QString Value::kindName(Kind kind)
 {
@@ -133,13 +133,13 @@ QString Value::kindName(Kind kind)
 
 bool operator==(const Value& a, const Value& b)
 {
-    if (a.kind_ != b.kind_)
+    if (a.m_kind != b.m_kind)
         return false;
-    switch (a.kind_) {
+    switch (a.m_kind) {
     case Value::Kind::Nil: return true;
-    case Value::Kind::Object: return *a.obj_ == *b.obj_;
-    case Value::Kind::Array: return *a.arr_ == *b.arr_;
-    default: return a.scalar_ == b.scalar_;
+    case Value::Kind::Object: return *a.m_obj == *b.m_obj;
+    case Value::Kind::Array: return *a.m_arr == *b.m_arr;
+    default: return a.m_scalar == b.m_scalar;
     }
 }
 
@@ -207,10 +207,10 @@ void checkValueFitsType(const Value& value, const TypeRef& type, const Registry&
 // ---------------------------------------------------------------- objects
 
 RemotableObject::RemotableObject(const TypeEntry& type, const Registry& registry)
-    : type_(&type)
-    , registry_(&registry)
-    , values_(std::size_t(type.properties.size()))
-    , specified_(std::size_t(type.properties.size()), false)
+    : m_type(&type)
+    , m_registry(&registry)
+    , m_values(std::size_t(type.properties.size()))
+    , m_specified(std::size_t(type.properties.size()), false)
 {
     if (type.kind != TypeKind::Class)
         throw SoapError(QStringLiteral("'%1' (%2) is not a class type").arg(type.xmlName, type.nameSpace));
@@ -229,9 +229,9 @@ std::unique_ptr<RemotableObject> RemotableObject::create(const QString& nameSpac
 
 int RemotableObject::indexOf(const QString& property) const
 {
-    const int i = type_->propertyIndex(property);
+    const int i = m_type->propertyIndex(property);
     if (i < 0)
-        throw SoapError(QStringLiteral("Type %1 (%2) has no property '%3'").arg(type_->xmlName, type_->nameSpace, property));
+        throw SoapError(QStringLiteral("Type %1 (%2) has no property '%3'").arg(m_type->xmlName, m_type->nameSpace, property));
     return i;
 }
 
@@ -242,20 +242,20 @@ void RemotableObject::set(const QString& property, Value value)
 
 void RemotableObject::set(int index, Value value)
 {
-    if (index < 0 || index >= type_->properties.size())
-        throw SoapError(QStringLiteral("Type %1 has no property number %2").arg(type_->xmlName).arg(index));
-    const PropertyInfo& p = type_->properties[index];
-    const QString context = type_->xmlName + QLatin1Char('.') + p.name;
+    if (index < 0 || index >= m_type->properties.size())
+        throw SoapError(QStringLiteral("Type %1 has no property number %2").arg(m_type->xmlName).arg(index));
+    const PropertyInfo& p = m_type->properties[index];
+    const QString context = m_type->xmlName + QLatin1Char('.') + p.name;
     if (value.isNil() && !p.isNillable())
         throw SoapError(QStringLiteral("%1 is not nillable").arg(context));
-    checkValueFitsType(value, p.type, *registry_, context);
-    values_[std::size_t(index)] = std::move(value);
-    specified_[std::size_t(index)] = true;
+    checkValueFitsType(value, p.type, *m_registry, context);
+    m_values[std::size_t(index)] = std::move(value);
+    m_specified[std::size_t(index)] = true;
 }
 
 const Value& RemotableObject::get(const QString& property) const
 {
-    return values_[std::size_t(indexOf(property))];
+    return m_values[std::size_t(indexOf(property))];
 }
 
 bool RemotableObject::isSpecified(const QString& property) const
@@ -265,18 +265,18 @@ bool RemotableObject::isSpecified(const QString& property) const
 
 bool RemotableObject::isSpecified(int index) const
 {
-    const PropertyInfo& p = type_->properties.at(index);
-    return !p.isOptional() || specified_[std::size_t(index)];
+    const PropertyInfo& p = m_type->properties.at(index);
+    return !p.isOptional() || m_specified[std::size_t(index)];
 }
 
 bool operator==(const RemotableObject& a, const RemotableObject& b)
 {
-    if (a.type_->ref() != b.type_->ref())
+    if (a.m_type->ref() != b.m_type->ref())
         return false;
-    for (std::size_t i = 0; i < a.values_.size(); ++i) {
+    for (std::size_t i = 0; i < a.m_values.size(); ++i) {
         if (a.isSpecified(int(i)) != b.isSpecified(int(i)))
             return false;
-        if (a.isSpecified(int(i)) && !(a.values_[i] == b.values_[i]))
+        if (a.isSpecified(int(i)) && !(a.m_values[i] == b.m_values[i]))
             return false;
     }
     return true;
@@ -285,8 +285,8 @@ bool operator==(const RemotableObject& a, const RemotableObject& b)
 // ---------------------------------------------------------------- arrays
 
 RemotableArray::RemotableArray(const TypeEntry& type, const Registry& registry)
-    : type_(&type)
-    , registry_(&registry)
+    : m_type(&type)
+    , m_registry(&registry)
 {
     if (type.kind != TypeKind::Array || type.isByteStream())
         throw SoapError(QStringLiteral("'%1' (%2) is not an array of elements").arg(type.xmlName, type.nameSpace));
@@ -303,16 +303,16 @@ std::unique_ptr<RemotableArray> RemotableArray::create(const QString& nameSpace,
 
 void RemotableArray::append(Value item)
 {
-    const QString context = QStringLiteral("%1 item %2").arg(type_->xmlName).arg(items_.size());
-    if (item.isNil() && !isReferenceType(type_->itemType, *registry_))
-        throw SoapError(QStringLiteral("%1: items of %2 cannot be nil").arg(context, type_->itemType.display()));
-    checkValueFitsType(item, type_->itemType, *registry_, context);
-    items_.push_back(std::move(item));
+    const QString context = QStringLiteral("%1 item %2").arg(m_type->xmlName).arg(m_items.size());
+    if (item.isNil() && !isReferenceType(m_type->itemType, *m_registry))
+        throw SoapError(QStringLiteral("%1: items of %2 cannot be nil").arg(context, m_type->itemType.display()));
+    checkValueFitsType(item, m_type->itemType, *m_registry, context);
+    m_items.push_back(std::move(item));
 }
 
 bool operator==(const RemotableArray& a, const RemotableArray& b)
 {
-    return a.type_->ref() == b.type_->ref() && a.items_ == b.items_;
+    return a.m_type->ref() == b.m_type->ref() && a.m_items == b.m_items;
 }
 
 } // namespace vargo::soap

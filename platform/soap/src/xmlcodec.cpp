@@ -166,14 +166,14 @@ WriteScope WriteScope::declare(QXmlStreamWriter& w, const QString& ns) const
     WriteScope child(*this);
     if (ns.isEmpty() || has(ns))
         return child;
-    int n = (*counter_)++;
+    int n = (*m_counter)++;
     QString prefix;
     do {
         prefix.prepend(QChar(u'a' + n % 26));
         n /= 26;
     } while (n > 0);
     w.writeNamespace(ns, prefix);
-    child.declared_ << ns;
+    child.m_declared << ns;
     return child;
 }
 

@@ -24,17 +24,17 @@ struct WriteOptions {
 class WriteScope {
 public:
     explicit WriteScope(int* counter)
-        : counter_(counter)
+        : m_counter(counter)
     {
     }
-    bool has(const QString& ns) const { return declared_.contains(ns); }
+    bool has(const QString& ns) const { return m_declared.contains(ns); }
     // A child scope with `ns` declared on the element just started.
     WriteScope declare(QXmlStreamWriter& w, const QString& ns) const;
-    void markDeclared(const QString& ns) { declared_ << ns; }
+    void markDeclared(const QString& ns) { m_declared << ns; }
 
 private:
-    QStringList declared_;
-    int* counter_;
+    QStringList m_declared;
+    int* m_counter;
 };
 
 void writeElement(QXmlStreamWriter& w, const QString& nameSpace, const QString& name, const TypeRef& type,

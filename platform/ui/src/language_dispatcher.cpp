@@ -19,26 +19,26 @@ LanguageDispatcher::LanguageDispatcher(QObject* parent)
 }
 
 LanguageDispatcher::LanguageDispatcher(const QStringList& languages, QObject* parent)
-    : QObject(parent), languages_(languages)
+    : QObject(parent), m_languages(languages)
 {
-    if (languages_.isEmpty())
-        languages_ << QStringLiteral("Portuguese");
+    if (m_languages.isEmpty())
+        m_languages << QStringLiteral("Portuguese");
 }
 
 LanguageDispatcher::~LanguageDispatcher() = default;
 
 QString LanguageDispatcher::languageName(int n) const
 {
-    return n >= 1 && n <= languageCount() ? languages_.at(n - 1) : QString();
+    return n >= 1 && n <= languageCount() ? m_languages.at(n - 1) : QString();
 }
 
 void LanguageDispatcher::setActiveLanguage(int n)
 {
     if (n < 1 || n > languageCount())
         n = 1;
-    if (n == active_)
+    if (n == m_active)
         return;
-    active_ = n;
+    m_active = n;
     emit activeLanguageChanged(n);
 }
 

@@ -13,7 +13,7 @@ WidgetLocalizer::WidgetLocalizer(QObject* parent) : QTranslator(parent) {}
 
 WidgetLocalizer::~WidgetLocalizer()
 {
-    if (active_ && QCoreApplication::instance())
+    if (m_active && QCoreApplication::instance())
         QCoreApplication::removeTranslator(this);
 }
 
@@ -24,32 +24,32 @@ void WidgetLocalizer::loadFromFile(const QString& path)
         throw std::runtime_error(
             QStringLiteral("Localizer: cannot open %1: %2").arg(path, f.errorString()).toStdString());
     detail::LocalizerFile file = detail::parseLocalizerFile(QString::fromUtf8(f.readAll()), path);
-    languages_ = file.languages;
-    texts_ = std::move(file.texts);
-    setLanguageIndex(index_);
+    m_languages = file.languages;
+    m_texts = std::move(file.texts);
+    setLanguageIndex(m_index);
     retranslate();
 }
 
 QString WidgetLocalizer::languageName(int index) const
 {
-    return index >= 0 && index < languages_.size() ? languages_.at(index) : QString();
+    return index >= 0 && index < m_languages.size() ? m_languages.at(index) : QString();
 }
 
 void WidgetLocalizer::setLanguageIndex(int index)
 {
     const int last = languageCount() - 1;
     index = std::max(0, std::min(index, last));
-    if (index == index_)
+    if (index == m_index)
         return;
-    index_ = index;
+    m_index = index;
     retranslate();
 }
 
 void WidgetLocalizer::setActive(bool active)
 {
-    if (active == active_ || !QCoreApplication::instance())
+    if (active == m_active || !QCoreApplication::instance())
         return;
-    active_ = active;
+    m_active = active;
     if (active)
         QCoreApplication::installTranslator(this);
     else
@@ -59,9 +59,9 @@ void WidgetLocalizer::setActive(bool active)
 QString WidgetLocalizer::translate(const char* context, const char* sourceText,
                                    const char* /*disambiguation*/, int /*n*/) const
 {
-    if (index_ < 0 || std::size_t(index_) >= texts_.size() || !context || !sourceText)
+    if (m_index < 0 || std::size_t(m_index) >= m_texts.size() || !context || !sourceText)
         return QString();
-    const auto& table = texts_[std::size_t(index_)];
+    const auto& table = m_texts[std::size_t(m_index)];
     const auto it = table.constFind(
         detail::localizerKey(QString::fromUtf8(context), QString::fromUtf8(sourceText)));
     return it == table.constEnd() ? QString() : it.value();
@@ -69,7 +69,7 @@ QString WidgetLocalizer::translate(const char* context, const char* sourceText,
 
 bool WidgetLocalizer::isEmpty() const
 {
-    for (const auto& table : texts_)
+    for (const auto& table : m_texts)
         if (!table.isEmpty())
             return false;
     return true;
@@ -79,7 +79,7 @@ void WidgetLocalizer::retranslate()
 {
     // Installing again moves it to the front and sends LanguageChange to
     // every widget, which is how Qt's widgets refresh their built-in texts.
-    if (active_ && QCoreApplication::instance()) {
+    if (m_active && QCoreApplication::instance()) {
         QCoreApplication::removeTranslator(this);
         QCoreApplication::installTranslator(this);
     }

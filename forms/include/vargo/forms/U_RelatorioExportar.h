@@ -51,8 +51,8 @@ public:
     void B_LocalizaClick(QObject* Sender) override;
 
 private:
-    QFileDialog* saveDialog_ = nullptr;
-    QPointer<TF_Print_Form5> exporter_;   // also held in F_Print_Form5
+    QFileDialog* m_saveDialog = nullptr;
+    QPointer<TF_Print_Form5> m_exporter;   // also held in F_Print_Form5
 };
 
 extern QPointer<TF_RelatorioExportar> F_RelatorioExportar;

@@ -31,15 +31,15 @@ public:
     void setSelectedIndex(int column);
 
     // The query that feeds the grid (not owned); null when none.
-    ISortableQuery* DataSet() const { return dataSet_; }
-    void setDataSet(ISortableQuery* query) { dataSet_ = query; }
+    ISortableQuery* DataSet() const { return m_dataSet; }
+    void setDataSet(ISortableQuery* query) { m_dataSet = query; }
 
 signals:
     void TitleClick(int column);
 
 private:
-    ISortableQuery* dataSet_ = nullptr;
-    int selected_ = 0;
+    ISortableQuery* m_dataSet = nullptr;
+    int m_selected = 0;
 };
 
 } // namespace vargo::forms

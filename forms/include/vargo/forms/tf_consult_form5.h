@@ -46,8 +46,8 @@ public:
     static void CliqueTitulo(ISortableQuery& Query, const QString& FieldName);
 
 private:
-    std::unique_ptr<QPrinter> printer_;
-    QPrintDialog* printDialog_ = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintDialog* m_printDialog = nullptr;
 };
 
 extern QPointer<TF_Consult_Form5> F_Consult_Form5;

@@ -37,7 +37,7 @@ public:
     QWidget* Panel_Separator_1 = nullptr;
 
     // The window's layout; the tool-bar panel is its first item.
-    QVBoxLayout* bodyLayout() const { return layout_; }
+    QVBoxLayout* bodyLayout() const { return m_layout; }
 
     // Appends a button / divider to ToolBar1. glyph: 0 Visualiza, 1 Imprime,
     // 2 Exportar, 3 Envia, 4 Sair, 5 Localiza, 6 Detalhe, 7 Grafico.
@@ -54,9 +54,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QVBoxLayout* layout_ = nullptr;
-    std::unique_ptr<detail::ToolBarParts> bar_;
-    bool centred_ = false;
+    QVBoxLayout* m_layout = nullptr;
+    std::unique_ptr<detail::ToolBarParts> m_bar;
+    bool m_centred = false;
 };
 
 // The designed instance while it exists (cleared when it is destroyed).

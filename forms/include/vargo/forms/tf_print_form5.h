@@ -69,7 +69,7 @@ public:
     QWidget* ToolButton1 = nullptr;
     vargo::ui::LanguageTranslator* siLang_F_Print_Form5 = nullptr;
 
-    QVBoxLayout* bodyLayout() const { return layout_; }
+    QVBoxLayout* bodyLayout() const { return m_layout; }
     // Appends a button / divider to ToolBar1 (glyph numbers as in TF_Global_Form5).
     TSpeedButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
                                 int glyph);
@@ -122,12 +122,12 @@ private:
 
     void runGuarded(const std::function<void(QObject*)>& handler, QObject* sender);
 
-    QVBoxLayout* layout_ = nullptr;
-    std::unique_ptr<detail::ToolBarParts> bar_;
-    detail::KeyPreview* keyPreview_ = nullptr;
-    std::unique_ptr<QPrinter> printer_;
-    QPrintDialog* printDialog_ = nullptr;
-    bool centred_ = false;
+    QVBoxLayout* m_layout = nullptr;
+    std::unique_ptr<detail::ToolBarParts> m_bar;
+    detail::KeyPreview* m_keyPreview = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintDialog* m_printDialog = nullptr;
+    bool m_centred = false;
 
     bool BotaoClicado = false;
     std::function<void(QObject*)> EventoVisualizaFilho;

@@ -50,7 +50,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    detail::KeyPreview* keyPreview_ = nullptr;
+    detail::KeyPreview* m_keyPreview = nullptr;
 };
 
 extern QPointer<TF_Single_Form5> F_Single_Form5;

@@ -60,7 +60,7 @@ protected:
 
 private:
     void defineParametro();
-    std::unique_ptr<vargo::forms::ISortableQuery> fonte_;
+    std::unique_ptr<vargo::forms::ISortableQuery> m_fonte;
 };
 
 /// Created at library start-up, freed at release.

@@ -65,7 +65,7 @@ public:
     std::optional<QStringList> Open();
 
     /// Why the last Open returned nothing through a failure; empty otherwise.
-    QString ultimoErro() const { return ultimoErro_; }
+    QString ultimoErro() const { return m_ultimoErro; }
 
     /// Back to the defaults of TParametrosPesquisa.
     void ResetaParametros();
@@ -95,14 +95,14 @@ private:
     QStringList listaResultado(int campo);
     void mostraAoAbrir();
 
-    bool multi_ = false;
-    bool filtraAtivo_ = false;
-    int campoAtivo_ = -1;
-    int campoSel_ = -1;
-    bool confirmado_ = false;
-    QString nomeAtivo_;
-    QString sql_;
-    QString ultimoErro_;
+    bool m_multi = false;
+    bool m_filtraAtivo = false;
+    int m_campoAtivo = -1;
+    int m_campoSel = -1;
+    bool m_confirmado = false;
+    QString m_nomeAtivo;
+    QString m_sql;
+    QString m_ultimoErro;
 };
 
 /// Created at library start-up, freed at release.

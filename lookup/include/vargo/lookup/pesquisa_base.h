@@ -69,8 +69,8 @@ public:
     QAction* Localizar1 = nullptr;
 
     /// The grid and its model.
-    QTableView* grade() const { return grade_; }
-    QueryModel* modelo() const { return modelo_; }
+    QTableView* grade() const { return m_grade; }
+    QueryModel* modelo() const { return m_modelo; }
 
     virtual void B_OKClick(QObject* Sender);
     virtual void B_CancelaClick(QObject* Sender);
@@ -89,8 +89,8 @@ protected:
     TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tipo);
 
     /// Row of controls inside Panel1, for the derived dialog to fill.
-    QHBoxLayout* layoutPainel() const { return layoutPainel_; }
-    void setBotaoBusca(vargo::forms::TSpeedButton* botao) { botaoBusca_ = botao; }
+    QHBoxLayout* layoutPainel() const { return m_layoutPainel; }
+    void setBotaoBusca(vargo::forms::TSpeedButton* botao) { m_botaoBusca = botao; }
     /// Enter in `w` (instead of OK1) runs Localizar1.
     void ligaEnterBusca(QWidget* w);
 
@@ -121,11 +121,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QTableView* grade_ = nullptr;
-    QueryModel* modelo_ = nullptr;
-    vargo::forms::TSpeedButton* botaoBusca_ = nullptr;
-    QHBoxLayout* layoutPainel_ = nullptr;
-    QList<QObject*> enterBusca_;
+    QTableView* m_grade = nullptr;
+    QueryModel* m_modelo = nullptr;
+    vargo::forms::TSpeedButton* m_botaoBusca = nullptr;
+    QHBoxLayout* m_layoutPainel = nullptr;
+    QList<QObject*> m_enterBusca;
 };
 
 } // namespace vargo::lookup

@@ -27,7 +27,7 @@ public:
     explicit QueryModel(vargo::db::DataSet* dataSet, QObject* parent = nullptr);
     ~QueryModel() override;
 
-    vargo::db::DataSet* dataSet() const { return dataSet_; }
+    vargo::db::DataSet* dataSet() const { return m_dataSet; }
 
     /// Re-reads the fields and the first batch of rows.
     void reset();
@@ -45,7 +45,7 @@ public:
     /// Moves the dataset's cursor to `linha` (0-based); false when past the end.
     bool irPara(int linha);
     /// True when every row of the result has been read.
-    bool completo() const { return completo_; }
+    bool completo() const { return m_completo; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -62,13 +62,13 @@ private:
     int le(int ate);
     QVariant valor(int linha, int campo) const;
 
-    vargo::db::DataSet* dataSet_;
-    int linhas_ = 0;
-    int colunas_ = 0;
-    bool completo_ = true;
-    int campoMarca_ = -1;
-    int campoAtivo_ = -1;
-    QColor corInativo_;
+    vargo::db::DataSet* m_dataSet;
+    int m_linhas = 0;
+    int m_colunas = 0;
+    bool m_completo = true;
+    int m_campoMarca = -1;
+    int m_campoAtivo = -1;
+    QColor m_corInativo;
 };
 
 } // namespace vargo::lookup

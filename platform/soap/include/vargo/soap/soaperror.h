@@ -20,12 +20,12 @@ public:
 class VARGO_SOAP_EXPORT SoapFault : public SoapError {
 public:
     SoapFault(const QString& faultCode, const QString& faultString);
-    const QString& faultCode() const { return code_; }
-    const QString& faultString() const { return text_; }
+    const QString& faultCode() const { return m_code; }
+    const QString& faultString() const { return m_text; }
 
 private:
-    QString code_;
-    QString text_;
+    QString m_code;
+    QString m_text;
 };
 
 } // namespace vargo::soap

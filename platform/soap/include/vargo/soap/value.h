@@ -44,8 +44,8 @@ public:
     static Value array(std::unique_ptr<RemotableArray> arr);
     static Value bytes(const QByteArray& data);
 
-    Kind kind() const { return kind_; }
-    bool isNil() const { return kind_ == Kind::Nil; }
+    Kind kind() const { return m_kind; }
+    bool isNil() const { return m_kind == Kind::Nil; }
 
     QString toString() const;   // String, Decimal, Enum
     qint64 toInteger() const;   // Int, Long
@@ -53,10 +53,10 @@ public:
     bool toBool() const;
     QDateTime toDateTime() const;
     QByteArray toBytes() const;
-    const RemotableObject* object() const { return obj_.get(); }
-    RemotableObject* object() { return obj_.get(); }
-    const RemotableArray* array() const { return arr_.get(); }
-    RemotableArray* array() { return arr_.get(); }
+    const RemotableObject* object() const { return m_obj.get(); }
+    RemotableObject* object() { return m_obj.get(); }
+    const RemotableArray* array() const { return m_arr.get(); }
+    RemotableArray* array() { return m_arr.get(); }
 
     static QString kindName(Kind kind);
 
@@ -64,10 +64,10 @@ public:
 
 private:
     friend struct ValueAccess;
-    Kind kind_ = Kind::Nil;
-    QVariant scalar_;
-    std::unique_ptr<RemotableObject> obj_;
-    std::unique_ptr<RemotableArray> arr_;
+    Kind m_kind = Kind::Nil;
+    QVariant m_scalar;
+    std::unique_ptr<RemotableObject> m_obj;
+    std::unique_ptr<RemotableArray> m_arr;
 };
 
 // An instance of a registered complex type: one value per property in wire
@@ -82,15 +82,15 @@ public:
     RemotableObject(const RemotableObject& other);
     RemotableObject& operator=(const RemotableObject&) = delete;
 
-    const TypeEntry& type() const { return *type_; }
-    const Registry& registry() const { return *registry_; }
+    const TypeEntry& type() const { return *m_type; }
+    const Registry& registry() const { return *m_registry; }
 
     // Stores the value and marks an optional property as specified. The value
     // must fit the property's type; nil only for nillable properties.
     void set(const QString& property, Value value);
     void set(int index, Value value);
     const Value& get(const QString& property) const;
-    const Value& get(int index) const { return values_.at(std::size_t(index)); }
+    const Value& get(int index) const { return m_values.at(std::size_t(index)); }
     // The stored test: true for required properties and for optional ones once
     // they have been assigned.
     bool isSpecified(const QString& property) const;
@@ -100,10 +100,10 @@ public:
     friend VARGO_SOAP_EXPORT bool operator==(const RemotableObject& a, const RemotableObject& b);
 
 private:
-    const TypeEntry* type_;
-    const Registry* registry_;
-    std::vector<Value> values_;
-    std::vector<bool> specified_;
+    const TypeEntry* m_type;
+    const Registry* m_registry;
+    std::vector<Value> m_values;
+    std::vector<bool> m_specified;
 };
 
 // An instance of a registered array type; owns its items.
@@ -115,17 +115,17 @@ public:
     RemotableArray(const RemotableArray& other) = default;
     RemotableArray& operator=(const RemotableArray&) = delete;
 
-    const TypeEntry& type() const { return *type_; }
+    const TypeEntry& type() const { return *m_type; }
     void append(Value item); // must fit the item type
-    int size() const { return int(items_.size()); }
-    const Value& at(int i) const { return items_.at(std::size_t(i)); }
+    int size() const { return int(m_items.size()); }
+    const Value& at(int i) const { return m_items.at(std::size_t(i)); }
 
     friend VARGO_SOAP_EXPORT bool operator==(const RemotableArray& a, const RemotableArray& b);
 
 private:
-    const TypeEntry* type_;
-    const Registry* registry_;
-    std::vector<Value> items_;
+    const TypeEntry* m_type;
+    const Registry* m_registry;
+    std::vector<Value> m_items;
 };
 
 // True for types whose values travel by reference in the service contracts

@@ -19,12 +19,12 @@ public:
     LanguageDispatcher(const QStringList& languages, QObject* parent = nullptr);
     ~LanguageDispatcher() override;
 
-    const QStringList& languages() const { return languages_; }
-    int languageCount() const { return int(languages_.size()); }
+    const QStringList& languages() const { return m_languages; }
+    int languageCount() const { return int(m_languages.size()); }
     // Name of language n (1-based); empty text for a number outside the list.
     QString languageName(int n) const;
 
-    int activeLanguage() const { return active_; }
+    int activeLanguage() const { return m_active; }
     // A number outside 1..languageCount() selects language 1: a bad number in
     // the session parameters must still leave a usable window, and the design
     // language is the one every text exists in.
@@ -42,8 +42,8 @@ signals:
     void activeLanguageChanged(int language);
 
 private:
-    QStringList languages_;
-    int active_ = 1;
+    QStringList m_languages;
+    int m_active = 1;
 };
 
 } // namespace vargo::ui

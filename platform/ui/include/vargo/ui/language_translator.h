@@ -40,16 +40,16 @@ public:
     // rows for its own components after its base linked the dispatcher). Throws
     // std::invalid_argument when `texts` has not one text per language.
     void addEntry(const QString& objectName, const QByteArray& property, const QStringList& texts);
-    const std::vector<Entry>& entries() const { return entries_; }
+    const std::vector<Entry>& entries() const { return m_entries; }
 
     // The text of (objectName, property) in language n, or a null QString.
     QString text(const QString& objectName, const QByteArray& property, int n) const;
 
     // Follows `dispatcher` (and takes its current language at once); null unlinks.
     void setDispatcher(LanguageDispatcher* dispatcher);
-    LanguageDispatcher* dispatcher() const { return dispatcher_; }
+    LanguageDispatcher* dispatcher() const { return m_dispatcher; }
 
-    int activeLanguage() const { return active_; }
+    int activeLanguage() const { return m_active; }
     // Applies language n (1-based; outside the table's languages: 1) to every
     // entry whose object exists. Entries naming missing objects are skipped,
     // as a window may drop a component its base declared.
@@ -58,12 +58,12 @@ public:
 private:
     void apply(const Entry& e) const;
 
-    QWidget* root_;
-    QStringList languages_;   // the dispatcher's three, language 1 first
-    std::vector<Entry> entries_;
-    QPointer<LanguageDispatcher> dispatcher_;
-    QMetaObject::Connection link_;
-    int active_ = 1;
+    QWidget* m_root;
+    QStringList m_languages;   // the dispatcher's three, language 1 first
+    std::vector<Entry> m_entries;
+    QPointer<LanguageDispatcher> m_dispatcher;
+    QMetaObject::Connection m_link;
+    int m_active = 1;
 };
 
 } // namespace vargo::ui

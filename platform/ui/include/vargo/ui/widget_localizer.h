@@ -38,18 +38,18 @@ public:
     // the widgets are retranslated.
     void loadFromFile(const QString& path);
 
-    int languageCount() const { return int(languages_.size()); }
+    int languageCount() const { return int(m_languages.size()); }
     QString languageName(int index) const;
 
     // 0-based index into the file's languages; limited to the languages
     // loaded (0 when none).
     void setLanguageIndex(int index);
-    int languageIndex() const { return index_; }
+    int languageIndex() const { return m_index; }
 
     // Active: installed on the application, so every widget asks it for its
     // built-in texts; inactive: removed.
     void setActive(bool active);
-    bool isActive() const { return active_; }
+    bool isActive() const { return m_active; }
 
     QString translate(const char* context, const char* sourceText,
                       const char* disambiguation = nullptr, int n = -1) const override;
@@ -58,10 +58,10 @@ public:
 private:
     void retranslate();
 
-    QStringList languages_;
-    std::vector<QHash<QString, QString>> texts_; // per language: key(context, source) → text
-    int index_ = 0;
-    bool active_ = false;
+    QStringList m_languages;
+    std::vector<QHash<QString, QString>> m_texts; // per language: key(context, source) → text
+    int m_index = 0;
+    bool m_active = false;
 };
 
 } // namespace vargo::ui
