@@ -195,3 +195,15 @@ TEST_F(RawPaths, FailuresNameTheFileReadablyAndCreateNothing)
     }
     EXPECT_EQ(rawEntries(folder), std::vector<QByteArray>{});
 }
+
+TEST_F(RawPaths, ADemoDatabaseIsCreatedUnderTheTypedBytes)
+{
+    const QByteArray folder = dir->path() + "/nova";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const HostRun r = hostRaw(dir->path(), {"demo-db", "--scale", "1", "--output", folder + "/dem\xf3.db"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(rawEntries(folder), std::vector<QByteArray>{"dem\xf3.db"});
+    EXPECT_TRUE(r.out.contains(QString::fromUtf8("/nova/dem\xef\xbf\xbd.db"))) << r.out.toStdString();
+    const HostRun q = hostRaw(dir->path(), {"--db", folder + "/dem\xf3.db", "sql", "select 1 as x from dual"});
+    EXPECT_EQ(q.out, "X\n1\n") << q.err.toStdString();
+}
