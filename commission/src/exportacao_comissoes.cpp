@@ -3,6 +3,7 @@
 #include "vargo/db/query.h"
 #include "vargo/format/numbers.h"
 #include "vargo/io/staged_file.h"
+#include "vargo/io/file_name.h"
 #include "vargo/services/gravalinhaarquivo.h"
 
 #include <QIODevice>
@@ -202,11 +203,11 @@ ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas,
         q.close();
         return Resultado::Gerado;
     } catch (const io::WriteError& e) {
-        m_erro = QStringLiteral("%1: %2").arg(arquivo, e.reason());
+        m_erro = QStringLiteral("%1: %2").arg(io::displayName(arquivo), e.reason());
     } catch (const std::exception& e) {
         m_erro = QString::fromUtf8(e.what());
     } catch (...) {
-        m_erro = QStringLiteral("unknown failure while writing %1").arg(arquivo);
+        m_erro = QStringLiteral("unknown failure while writing %1").arg(io::displayName(arquivo));
     }
     m_comissoes = m_abatimentos = 0;
     return Resultado::Falhou;

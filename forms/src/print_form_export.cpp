@@ -15,6 +15,7 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include "vargo/io/file_name.h"
 #include <QMessageBox>
 #include <QProcess>
 #include <QUrl>
@@ -29,7 +30,7 @@ const char* const kSheets = "worksheets";
 
 bool confirmOverwrite(QWidget* parent, const QString& caminho)
 {
-    if (!QFileInfo::exists(caminho))
+    if (!vargo::io::exists(caminho))
         return true;
     return QMessageBox::warning(parent, QStringLiteral("Aviso"),
                                 QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),

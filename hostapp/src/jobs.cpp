@@ -4,6 +4,7 @@
 
 #include "host_session.h"
 #include "vargo/db/query.h"
+#include "vargo/io/file_name.h"
 #include "vargo/io/staged_file.h"
 
 #include <QDir>
@@ -66,22 +67,22 @@ int jobDemoDb(JobContext& c)
     if (!ok)
         throw std::invalid_argument("--seed must be a whole number");
     int last = -1;
-    vargo::dbserver::generateDemo(output.toStdString(), scale, seed, [&](int percent) {
+    vargo::dbserver::generateDemo(vargo::io::fileNameBytes(output).toStdString(), scale, seed, [&](int percent) {
         if (percent / 10 != last / 10) {
             c.err << "demo-db: " << percent << "%\n";
             c.err.flush();
         }
         last = percent;
     });
-    c.out << "Created " << output << " (scale " << scale << ")\n";
+    c.out << "Created " << vargo::io::displayName(output) << " (scale " << scale << ")\n";
     return 0;
 }
 
 int jobDemo(JobContext& c)
 {
     const QString dir = optionValue(c.args, QStringLiteral("--output-dir"), QStringLiteral("demo-output"));
-    if (!QDir().mkpath(dir))
-        throw std::runtime_error(QStringLiteral("Cannot create %1").arg(dir).toStdString());
+    if (!vargo::io::makePath(dir))
+        throw std::runtime_error(QStringLiteral("Cannot create %1").arg(vargo::io::displayName(dir)).toStdString());
     QStringList written;
     auto sqlToFile = [&](const QString& file, const QString& statement) {
         const QString path = QDir(dir).filePath(file);
@@ -94,7 +95,7 @@ int jobDemo(JobContext& c)
                     throw vargo::io::WriteError(path, d.errorString());
             });
         } catch (const vargo::io::WriteError& e) {
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, e.reason()).toStdString());
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
         }
         written << path;
     };
@@ -103,7 +104,7 @@ int jobDemo(JobContext& c)
     areaDemos(c, dir, written);
     c.out << "Demo outputs:\n";
     for (const QString& p : written)
-        c.out << "  " << QFileInfo(p).filePath() << "\n";
+        c.out << "  " << vargo::io::displayName(QFileInfo(p).filePath()) << "\n";
     return 0;
 }
 

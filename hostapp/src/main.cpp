@@ -6,6 +6,7 @@
 #include "jobs.h"
 #include "main_window.h"
 #include "vargo/app/application.h"
+#include "vargo/io/file_name.h"
 #include "vargo/io/staged_file.h"
 
 #include <QDir>
@@ -30,13 +31,13 @@ bool hasDisplay()
 
 QString defaultDatabase(const char* argv0)
 {
-    const QString env = qEnvironmentVariable("VARGO_DB");
+    const QString env = vargo::io::fileNameFromBytes(qgetenv("VARGO_DB"));
     if (!env.isEmpty())
         return env;
     if (QFileInfo::exists(QStringLiteral("demo/vargo-demo.db")))
         return QStringLiteral("demo/vargo-demo.db");
     // build/bin/vargo-host → <source root>/demo/vargo-demo.db
-    const QFileInfo self(QString::fromLocal8Bit(argv0));
+    const QFileInfo self(vargo::io::fileNameFromBytes(argv0));
     return QDir(self.absolutePath()).filePath(QStringLiteral("../../demo/vargo-demo.db"));
 }
 
@@ -71,9 +72,11 @@ int main(int argc, char** argv)
     vargo::io::installSignalCleanup();
     QTextStream out(stdout);
     QTextStream err(stderr);
+    // Arguments are bytes: a file name that is not UTF-8 must reach the file
+    // system as typed, so each argument is decoded losslessly.
     QStringList args;
     for (int i = 1; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
+        args << vargo::io::fileNameFromBytes(argv[i]);
 
     HostOptions options;
     options.databasePath = defaultDatabase(argv[0]);

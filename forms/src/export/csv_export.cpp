@@ -8,6 +8,7 @@
 
 #include "vargo/forms/report_export.h"
 #include "vargo/io/staged_file.h"
+#include "vargo/io/file_name.h"
 
 #include <QJsonArray>
 #include <QIODevice>
@@ -126,14 +127,14 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
     try {
         staged = std::make_unique<vargo::io::StagedFile>(path);
     } catch (const vargo::io::WriteError& e) {
-        throw ExportError(QStringLiteral("%1: %2").arg(path, e.reason()));
+        throw ExportError(QStringLiteral("%1: %2").arg(vargo::io::displayName(path), e.reason()));
     }
     QIODevice& file = staged->device();
     std::string buf;
     buf.reserve(1 << 20);
     auto flush = [&] {
         if (file.write(buf.data(), static_cast<qint64>(buf.size())) != static_cast<qint64>(buf.size()))
-            throw ExportError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+            throw ExportError(QStringLiteral("%1: %2").arg(vargo::io::displayName(path), file.errorString()));
         buf.clear();
     };
     buf += "\xEF\xBB\xBF";
@@ -163,7 +164,7 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
     try {
         staged->commit();
     } catch (const vargo::io::WriteError& e) {
-        throw ExportError(QStringLiteral("%1: %2").arg(path, e.reason()));
+        throw ExportError(QStringLiteral("%1: %2").arg(vargo::io::displayName(path), e.reason()));
     }
     return lines;
 }

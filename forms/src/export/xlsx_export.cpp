@@ -6,6 +6,7 @@
 
 #include "vargo/forms/report_export.h"
 #include "vargo/format/numbers.h"
+#include "vargo/io/file_name.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -110,7 +111,7 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
         QStringList sheets{options.firstSheet};
         for (int i = 0; i < options.emptySheets; ++i)
             sheets << QString();
-        Workbook wb(path, path, sheets);
+        Workbook wb(path, vargo::io::displayName(path), sheets);
 
         std::vector<int> cols;   // source column of each sheet column
         const auto& columns = rows.columns();
@@ -125,7 +126,7 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
         for (; !rows.atEnd(); rows.next()) {
             ++row;
             if (row > 1048575)
-                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(path));
+                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(vargo::io::displayName(path)));
             for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
                 const int c = cols[static_cast<size_t>(k)];
                 const ColumnType t = columns[static_cast<size_t>(c)].type;
@@ -169,16 +170,16 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
         columnCount = fields;
     if (columnCount < 0 || columnCount > fields)
         throw ExportError(QStringLiteral("%1: %2 columns asked for, the query has %3 fields")
-                              .arg(path, QString::number(columnCount), QString::number(fields)));
+                              .arg(vargo::io::displayName(path), QString::number(columnCount), QString::number(fields)));
     qint64 written = 0;
     {
-        Workbook wb(path, path, {QString()});
+        Workbook wb(path, vargo::io::displayName(path), {QString()});
         std::vector<double> width(static_cast<size_t>(columnCount), kDefaultWidth);
         int j = 0;
         for (; !rows.atEnd(); rows.next()) {
             ++j;
             if (j > 1048575)
-                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(path));
+                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(vargo::io::displayName(path)));
             // With the first record, the header row (rows are streamed, so
             // it is complete before the first data cell).
             if (j == 1)

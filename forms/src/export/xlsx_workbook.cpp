@@ -4,10 +4,10 @@
 
 #include "vargo/forms/report_export.h"
 #include "vargo/io/staged_file.h"
+#include "vargo/io/file_name.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -172,8 +172,8 @@ XlsxWorkbook::XlsxWorkbook(const QString& path, const QString& context, const QS
     // fills up fails the export while the rows are written, and unlinked at
     // once, so nothing is left behind whatever happens to the process. A
     // device or FIFO written in place has no folder of its own to use.
-    const QString folder = m_file->inPlace() ? QDir::tempPath() : QFileInfo(m_file->path()).absolutePath();
-    QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.vargo-rows-XXXXXX"));
+    const QString folder = m_file->inPlace() ? QDir::tempPath() : vargo::io::folderOf(m_file->path());
+    QByteArray tmpl = vargo::io::fileNameBytes(folder) + "/.vargo-rows-XXXXXX";
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         failRows(errno);

@@ -7,6 +7,7 @@
 #include "cli_numbers.h"
 #include "host_session.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
+#include "vargo/io/file_name.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/format/datetime.h"
 #include "vargo/forms/numedit.h"
@@ -197,7 +198,7 @@ int exportaDados(JanelaSemTela& s, const QString& saida, bool planilha)
         c.err << "commission: Erro ao Gerar Arquivo! " << e.message() << '\n';
         return 1;
     }
-    c.out << "Wrote " << saida << " (" << n << " row(s))\n";
+    c.out << "Wrote " << vargo::io::displayName(saida) << " (" << n << " row(s))\n";
     return 0;
 }
 
@@ -238,7 +239,7 @@ int jobCommission(JobContext& c)
     } catch (const vargo::ui::EAbort&) {
         return 1; // its message is out already
     }
-    c.out << "Wrote " << saida << " (" << paginas << " page(s))\n";
+    c.out << "Wrote " << vargo::io::displayName(saida) << " (" << paginas << " page(s))\n";
     return 0;
 }
 
@@ -247,8 +248,10 @@ int jobCommissionExport(JobContext& c)
     const QString saida = optionValue(c.args, QStringLiteral("--output"));
     if (saida.isEmpty() || optionValue(c.args, QStringLiteral("--agent")).isEmpty())
         throw std::invalid_argument("commission-export needs --agent N --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.txt");
-    if (QFileInfo(saida).isDir())
-        throw std::invalid_argument(("commission-export: --output " + saida + " is a folder; name the file to write").toStdString());
+    if (vargo::io::isDirectory(saida))
+        throw std::invalid_argument(
+            ("commission-export: --output " + vargo::io::displayName(saida) + " is a folder; name the file to write")
+                .toStdString());
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
@@ -266,13 +269,13 @@ int jobCommissionExport(JobContext& c)
     // an earlier one left as it was): only the success message tells that
     // the file is there; the reason comes from the window.
     if (!s.arquivoGerado) {
-        c.err << "commission-export: " << saida << " could not be written";
+        c.err << "commission-export: " << vargo::io::displayName(saida) << " could not be written";
         if (!s.janela.ErroExportacao.isEmpty())
             c.err << ": " << s.janela.ErroExportacao;
         c.err << '\n';
         return 1;
     }
-    c.out << "Wrote " << saida << " (proposed name " << proposto << ")\n";
+    c.out << "Wrote " << vargo::io::displayName(saida) << " (proposed name " << proposto << ")\n";
     return 0;
 }
 

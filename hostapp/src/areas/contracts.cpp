@@ -2,6 +2,7 @@
 #include "areas.h"
 
 #include "library_loader.h"
+#include "vargo/io/file_name.h"
 #include "vargo/io/staged_file.h"
 #include "vargo/soap/registry.h"
 #include "vargo/soap/wsdl.h"
@@ -21,7 +22,7 @@ void writeFile(const QString& path, const QByteArray& data)
                 throw vargo::io::WriteError(path, d.errorString());
         });
     } catch (const vargo::io::WriteError& e) {
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, e.reason()).toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
     }
 }
 
@@ -34,7 +35,7 @@ int jobWsdl(JobContext& c)
     // Loading the library fills the registries (no database needed).
     LibraryLoader library;
     writeFile(output, vargo::soap::generateWsdl(name));
-    c.out << "Wrote " << output << '\n';
+    c.out << "Wrote " << vargo::io::displayName(output) << '\n';
     return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include "cli_numbers.h"
 #include "host_session.h"
+#include "vargo/io/file_name.h"
 #include "mirror/espelho_host.h"
 #include "mirror/espelho_layouts.h"
 #include "mirror/espelho_window.h"
@@ -68,7 +69,7 @@ int jobMirror(JobContext& c)
     const QList<qint64> numeros = numerosDasNotas(lista);
     saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
     imprimeNotas(layout, c.session->requireCompany(), numeros, saida, c.err);
-    c.out << "Wrote " << saida << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
+    c.out << "Wrote " << vargo::io::displayName(saida) << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
     return 0;
 }
 

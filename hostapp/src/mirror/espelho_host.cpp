@@ -2,6 +2,7 @@
 
 #include "vargo/db/query.h"
 #include "vargo/dbserver/host_mirror_sql.h"
+#include "vargo/io/file_name.h"
 
 #include <QFileInfo>
 #include <stdexcept>
@@ -125,7 +126,7 @@ SaidaArquivo saidaPorExtensao(const QString& path)
     if (ext == QLatin1String("prn"))
         return SaidaArquivo::EscP;
     throw std::invalid_argument(
-        QStringLiteral("%1: the output must end in .txt (plain text), .pdf or .prn (ESC/P)").arg(path).toStdString());
+        QStringLiteral("%1: the output must end in .txt (plain text), .pdf or .prn (ESC/P)").arg(vargo::io::displayName(path)).toStdString());
 }
 
 namespace {
@@ -165,15 +166,21 @@ void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const
     const SaidaArquivo tipo = saidaPorExtensao(arquivo);
     // Checked before the run, on the file a link names: the printer writes
     // a new file beside it (a device or a FIFO is written in place).
-    const QFileInfo dado(arquivo);
-    const QFileInfo destino(dado.isSymLink() ? dado.symLinkTarget() : dado.absoluteFilePath());
-    const QFileInfo pasta(destino.absolutePath());
-    if (!pasta.isDir())
+    // The checks work on the name's bytes: a name that is not UTF-8 is the
+    // file the user typed (vargo::io::fileNameBytes).
+    namespace io = vargo::io;
+    const QString destino = io::resolveLinks(arquivo);
+    const QString pasta = io::folderOf(destino);
+    if (!io::isDirectory(pasta))
+        throw std::runtime_error(QStringLiteral("Cannot write %1: the folder %2 does not exist")
+                                     .arg(io::displayName(arquivo), io::displayName(QFileInfo(pasta).absoluteFilePath()))
+                                     .toStdString());
+    const bool existe = io::exists(destino);
+    const bool pastaDestino = io::isDirectory(destino);
+    const bool noLugar = existe && !io::isRegularFile(destino) && !pastaDestino;
+    if (pastaDestino || (existe && !io::isWritable(destino)) || (!noLugar && !io::isWritable(pasta)))
         throw std::runtime_error(
-            QStringLiteral("Cannot write %1: the folder %2 does not exist").arg(arquivo, pasta.filePath()).toStdString());
-    const bool noLugar = destino.exists() && !destino.isFile() && !destino.isDir();
-    if (destino.isDir() || (destino.exists() && !destino.isWritable()) || (!noLugar && !pasta.isWritable()))
-        throw std::runtime_error(QStringLiteral("Cannot write %1: permission denied").arg(arquivo).toStdString());
+            QStringLiteral("Cannot write %1: permission denied").arg(io::displayName(arquivo)).toStdString());
 
     // The printer's file outputs are written whole or not at all, an earlier
     // file left as it was on failure; a failing run discards its job without
@@ -188,7 +195,7 @@ void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const
         exportar(&variavel);
     } catch (const std::exception& e) {
         janela.PrintDialog1.reset();
-        throw std::runtime_error(QStringLiteral("mirror of %1 failed: %2").arg(arquivo, QString::fromUtf8(e.what())).toStdString());
+        throw std::runtime_error(QStringLiteral("mirror of %1 failed: %2").arg(vargo::io::displayName(arquivo), QString::fromUtf8(e.what())).toStdString());
     } catch (...) {
         janela.PrintDialog1.reset();
         throw;
@@ -196,7 +203,7 @@ void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const
     const bool pedida = dialogo.pedida();
     janela.PrintDialog1.reset();
     if (!pedida)
-        throw std::runtime_error(QStringLiteral("mirror of %1 produced no pages").arg(arquivo).toStdString());
+        throw std::runtime_error(QStringLiteral("mirror of %1 produced no pages").arg(vargo::io::displayName(arquivo)).toStdString());
 }
 
 QStringList avisosNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout)

@@ -1,13 +1,15 @@
 #include "vargo/db/connection.h"
 #include "vargo/db/database.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QUrl>
+#include "vargo/io/file_name.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace vargo::db {
 
@@ -137,20 +139,25 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
 {
     if (options.path.isEmpty())
         throw DatabaseError(QStringLiteral("No database file given"));
-    const QFileInfo info(options.path);
-    if (!options.create && !info.exists())
-        throw DatabaseError(QStringLiteral("Database file not found: %1").arg(options.path));
-    if (info.exists() && info.isDir())
-        throw DatabaseError(QStringLiteral("Not a database file: %1").arg(options.path));
+    // The checks work on the name's own bytes (io::fileNameBytes): a name
+    // that is not UTF-8 is the file the user typed, not a look-alike.
+    const QByteArray fileName = io::fileNameBytes(options.path);
+    const QString shown = io::displayName(options.path);
+    struct stat st {};
+    const bool exists = ::stat(fileName.constData(), &st) == 0;
+    if (!options.create && !exists)
+        throw DatabaseError(QStringLiteral("Database file not found: %1").arg(shown));
+    if (exists && S_ISDIR(st.st_mode))
+        throw DatabaseError(QStringLiteral("Not a database file: %1").arg(shown));
 
     // A file nobody may write (no write bit, or the user lacks the right, or
     // a folder where no journal can be created) is opened read-only, so that
     // every job that only reads still runs on it.
-    const QFileInfo folder(info.absolutePath());
+    const QByteArray folder = io::fileNameBytes(io::folderOf(options.path));
     const bool readOnly = options.readOnly
-                       || (info.exists()
-                           && (!info.isWritable() || !folder.isWritable()
-                               || !(info.permissions() & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther))));
+                       || (exists
+                           && (::access(fileName.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0
+                               || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))));
 
     sqlite3* db = nullptr;
     const auto open = [&](const QByteArray& name, int flags) {
@@ -161,7 +168,7 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
             const QString msg = db ? nativeMessage(db) : QStringLiteral("out of memory");
             sqlite3_close_v2(db);
             db = nullptr;
-            throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, msg), rc);
+            throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, msg), rc);
         }
         sqlite3_extended_result_codes(db, 1);
         // Writers wait for each other instead of failing at once; with
@@ -173,7 +180,6 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
         // locked exclusively, fails here with a clear message.
         execOrThrow(db, "PRAGMA foreign_keys = ON; SELECT count(*) FROM sqlite_schema");
     };
-    const QByteArray fileName = QFile::encodeName(options.path);
     if (readOnly) {
         open(fileName, SQLITE_OPEN_READONLY);
         try {
@@ -184,11 +190,18 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
             // is read as an immutable file.
             if ((e.nativeCode() & 0xff) != SQLITE_CANTOPEN) {
                 sqlite3_close_v2(db);
-                throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, e.message()),
+                throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()),
                                     e.nativeCode());
             }
-            open(QUrl::fromLocalFile(info.absoluteFilePath()).toEncoded() + "?immutable=1",
-                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+            // The URI names the file by its bytes, each one that a URI may
+            // not hold as it is percent-encoded.
+            QByteArray absolute = fileName;
+            if (!absolute.startsWith('/')) {
+                char* cwd = ::getcwd(nullptr, 0);
+                absolute = QByteArray(cwd ? cwd : ".") + '/' + fileName;
+                std::free(cwd);
+            }
+            open("file:" + absolute.toPercentEncoding("/") + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
         }
     } else {
         open(fileName, SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0));
@@ -205,7 +218,7 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
             sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         }
     } catch (const DatabaseError& e) {
-        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(options.path, e.message()),
+        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()),
                             e.nativeCode());
     }
     if (setupHook())

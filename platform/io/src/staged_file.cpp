@@ -2,8 +2,9 @@
 
 #include "cleanup_p.h"
 #include "fd_device_p.h"
+#include "file_name_p.h"
+#include "vargo/io/file_name.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -17,7 +18,7 @@
 namespace vargo::io {
 
 WriteError::WriteError(const QString& path, const QString& reason)
-    : std::runtime_error((path + QStringLiteral(": ") + reason).toStdString()), m_path(path), m_reason(reason)
+    : std::runtime_error((displayName(path) + QStringLiteral(": ") + reason).toStdString()), m_path(path), m_reason(reason)
 {
 }
 
@@ -26,43 +27,6 @@ namespace {
 QString systemReason(int err)
 {
     return QString::fromLocal8Bit(std::strerror(err ? err : EIO));
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The file a path names with symbolic links followed, also when the last link
-// dangles (its target is then the file to create). Returns false with errno.
-bool followLinks(std::string& path)
-{
-    for (int hops = 0;; ++hops) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0)
-            return errno == ENOENT ? true : false;
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        if (hops == 40) {
-            errno = ELOOP;
-            return false;
-        }
-        char buf[PATH_MAX];
-        const ssize_t n = ::readlink(path.c_str(), buf, sizeof buf - 1);
-        if (n < 0)
-            return false;
-        const std::string link(buf, static_cast<size_t>(n));
-        path = link.starts_with('/') ? link : folderOf(path) + '/' + link;
-    }
 }
 
 std::string randomSuffix()
@@ -116,15 +80,15 @@ StagedFile::StagedFile(const QString& target) : d(std::make_unique<Private>())
     d->target = target;
     if (target.isEmpty())
         throw WriteError(target, QStringLiteral("no file name given"));
-    d->file = QFile::encodeName(target).toStdString();
-    if (!followLinks(d->file))
+    d->file = fileNameBytes(target).toStdString();
+    if (!detail::followLinks(d->file))
         d->fail(errno);
 
     struct stat st {};
     const bool exists = ::stat(d->file.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw WriteError(target, QStringLiteral("is a folder"));
-    if (!exists && nameOf(d->file).empty())
+    if (!exists && detail::nameOf(d->file).empty())
         throw WriteError(target, QStringLiteral("names a folder, not a file"));
 
     if (exists && !S_ISREG(st.st_mode)) {
@@ -143,11 +107,11 @@ StagedFile::StagedFile(const QString& target) : d(std::make_unique<Private>())
     // "<name>.partial-<pid>-<random>" beside the target; a long name is cut
     // so that the temporary one stays within the file-name limit.
     const std::string suffix = ".partial-" + std::to_string(::getpid()) + '-';
-    std::string name = nameOf(d->file);
+    std::string name = detail::nameOf(d->file);
     const size_t room = NAME_MAX - suffix.size() - 8;
     if (name.size() > room)
         name.resize(room);
-    const std::string folder = folderOf(d->file);
+    const std::string folder = detail::folderOf(d->file);
     for (int attempt = 0;; ++attempt) {
         d->temp = (folder == "/" ? std::string() : folder) + '/' + name + suffix + randomSuffix();
         d->fd = ::open(d->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -175,7 +139,7 @@ QIODevice& StagedFile::device()
 
 QString StagedFile::path() const
 {
-    return QFile::decodeName(QByteArray::fromStdString(d->temp.empty() ? d->file : d->temp));
+    return fileNameFromBytes(QByteArray::fromStdString(d->temp.empty() ? d->file : d->temp));
 }
 
 QString StagedFile::target() const
@@ -229,7 +193,7 @@ void StagedFile::commit()
     detail::unregisterTemp(d->slot);
     d->slot = -1;
     // The rename itself reaches the disk with the folder.
-    const int dir = ::open(folderOf(d->file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(detail::folderOf(d->file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

@@ -4,6 +4,7 @@
 #include "report_p.h"
 
 #include "vargo/io/staged_file.h"
+#include "vargo/io/file_name.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -126,7 +127,7 @@ void writePdf(const Document& document, const QString& fileName)
             QPainter painter;
             if (!painter.begin(&writer))
                 throw ReportError(
-                    QStringLiteral("report '%1': cannot start PDF file '%2'").arg(document.title, fileName));
+                    QStringLiteral("report '%1': cannot start PDF file '%2'").arg(document.title, vargo::io::displayName(fileName)));
             if (document.pageCount() > 0)
                 paintPages(painter, writer, document, 0, document.pageCount() - 1);
             painter.end();
@@ -134,7 +135,7 @@ void writePdf(const Document& document, const QString& fileName)
         file.commit();
     } catch (const vargo::io::WriteError& e) {
         throw ReportError(
-            QStringLiteral("report '%1': cannot write PDF file '%2': %3").arg(document.title, fileName, e.reason()));
+            QStringLiteral("report '%1': cannot write PDF file '%2': %3").arg(document.title, vargo::io::displayName(fileName), e.reason()));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "vargo/textprinter/textprintererror.h"
 
 #include "vargo/io/staged_file.h"
+#include "vargo/io/file_name.h"
 
 #include <QIODevice>
 
@@ -11,7 +12,7 @@ namespace {
 [[noreturn]] void fail(const char* what, const QString& path, const QString& reason)
 {
     throw TextPrinterError(std::string("text printer: cannot write ") + what + " output to '"
-                           + path.toStdString() + "': " + reason.toStdString());
+                           + vargo::io::displayName(path).toStdString() + "': " + reason.toStdString());
 }
 } // namespace
 

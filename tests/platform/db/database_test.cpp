@@ -1,8 +1,13 @@
 #include "db_fixture.h"
 #include "vargo/db/query.h"
+#include "vargo/io/file_name.h"
+
+#include "../../support/raw_temp_dir.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace vargo::db;
 
@@ -196,4 +201,67 @@ TEST(DateTimeValues, DaysSinceTheEpoch)
     EXPECT_DOUBLE_EQ(toDateTime(QDateTime(QDate(2025, 3, 1), QTime(18, 0))), 45717.75);
     EXPECT_EQ(fromDateTime(45717.75), QDateTime(QDate(2025, 3, 1), QTime(18, 0)));
     EXPECT_EQ(fromDateTime(45717.999999999), QDateTime(QDate(2025, 3, 2), QTime(0, 0)));
+}
+
+// A database whose name is not UTF-8 (a Latin-1 "cópia.db") is the file of
+// those bytes: found, opened, written and refused by its own name.
+TEST(RawFileNames, TheFileOfTheTypedBytesIsOpened)
+{
+    RawTempDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray root = dir.path();
+    ASSERT_EQ(::mkdir((root + "/pasta\xe7.db").constData(), 0755), 0);
+    {
+        Connection::Options o;
+        o.path = vargo::io::fileNameFromBytes(root + "/c\xf3pia.db");
+        o.create = true;
+        auto c = Session::defaultSession().openConnection(o);
+        c->execNative("CREATE TABLE T (ID NUMBER(10)); INSERT INTO T VALUES (7)");
+    }
+    // A look-alike name holds nothing.
+    ASSERT_EQ(::access((root + "/c\xef\xbf\xbdpia.db").constData(), F_OK), -1);
+
+    struct Case {
+        const char* what;
+        QByteArray name;
+        const char* fragment;   // of the error; none when the file opens
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"the file", "/c\xf3pia.db", nullptr, false},
+        {"missing", "/outra\xf3.db", "Database file not found: ", false},
+        {"a folder", "/pasta\xe7.db", "Not a database file: ", false},
+        {"no write bit", "/c\xf3pia.db", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray bytes = root + c.name;
+        if (c.readOnly) {
+            ASSERT_EQ(::chmod(bytes.constData(), 0444), 0);
+        }
+        Connection::Options o;
+        o.path = vargo::io::fileNameFromBytes(bytes);
+        if (c.fragment) {
+            try {
+                Session::defaultSession().openConnection(o);
+                ADD_FAILURE() << "opened";
+            } catch (const DatabaseError& e) {
+                EXPECT_TRUE(e.message().contains(QLatin1String(c.fragment))) << e.what();
+                // The name is shown readably, the escaped byte as U+FFFD.
+                EXPECT_TRUE(e.message().contains(vargo::io::displayName(o.path))) << e.what();
+            }
+            continue;
+        }
+        auto conn = Session::defaultSession().openConnection(o);
+        EXPECT_EQ(conn->isReadOnly(), c.readOnly);
+        Database base;
+        base.setDatabaseName("Raw_Base");
+        base.setHandle(conn.get());
+        Query q("Raw_Base");
+        q.sql().add("SELECT ID FROM T");
+        q.open();
+        EXPECT_EQ(q.fieldByName("ID").asInteger(), 7);
+        q.close();
+        base.close();
+    }
 }

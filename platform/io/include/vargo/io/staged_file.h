@@ -13,6 +13,8 @@
 // - An existing target that is no regular file (a device such as /dev/null,
 //   a FIFO) is written in place and never replaced by a regular file.
 // - A target that is a folder is an error.
+// - The target's name is taken as fileNameFromBytes gives it (file_name.h):
+//   its bytes reach the system unchanged, also when they are not UTF-8.
 // - Temporary files are removed by the destructor unless committed, and on
 //   SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT and exit(); SIGXFSZ is ignored,
 //   so a write past the file-size limit fails with "File too large".
