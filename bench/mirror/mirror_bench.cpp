@@ -6,7 +6,7 @@
 // invoices of exactly 20 items, each a copy of a demo invoice's header,
 // freight and observations with 20 product lines.
 
-#include "espelho_host.h"
+#include "mirror/espelho_host.h"
 
 #include "vargo/db/database.h"
 #include "vargo/dbserver/dbserver.h"
