@@ -3,6 +3,7 @@
 
 #include "report_p.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -150,6 +151,33 @@ void printDocument(const Document& document, QPrinter& printer, int fromPage, in
         throw ReportError(QStringLiteral("report '%1': cannot open printer '%2'").arg(document.title, printer.printerName()));
     paintPages(painter, printer, document, from - 1, to - 1);
     painter.end();
+}
+
+QByteArray renderPdf(const Document& document, const std::vector<int>& pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(document.title);
+        writer.setCreator(QStringLiteral("Vargo"));
+        writer.setPageLayout(layoutFor(document.pageSize));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            throw ReportError(QStringLiteral("report '%1': cannot start its PDF pages").arg(document.title));
+        const double scale = writer.logicalDpiX() / 25.4;
+        for (size_t i = 0; i < pages.size(); ++i) {
+            if (i > 0)
+                writer.newPage();
+            painter.save();
+            painter.scale(scale, scale);
+            paintPage(painter, document, pages[i]);
+            painter.restore();
+        }
+        painter.end();
+    }
+    return bytes;
 }
 
 } // namespace vargo::report

@@ -44,7 +44,13 @@ bool ReportViewer::print()
 {
     if (!m_report)
         return false;
-    return m_report->printToPrinter(absolutePageNo() > 0 ? absolutePageNo() : 1);
+    const bool printed = m_report->printToPrinter(absolutePageNo() > 0 ? absolutePageNo() : 1);
+    if (const auto& job = m_report->lastPrintJob())
+        setStatus(QStringLiteral("Trabalho %1 enviado para a impressora %2 (%3 página(s))")
+                      .arg(job->jobId)
+                      .arg(job->queue)
+                      .arg(job->pages));
+    return printed;
 }
 
 void ReportViewer::receiveDocument(std::shared_ptr<const Document> document)
