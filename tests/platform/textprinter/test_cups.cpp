@@ -217,6 +217,8 @@ TEST_F(TextPrinterOnQueue, PreviewPrintButtonPrintsOnTheChosenQueue)
             preview->findChild<QPushButton*>(QStringLiteral("B_Imprime"))->click();
             accept->stop();
             status = preview->statusText();
+            if (qEnvironmentVariableIsSet("VARGO_PREVIEW_GRAB"))  // a look at the window, kept in /tmp
+                preview->grab().save(QStringLiteral("/tmp/preview-impresso.png"));
             preview->accept();
         });
     });
