@@ -84,6 +84,14 @@ QString stateReasonText(const QueueInfo& q)
 
 } // namespace
 
+QString sentText(const SubmittedJob& job)
+{
+    return QStringLiteral("Trabalho %1 enviado para a impressora %2 (%3 página(s))")
+        .arg(job.jobId)
+        .arg(job.queue)
+        .arg(job.pages);
+}
+
 QString schedulerName()
 {
     return QString::fromUtf8(cupsServer());

@@ -46,10 +46,7 @@ bool ReportViewer::print()
         return false;
     const bool printed = m_report->printToPrinter(absolutePageNo() > 0 ? absolutePageNo() : 1);
     if (const auto& job = m_report->lastPrintJob())
-        setStatus(QStringLiteral("Trabalho %1 enviado para a impressora %2 (%3 página(s))")
-                      .arg(job->jobId)
-                      .arg(job->queue)
-                      .arg(job->pages));
+        setStatus(print::sentText(*job));
     return printed;
 }
 

@@ -209,10 +209,7 @@ void TRDprint::printFromPreview(PreviewDialog* dialog)
     // through the dialog's event loop.
     try {
         if (const auto enviado = imprimeEscolha(dialog))
-            dialog->setStatusText(QStringLiteral("Trabalho %1 enviado para a impressora %2 (%3 página(s))")
-                                      .arg(enviado->jobId)
-                                      .arg(enviado->queue)
-                                      .arg(enviado->pages));
+            dialog->setStatusText(print::sentText(*enviado));
         else
             dialog->setStatusText(QStringLiteral("Impresso em %1").arg(Impressora()->outputFileName()));
     } catch (const std::exception& e) {

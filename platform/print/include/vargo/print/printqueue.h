@@ -66,6 +66,9 @@ struct SubmittedJob {
     int copies = 1;
 };
 
+// The line a window shows for an accepted job (the users' language).
+QString sentText(const SubmittedJob& job);
+
 // The scheduler libcups talks to, as it names it (a host or a socket path).
 QString schedulerName();
 
