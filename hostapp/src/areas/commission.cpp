@@ -6,6 +6,7 @@
 
 #include "cli_numbers.h"
 #include "host_session.h"
+#include "print_options.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/io/file_name.h"
 #include "vargo/dbserver/dbserver.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 using vargo::commission::TF_RComissoesLiquidacaoNovo;
@@ -206,10 +208,13 @@ int jobCommission(JobContext& c)
 {
     const QString saida = optionValue(c.args, QStringLiteral("--output"));
     const QString tipo = QFileInfo(saida).suffix().toLower();
-    if (saida.isEmpty() || (tipo != QLatin1String("pdf") && tipo != QLatin1String("xlsx") && tipo != QLatin1String("csv")))
+    const PrintChoice impressao = printChoice(c.args, QString());
+    if (saida.isEmpty() == !impressao.onPrinter
+        || (!impressao.onPrinter && tipo != QLatin1String("pdf") && tipo != QLatin1String("xlsx")
+            && tipo != QLatin1String("csv")))
         throw std::invalid_argument(
-            "commission needs --from DD/MM/YYYY --to DD/MM/YYYY --output FILE.pdf (the report), FILE.xlsx or FILE.csv "
-            "(its data)");
+            "commission needs --from DD/MM/YYYY --to DD/MM/YYYY and either --output FILE.pdf (the report), FILE.xlsx "
+            "or FILE.csv (its data), or --printer [QUEUE] (the report printed on a CUPS queue)");
     JanelaSemTela s(c);
     if (!s.filtros(c.args))
         return 1;
@@ -218,7 +223,7 @@ int jobCommission(JobContext& c)
     // team level.
     s.janela.rgAgrupamento->SetItemIndex(hasFlag(c.args, QStringLiteral("--by-team")) ? 1 : 0);
     s.janela.ckbQuebrarPaginaAgenteVenda->setChecked(hasFlag(c.args, QStringLiteral("--page-per-agent")));
-    if (tipo != QLatin1String("pdf"))
+    if (!impressao.onPrinter && tipo != QLatin1String("pdf"))
         return exportaDados(s, saida, tipo == QLatin1String("xlsx"));
     int passo = -1;
     s.janela.relatorios().progresso = [&](int feitas, int total) {
@@ -230,8 +235,12 @@ int jobCommission(JobContext& c)
         }
     };
     int paginas = 0;
+    std::optional<vargo::print::SubmittedJob> trabalho;
     s.janela.ImprimeRelatorio = [&](vargo::report::Report& r) {
-        r.printToPdf(saida);
+        if (impressao.onPrinter)
+            trabalho = r.printToQueue(impressao.settings);
+        else
+            r.printToPdf(saida);
         paginas = r.lastDocument() ? r.lastDocument()->pageCount() : 0;
     };
     try {
@@ -239,7 +248,10 @@ int jobCommission(JobContext& c)
     } catch (const vargo::ui::EAbort&) {
         return 1; // its message is out already
     }
-    c.out << "Wrote " << vargo::io::displayName(saida) << " (" << paginas << " page(s))\n";
+    if (trabalho)
+        c.out << "Report of " << paginas << " page(s). " << printedLine(*trabalho) << '\n';
+    else
+        c.out << "Wrote " << vargo::io::displayName(saida) << " (" << paginas << " page(s))\n";
     return 0;
 }
 
@@ -286,9 +298,10 @@ std::vector<Job> commissionJobs()
     return {
         {QStringLiteral("commission"),
          QStringLiteral("--from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--team CODE] [--agent N] [--rate R] "
-                        "[--synthetic] [--by-team] [--page-per-agent] --output FILE.pdf|FILE.xlsx|FILE.csv"),
-         QStringLiteral("commission-by-settlement report (analytic, or synthetic) into a PDF file, or its data into a "
-                        "workbook or a CSV file"),
+                        "[--synthetic] [--by-team] [--page-per-agent] --output FILE.pdf|FILE.xlsx|FILE.csv | "
+                        "--printer [QUEUE] [--copies N] [--pages A-B]"),
+         QStringLiteral("commission-by-settlement report (analytic, or synthetic) into a PDF file or printed on a CUPS "
+                        "queue (the default one without QUEUE), or its data into a workbook or a CSV file"),
          true, jobCommission},
         {QStringLiteral("commission-export"),
          QStringLiteral("--agent N --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--rate R] --output FILE.txt"),

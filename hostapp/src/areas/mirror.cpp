@@ -8,11 +8,13 @@
 #include "mirror/espelho_host.h"
 #include "mirror/espelho_layouts.h"
 #include "mirror/espelho_window.h"
+#include "print_options.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QScopeGuard>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -36,11 +38,12 @@ QList<qint64> numerosDasNotas(const QString& lista)
     return numeros;
 }
 
-/// Prints the company's invoices with these numbers into `arquivo`. The
-/// selection is written for the export and removed again, also on failure.
-/// The invoices whose items pass the form's item area are named on `avisos`.
-void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo,
-                  QTextStream& avisos)
+/// Prints the company's invoices with these numbers with `imprime` (into a
+/// file or on a print queue). The selection is written for the export and
+/// removed again, also on failure. The invoices whose items pass the form's
+/// item area are named on `avisos`.
+void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros,
+                  const std::function<void(void (*)(void*), EspelhoHost&)>& imprime, QTextStream& avisos)
 {
     EspelhoHost janela;
     janela.abreEmpresa(empresa);
@@ -48,7 +51,7 @@ void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint6
     janela.selecionaNota(chaves.first());
     EspelhoHost::gravaSelecao(chaves);
     try {
-        imprimeEspelhoEmArquivo(exportacaoEspelho(layout), janela, arquivo);
+        imprime(exportacaoEspelho(layout), janela);
     } catch (...) {
         EspelhoHost::limpaSelecao();
         throw;
@@ -58,15 +61,37 @@ void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint6
         avisos << aviso << '\n';
 }
 
+void imprimeNotas(const LayoutEspelho& layout, double empresa, const QList<qint64>& numeros, const QString& arquivo,
+                  QTextStream& avisos)
+{
+    imprimeNotas(
+        layout, empresa, numeros,
+        [&arquivo](void (*exportar)(void*), EspelhoHost& janela) { imprimeEspelhoEmArquivo(exportar, janela, arquivo); },
+        avisos);
+}
+
 int jobMirror(JobContext& c)
 {
     const QString nome = optionValue(c.args, QStringLiteral("--layout"));
     const QString lista = optionValue(c.args, QStringLiteral("--invoices"));
     const QString saida = optionValue(c.args, QStringLiteral("--output"));
-    if (nome.isEmpty() || lista.isEmpty() || saida.isEmpty())
-        throw std::invalid_argument("mirror needs --layout NAME --invoices N1,N2,... --output FILE");
+    const PrintChoice impressao = printChoice(c.args, QStringLiteral("Espelho de nota fiscal"));
+    if (nome.isEmpty() || lista.isEmpty() || saida.isEmpty() == !impressao.onPrinter)
+        throw std::invalid_argument("mirror needs --layout NAME --invoices N1,N2,... and either --output FILE or "
+                                    "--printer [QUEUE]");
     const LayoutEspelho& layout = layoutEspelho(nome);
     const QList<qint64> numeros = numerosDasNotas(lista);
+    if (impressao.onPrinter) {
+        vargo::print::SubmittedJob trabalho;
+        imprimeNotas(
+            layout, c.session->requireCompany(), numeros,
+            [&](void (*exportar)(void*), EspelhoHost& janela) {
+                trabalho = imprimeEspelhoNaFila(exportar, janela, impressao.settings);
+            },
+            c.err);
+        c.out << numeros.size() << " invoice(s), layout " << layout.titulo << ". " << printedLine(trabalho) << '\n';
+        return 0;
+    }
     saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
     imprimeNotas(layout, c.session->requireCompany(), numeros, saida, c.err);
     c.out << "Wrote " << vargo::io::displayName(saida) << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
@@ -77,9 +102,13 @@ int jobMirror(JobContext& c)
 
 std::vector<Job> mirrorJobs()
 {
-    return {{QStringLiteral("mirror"), QStringLiteral("--layout NAME --invoices N1,N2,... --output FILE"),
+    return {{QStringLiteral("mirror"),
+             QStringLiteral("--layout NAME --invoices N1,N2,... --output FILE | --printer [QUEUE] [--copies N] "
+                            "[--pages A-B]"),
              QStringLiteral("invoice mirror of the session company's invoices (by number) with a customer layout "
-                            "(palmeno, corantil, borvale, lavendro, teviso) into FILE (.txt, .pdf or .prn ESC/P)"),
+                            "(palmeno, corantil, borvale, lavendro, teviso) into FILE (.txt, .pdf or .prn ESC/P), or "
+                            "printed on a CUPS queue (the default one without QUEUE): ESC/P to a raw queue, pages "
+                            "to any other"),
              true, jobMirror}};
 }
 

@@ -5,6 +5,7 @@
 #include "vargo/io/file_name.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <stdexcept>
 
 namespace {
@@ -159,7 +160,41 @@ private:
     bool m_pedida = false;
 };
 
+// The print dialog of a headless run on a print queue.
+class RespostaFila : public vargo::mirror::TPrintDialog {
+public:
+    RespostaFila(vargo::textprinter::TRDprint& rd, vargo::print::JobSettings fila) : m_rd(rd), m_fila(std::move(fila)) {}
+    bool Execute() override
+    {
+        m_rd.setSaidaFila(m_fila);
+        return true;
+    }
+
+private:
+    vargo::textprinter::TRDprint& m_rd;
+    vargo::print::JobSettings m_fila;
+};
+
 } // namespace
+
+vargo::print::SubmittedJob imprimeEspelhoNaFila(void (*exportar)(void*), EspelhoHost& janela,
+                                                const vargo::print::JobSettings& fila)
+{
+    janela.RDprint.OpcoesPreview.Preview = false;
+    janela.PrintDialog1 = std::make_unique<RespostaFila>(janela.RDprint, fila);
+    const auto semDialogo = qScopeGuard([&janela] { janela.PrintDialog1.reset(); });
+    const auto antes = janela.RDprint.ultimoTrabalho();
+    vargo::mirror::TF_Espelho_Nota_Saida* variavel = &janela;
+    try {
+        exportar(&variavel);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(QStringLiteral("mirror not printed: %1").arg(QString::fromUtf8(e.what())).toStdString());
+    }
+    const auto& trabalho = janela.RDprint.ultimoTrabalho();
+    if (!trabalho || (antes && antes->jobId == trabalho->jobId && antes->queue == trabalho->queue))
+        throw std::runtime_error("mirror not printed: the run produced no pages");
+    return *trabalho;
+}
 
 void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const QString& arquivo)
 {

@@ -6,6 +6,7 @@
 // these.
 
 #include "vargo/mirror/espelho_nota_saida.h"
+#include "vargo/print/printqueue.h"
 
 #include <QList>
 #include <QString>
@@ -64,3 +65,12 @@ QString mensagemNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& jane
 /// Throws std::runtime_error with the export's message, or when the file
 /// cannot be written.
 void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const QString& arquivo);
+
+/// Runs `exportar` on `janela` with the preview off and the print dialog
+/// answered "print on this CUPS queue" (its copies and pages): the text
+/// printer sends its ESC/P stream to a raw queue and its pages as PDF to any
+/// other. Only a run that succeeded sends anything, and it sends the whole
+/// job. Returns the job CUPS accepted; throws std::runtime_error with the
+/// export's or CUPS's message (the queue named).
+vargo::print::SubmittedJob imprimeEspelhoNaFila(void (*exportar)(void*), EspelhoHost& janela,
+                                                const vargo::print::JobSettings& fila);

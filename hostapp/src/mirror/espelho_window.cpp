@@ -67,6 +67,7 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
 
     auto* botoes = new QHBoxLayout;
     m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("L_Status"));
     botoes->addWidget(m_status);
     botoes->addStretch();
     auto* visualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
@@ -156,6 +157,7 @@ bool EspelhoWindow::imprime(bool visualizar)
         vargo::mirror::TF_Espelho_Nota_Saida* variavel = &m_janela;
         const LayoutEspelho& layout = layoutEspelho(m_layouts->currentData().toString());
         auto exportar = m_buscaExportacao ? m_buscaExportacao(layout) : exportacaoEspelho(layout);
+        const auto trabalhoAnterior = m_janela.RDprint.ultimoTrabalho();
         // The indicator goes when the preview comes up.
         const QMetaObject::Connection c = connect(&m_janela.RDprint, &vargo::textprinter::TRDprint::previewAberto, this,
                                                   [&progresso] { progresso.reset(); });
@@ -168,6 +170,11 @@ bool EspelhoWindow::imprime(bool visualizar)
         disconnect(c);
         progresso.reset();
         EspelhoHost::limpaSelecao();
+        // Printed on a queue: the job CUPS accepted.
+        const auto& trabalho = m_janela.RDprint.ultimoTrabalho();
+        if (!visualizar && trabalho
+            && (!trabalhoAnterior || trabalhoAnterior->jobId != trabalho->jobId))
+            m_status->setText(vargo::print::sentText(*trabalho));
         // After the preview (or the printing): the invoices whose mirror is
         // not legible, in one message.
         const QString excedentes = mensagemNotasExcedentes(m_janela, QLatin1String(layout.titulo));

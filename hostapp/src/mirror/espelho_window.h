@@ -27,7 +27,8 @@ public:
 
     /// Internal keys of the selected rows, in grid order.
     QList<double> selecionadas() const;
-    /// Runs the chosen layout's export on the selection; preview or printer.
+    /// Runs the chosen layout's export on the selection; preview or printer
+    /// (a job a print queue accepted is named in the status line).
     /// Afterwards one message lists the invoices whose items ran past the
     /// form's item area. A failure reaches the user through the
     /// application's error window; returns false then.

@@ -1,3 +1,4 @@
+#include <vargo/print/printerchoice.h>
 #include <vargo/report/pagepainter.h>
 #include <vargo/report/report.h>
 
@@ -18,6 +19,7 @@ bool isDefaultName(const QString& name)
 
 bool Report::printToPrinter(int currentPage)
 {
+    m_lastPrintJob.reset();
     QPrinter printer(QPrinter::HighResolution);
     if (!isDefaultName(pageSetup.printerName))
         printer.setPrinterName(pageSetup.printerName);
@@ -49,6 +51,14 @@ bool Report::printToPrinter(int currentPage)
             return false;
     }
     auto document = generate();
+    if (!print::printsToFile(printer)) {
+        // A print queue: the pages go to CUPS as PDF, drawn as for the PDF file.
+        print::JobSettings settings = print::settingsFromDialog(printer, currentPage);
+        if (settings.title.isEmpty())
+            settings.title = m_name;
+        m_lastPrintJob = printDocumentToQueue(*document, settings);
+        return true;
+    }
     int from = 0, to = 0;
     switch (printer.printRange()) {
     case QPrinter::PageRange:
@@ -63,6 +73,17 @@ bool Report::printToPrinter(int currentPage)
     }
     printDocument(*document, printer, from, to);
     return true;
+}
+
+print::SubmittedJob Report::printToQueue(const print::JobSettings& settings)
+{
+    m_lastPrintJob.reset();
+    auto document = generate();
+    print::JobSettings s = settings;
+    if (s.title.isEmpty())
+        s.title = m_name;
+    m_lastPrintJob = printDocumentToQueue(*document, s);
+    return *m_lastPrintJob;
 }
 
 void Report::printToPdf(const QString& fileName)

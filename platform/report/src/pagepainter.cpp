@@ -6,6 +6,7 @@
 #include "vargo/io/staged_file.h"
 #include "vargo/io/file_name.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -37,17 +38,40 @@ QPageLayout layoutFor(const QSizeF& pageSize)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-void paintPages(QPainter& painter, QPagedPaintDevice& device, const Document& document, int from, int to)
+void paintPages(QPainter& painter, QPagedPaintDevice& device, const Document& document, const std::vector<int>& pages)
 {
     const double scale = device.logicalDpiX() / 25.4;
-    for (int page = from; page <= to; ++page) {
-        if (page > from)
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
             device.newPage();
         painter.save();
         painter.scale(scale, scale);
-        paintPage(painter, document, page);
+        paintPage(painter, document, pages[i]);
         painter.restore();
     }
+}
+
+std::vector<int> pageRange(int from, int to)
+{
+    std::vector<int> pages;
+    for (int page = from; page <= to; ++page)
+        pages.push_back(page);
+    return pages;
+}
+
+// The PDF of these pages (indexes from 0) into `device`: what the PDF file
+// holds and what a print queue receives are drawn by the same code.
+void drawPdf(QIODevice& device, const Document& document, const std::vector<int>& pages, const QString& target)
+{
+    QPdfWriter writer(&device);
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("Vargo"));
+    writer.setPageLayout(layoutFor(document.pageSize));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("report '%1': cannot start %2").arg(document.title, target));
+    paintPages(painter, writer, document, pages);
+    painter.end();
 }
 
 } // namespace
@@ -119,19 +143,8 @@ void writePdf(const Document& document, const QString& fileName)
     // left as it was.
     try {
         vargo::io::StagedFile file(fileName);
-        {
-            QPdfWriter writer(&file.device());
-            writer.setTitle(document.title);
-            writer.setCreator(QStringLiteral("Vargo"));
-            writer.setPageLayout(layoutFor(document.pageSize));
-            QPainter painter;
-            if (!painter.begin(&writer))
-                throw ReportError(
-                    QStringLiteral("report '%1': cannot start PDF file '%2'").arg(document.title, vargo::io::displayName(fileName)));
-            if (document.pageCount() > 0)
-                paintPages(painter, writer, document, 0, document.pageCount() - 1);
-            painter.end();
-        }
+        drawPdf(file.device(), document, pageRange(0, document.pageCount() - 1),
+                QStringLiteral("PDF file '%1'").arg(vargo::io::displayName(fileName)));
         file.commit();
     } catch (const vargo::io::WriteError& e) {
         throw ReportError(
@@ -151,8 +164,17 @@ void printDocument(const Document& document, QPrinter& printer, int fromPage, in
     QPainter painter;
     if (!painter.begin(&printer))
         throw ReportError(QStringLiteral("report '%1': cannot open printer '%2'").arg(document.title, printer.printerName()));
-    paintPages(painter, printer, document, from - 1, to - 1);
+    paintPages(painter, printer, document, pageRange(from - 1, to - 1));
     painter.end();
+}
+
+QByteArray renderPdf(const Document& document, const std::vector<int>& pages)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    drawPdf(buffer, document, pages, QStringLiteral("its PDF pages"));
+    return bytes;
 }
 
 } // namespace vargo::report

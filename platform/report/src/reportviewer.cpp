@@ -44,7 +44,10 @@ bool ReportViewer::print()
 {
     if (!m_report)
         return false;
-    return m_report->printToPrinter(absolutePageNo() > 0 ? absolutePageNo() : 1);
+    const bool printed = m_report->printToPrinter(absolutePageNo() > 0 ? absolutePageNo() : 1);
+    if (const auto& job = m_report->lastPrintJob())
+        setStatus(print::sentText(*job));
+    return printed;
 }
 
 void ReportViewer::receiveDocument(std::shared_ptr<const Document> document)

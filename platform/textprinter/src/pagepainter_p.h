@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "vargo/textprinter/outputs.h"
 #include "vargo/textprinter/pagelayout.h"
 
@@ -51,5 +53,10 @@ private:
     mutable std::array<Face, 8> m_faces;  // by bold | italic | underline
     mutable std::array<bool, 8> m_faceReady{};
 };
+
+// Draws the job's pages (each with its continuation sheets) as PDF into
+// `device`: the PDF file and what a print queue receives are the same
+// drawing. `target` names the output in error messages.
+void drawPdf(QIODevice& device, const PrintJob& job, const PaintOptions& options, const std::string& target);
 
 } // namespace vargo::textprinter::detail

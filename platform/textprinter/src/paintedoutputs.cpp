@@ -15,39 +15,48 @@
 
 namespace vargo::textprinter {
 
+namespace detail {
+
+void drawPdf(QIODevice& device, const PrintJob& job, const PaintOptions& options, const std::string& target)
+{
+    const PagePainter pages(job, options);
+    const QSizeF grid = pages.gridSizeInches();
+    // The PDF page is the form itself plus a margin, so the grid keeps its
+    // true size whatever paper it is later printed on.
+    const QSizeF paper(grid.width() + 2 * PdfMarginInches, grid.height() + 2 * PdfMarginInches);
+    QPdfWriter writer(&device);
+    writer.setCreator(QStringLiteral("vargo text printer"));
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Inch, QString(), QPageSize::ExactMatch),
+                                     QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw TextPrinterError("text printer: cannot start " + target);
+    const double dpi = writer.resolution();
+    const QPointF origin(PdfMarginInches * dpi, PdfMarginInches * dpi);
+    // A page that runs on past the form's last line goes on continuation
+    // sheets of the same size rather than on one taller PDF page: the
+    // file prints on the same paper as the form, and its sheets are the
+    // ones a dot-matrix printer feeds out for that page on continuous forms.
+    bool first = true;
+    for (int page = 0; page < job.pageCount(); ++page) {
+        for (int sheet = 0; sheet < pages.sheetCount(page); ++sheet) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            pages.paint(painter, page, sheet, origin, dpi);
+        }
+    }
+    if (!painter.end())
+        throw TextPrinterError("text printer: cannot finish " + target);
+}
+
+} // namespace detail
+
 void writePdfFile(const PrintJob& job, const QString& path, const PaintOptions& options)
 {
     detail::saveAtomically(path, "PDF", [&](QIODevice& device) {
-        const detail::PagePainter pages(job, options);
-        const QSizeF grid = pages.gridSizeInches();
-        // The PDF page is the form itself plus a margin, so the grid keeps its
-        // true size whatever paper it is later printed on.
-        const QSizeF paper(grid.width() + 2 * PdfMarginInches, grid.height() + 2 * PdfMarginInches);
-        QPdfWriter writer(&device);
-        writer.setCreator(QStringLiteral("vargo text printer"));
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Inch, QString(), QPageSize::ExactMatch),
-                                         QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw TextPrinterError("text printer: cannot start PDF output to '" + path.toStdString() + "'");
-        const double dpi = writer.resolution();
-        const QPointF origin(PdfMarginInches * dpi, PdfMarginInches * dpi);
-        // A page that runs on past the form's last line goes on continuation
-        // sheets of the same size rather than on one taller PDF page: the
-        // file prints on the same paper as the form, and its sheets are the
-        // ones a dot-matrix printer feeds out for that page on continuous forms.
-        bool first = true;
-        for (int page = 0; page < job.pageCount(); ++page) {
-            for (int sheet = 0; sheet < pages.sheetCount(page); ++sheet) {
-                if (!first)
-                    writer.newPage();
-                first = false;
-                pages.paint(painter, page, sheet, origin, dpi);
-            }
-        }
-        if (!painter.end())
-            throw TextPrinterError("text printer: cannot finish PDF output to '" + path.toStdString() + "'");
+        detail::drawPdf(device, job, options, "PDF output to '" + path.toStdString() + "'");
     });
 }
 

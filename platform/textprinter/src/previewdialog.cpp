@@ -119,9 +119,14 @@ PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, Q
     m_scroll->setWidget(m_pageWidget);
     m_scroll->setFocusPolicy(Qt::NoFocus);
 
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("L_Status"));
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_status);
 
     connect(m_first, &QPushButton::clicked, this, [this] { setPage(0); });
     connect(m_previous, &QPushButton::clicked, this, &PreviewDialog::previousPage);
@@ -176,6 +181,16 @@ void PreviewDialog::setZoomPercent(int percent)
     }
     m_zoomIndex = best;
     refresh();
+}
+
+void PreviewDialog::setStatusText(const QString& text)
+{
+    m_status->setText(text);
+}
+
+QString PreviewDialog::statusText() const
+{
+    return m_status->text();
 }
 
 void PreviewDialog::keyPressEvent(QKeyEvent* event)

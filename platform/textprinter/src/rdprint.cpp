@@ -1,11 +1,15 @@
 #include "vargo/textprinter/rdprint.h"
+#include "vargo/print/printerchoice.h"
+#include "vargo/textprinter/cupsoutput.h"
 #include "vargo/textprinter/outputs.h"
 #include "vargo/textprinter/previewdialog.h"
 #include "vargo/textprinter/textprintererror.h"
 
 #include <QIODevice>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QWidget>
 
 namespace vargo::textprinter {
@@ -75,10 +79,20 @@ void TRDprint::setDispositivoSaida(QIODevice* device)
     m_device = device;
 }
 
+void TRDprint::setSaidaFila(const print::JobSettings& settings)
+{
+    m_saida = Saida::Fila;
+    m_fila = settings;
+}
+
 QPrinter* TRDprint::Impressora()
 {
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        const QString lembrada = rememberedPrinter();
+        if (!lembrada.isEmpty() && QPrinterInfo::availablePrinterNames().contains(lembrada))
+            m_printer->setPrinterName(lembrada);
+    }
     return m_printer.get();
 }
 
@@ -131,14 +145,11 @@ void TRDprint::Fechar()
     }
     switch (m_saida) {
     case Saida::Impressora:
-        sendToPrinter(parentWidget);
+        imprimeEscolha(parentWidget);
         break;
-    case Saida::ArquivoPdf: {
-        PaintOptions options;
-        options.letterColor = OpcoesPreview.CorLetraPreview;
-        writePdfFile(*m_job, m_arquivo, options);
+    case Saida::ArquivoPdf:
+        writePdfFile(*m_job, m_arquivo, paintOptions());
         break;
-    }
     case Saida::ArquivoTexto:
         writePlainTextFile(*m_job, m_arquivo);
         break;
@@ -150,6 +161,9 @@ void TRDprint::Fechar()
             throw TextPrinterError("text printer: ESC/P output to a device chosen but no device set");
         writeEscP(*m_job, *m_device);
         break;
+    case Saida::Fila:
+        m_ultimoTrabalho = printToQueue(*m_job, m_fila, paintOptions());
+        break;
     }
 }
 
@@ -158,24 +172,50 @@ void TRDprint::Descartar()
     m_open = false;
 }
 
-void TRDprint::sendToPrinter(QWidget* parent)
+PaintOptions TRDprint::paintOptions() const
 {
     PaintOptions options;
     options.letterColor = OpcoesPreview.CorLetraPreview;
-    QPrinter& printer = *Impressora();
-    if (m_mostrarProgresso)
-        printPagesWithProgress(*m_job, printer, options, parent);
-    else
-        printPages(*m_job, printer, options);
+    return options;
 }
 
-void TRDprint::printFromPreview(QWidget* dialogParent)
+std::optional<print::SubmittedJob> TRDprint::imprimeEscolha(QWidget* parent)
 {
-    QPrintDialog dialog(Impressora(), dialogParent);
-    dialog.setMinMax(1, m_job->pageCount());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!m_job)
+        return std::nullopt;
+    QPrinter& printer = *Impressora();
+    if (print::printsToFile(printer)) {
+        if (m_mostrarProgresso)
+            printPagesWithProgress(*m_job, printer, paintOptions(), parent);
+        else
+            printPages(*m_job, printer, paintOptions());
+        return std::nullopt;
+    }
+    print::JobSettings settings = print::settingsFromDialog(printer);
+    if (settings.title.isEmpty())
+        settings.title = OpcoesPreview.Titulo;
+    m_ultimoTrabalho = printToQueue(*m_job, settings, paintOptions());
+    rememberPrinter(m_ultimoTrabalho->queue);
+    return m_ultimoTrabalho;
+}
+
+void TRDprint::printFromPreview(PreviewDialog* dialog)
+{
+    QPrintDialog printDialog(Impressora(), dialog);
+    printDialog.setMinMax(1, m_job->pageCount());
+    if (printDialog.exec() != QDialog::Accepted)
         return;
-    sendToPrinter(dialogParent);
+    // A slot of the preview: an error is shown here rather than thrown
+    // through the dialog's event loop.
+    try {
+        if (const auto enviado = imprimeEscolha(dialog))
+            dialog->setStatusText(print::sentText(*enviado));
+        else
+            dialog->setStatusText(QStringLiteral("Impresso em %1").arg(Impressora()->outputFileName()));
+    } catch (const std::exception& e) {
+        dialog->setStatusText(QStringLiteral("Nada foi impresso."));
+        QMessageBox::warning(dialog, QStringLiteral("Impressão"), QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace vargo::textprinter

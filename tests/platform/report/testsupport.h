@@ -2,6 +2,7 @@
 
 #include <vargo/report/memorytable.h>
 #include <vargo/report/report.h>
+#include <vargo/report/components.h>
 
 #include <QStringList>
 
@@ -71,5 +72,39 @@ inline double bodyBottom(const Document& doc, int page)
     }
     return bottom;
 }
+
+// An A4 report of three pages in the style of the inconsistency listing.
+struct ListingReport {
+    MemoryTable table{QStringLiteral("Q_Relatorio"), {QStringLiteral("CHAVE"), QStringLiteral("DESCRICAO_ERRO")}};
+    Report report{QStringLiteral("Relatorio")};
+    int beforePrintRuns = 0;
+
+    ListingReport()
+    {
+        for (int i = 1; i <= 150; ++i)
+            table.appendRow({i, QStringLiteral("Conta contábil %1 sem lançamento de contrapartida").arg(i)});
+        report.setPipeline(&table);
+        report.pageSetup.marginBottom = 19.05;
+        report.beforePrint = [this] { ++beforePrintRuns; };
+        Band& header = report.pageHeader(QStringLiteral("ppHeaderBand1"), 15);
+        auto* title = header.addLabel(QStringLiteral("title"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 2, 97.102, 5.821);
+        title->font.pointSize = 14;
+        title->font.bold = true;
+        title->alignment = HAlign::Right;
+        auto* line = header.add<Line>(QStringLiteral("line"));
+        line->setGeometry(0, 10, 196, 1);
+        Band& detail = report.detail(QStringLiteral("ppDetailBand1"), 5);
+        auto* key = detail.addField(QStringLiteral("chave"), QStringLiteral("CHAVE"), 0, 0, 15, 4);
+        key->alignment = HAlign::Right;
+        key->font.pointSize = 8;
+        detail.addField(QStringLiteral("descr"), QStringLiteral("DESCRICAO_ERRO"), 20, 0, 150, 4)->font.pointSize = 8;
+        Band& footer = report.pageFooter(QStringLiteral("ppFooterBand1"), 5.027);
+        footer.addLabel(QStringLiteral("rb"), QStringLiteral("Vargo - Sistemas Corporativos - RB"), 0, 0.529, 60, 3.969);
+        auto* page = footer.add<SystemText>(QStringLiteral("pag"));
+        page->what = SystemText::What::PageNofM;
+        page->setGeometry(150, 0.529, 46, 3.969);
+        page->alignment = HAlign::Right;
+    }
+};
 
 } // namespace reporttest

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <vargo/print/printqueue.h>
 #include <vargo/report/document.h>
+
+#include <QByteArray>
+
+#include <vector>
 
 class QPainter;
 class QPrinter;
@@ -18,5 +23,16 @@ void writePdf(const Document& document, const QString& fileName);
 
 // Prints pages fromPage..toPage (1-based, inclusive; 0 = all) on an open-able printer.
 void printDocument(const Document& document, QPrinter& printer, int fromPage = 0, int toPage = 0);
+
+// The pages `pages` (0-based, in that order) as a PDF document, drawn as
+// writePdf draws them (page numbers stay those of the whole document).
+QByteArray renderPdf(const Document& document, const std::vector<int>& pages);
+
+// Prints the pages `settings` selects (all when none) as one PDF job on the
+// CUPS queue it names (CUPS's default destination when none), with its
+// copies. A raw queue (no driver: its device gets the bytes untouched) is
+// refused, since it cannot print PDF pages. Throws ReportError naming the
+// report, the queue and CUPS's reason; nothing is sent then.
+print::SubmittedJob printDocumentToQueue(const Document& document, const print::JobSettings& settings);
 
 } // namespace vargo::report

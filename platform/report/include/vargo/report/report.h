@@ -1,5 +1,6 @@
 #pragma once
 
+#include <vargo/print/printqueue.h>
 #include <vargo/report/band.h>
 #include <vargo/report/components.h>
 #include <vargo/report/document.h>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPrinter;
@@ -100,8 +102,16 @@ public:
     // Screen needs an attached screen device (the page viewer). Returns false
     // when the user cancelled the print dialog.
     bool print();
+    // The Printer device: the print dialog (or printDialog), then the pages
+    // into the file the dialog chose, or as a job on the CUPS queue it chose
+    // with its page range and copies (printDocumentToQueue).
     bool printToPrinter(int currentPage = 1);
     void printToPdf(const QString& fileName);
+    // Generates and prints the pages on a CUPS queue without a dialog.
+    print::SubmittedJob printToQueue(const print::JobSettings& settings);
+    // The last job a print queue accepted from this report; empty before one,
+    // and after a print that went into a file or was cancelled.
+    const std::optional<print::SubmittedJob>& lastPrintJob() const { return m_lastPrintJob; }
 
     ScreenDevice* screenDevice() const { return m_screen; }
     void setScreenDevice(ScreenDevice* device) { m_screen = device; }
@@ -116,6 +126,7 @@ private:
     std::vector<std::unique_ptr<Group>> m_groups;
     ScreenDevice* m_screen = nullptr;
     std::shared_ptr<const Document> m_last;
+    std::optional<print::SubmittedJob> m_lastPrintJob;
     bool m_running = false;
 };
 

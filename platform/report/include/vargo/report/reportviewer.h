@@ -28,7 +28,8 @@ public:
     // Runs the report onto this viewer.
     void printToDevices();
     // The report's own print path (printer, with its print dialog); the
-    // dialog offers the page shown as the current page.
+    // dialog offers the page shown as the current page. A job a print queue
+    // accepted is named in the status text.
     bool print();
 
     void receiveDocument(std::shared_ptr<const Document> document) override;

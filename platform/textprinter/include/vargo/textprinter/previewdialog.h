@@ -39,6 +39,10 @@ public:
     void zoomOut();
     void setZoomPercent(int percent);  // snapped to the nearest zoom step
 
+    // The line under the pages that tells how the last print went.
+    void setStatusText(const QString& text);
+    QString statusText() const;
+
 signals:
     // The user pressed the print button; the dialog stays open.
     void printRequested();
@@ -57,6 +61,7 @@ private:
     QScrollArea* m_scroll = nullptr;
     QLabel* m_pageLabel = nullptr;
     QLabel* m_zoomLabel = nullptr;
+    QLabel* m_status = nullptr;
     QPushButton* m_first = nullptr;
     QPushButton* m_previous = nullptr;
     QPushButton* m_next = nullptr;

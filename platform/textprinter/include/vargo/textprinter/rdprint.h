@@ -1,6 +1,8 @@
 #pragma once
 
+#include "vargo/print/printqueue.h"
 #include "vargo/textprinter/attributes.h"
+#include "vargo/textprinter/outputs.h"
 #include "vargo/textprinter/printjob.h"
 
 #include <QColor>
@@ -9,6 +11,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QIODevice;
 class QPrinter;
@@ -48,6 +51,7 @@ public:
         ArquivoTexto,     // plain text file, one character per column
         ArquivoEscP,      // raw ESC/P file
         DispositivoEscP,  // raw ESC/P to a QIODevice (a printer port, a socket, a pipe)
+        Fila,             // a CUPS print queue (setSaidaFila): ESC/P to a raw queue, PDF pages to any other
     };
 
     explicit TRDprint(QObject* parent = nullptr);
@@ -80,9 +84,24 @@ public:
     void setSaida(Saida saida, const QString& path = {});
     // ESC/P straight to an open device; the component does not own it.
     void setDispositivoSaida(QIODevice* device);
+    // A CUPS queue, with the copies and pages to print (cupsoutput.h).
+    void setSaidaFila(const print::JobSettings& settings);
+    const print::JobSettings& fila() const { return m_fila; }
     // The printer of the Impressora output, created on first use, so the host
-    // can set it up with its own print dialog before Fechar.
+    // can set it up with its own print dialog before Fechar. It starts on the
+    // queue this machine last printed on from a print dialog, when CUPS still
+    // has it.
     QPrinter* Impressora();
+    // Sends the closed job as Impressora()'s print dialog left it: into its
+    // file when the dialog chose printing to a file, else on the chosen CUPS
+    // queue with the dialog's page range, copies and collation. A queue that
+    // took the job is remembered on this machine for the next Impressora().
+    // Returns the job the queue accepted (none for a file, or when the
+    // progress window was cancelled). Throws TextPrinterError.
+    std::optional<print::SubmittedJob> imprimeEscolha(QWidget* parent = nullptr);
+    // The last job a print queue accepted from this component; empty before
+    // the first one.
+    const std::optional<print::SubmittedJob>& ultimoTrabalho() const { return m_ultimoTrabalho; }
 
     // ---- Operations
     // Starts an empty job at page 1 with the current geometry and defaults.
@@ -118,14 +137,16 @@ signals:
 
 private:
     void requireOpen(const char* operation) const;
-    void printFromPreview(QWidget* dialogParent);
-    void sendToPrinter(QWidget* parent);
+    void printFromPreview(PreviewDialog* dialog);
+    PaintOptions paintOptions() const;
 
     PageGeometry m_geometry;
     bool m_mostrarProgresso = true;
     Saida m_saida = Saida::Impressora;
     QString m_arquivo;
     QPointer<QIODevice> m_device;
+    print::JobSettings m_fila;
+    std::optional<print::SubmittedJob> m_ultimoTrabalho;
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<PrintJob> m_job;
     bool m_open = false;
