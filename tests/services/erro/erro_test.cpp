@@ -263,7 +263,14 @@ TEST_F(ErroTest, CopyCommand)
 TEST_F(ErroTest, EnterClosesEscDoesNot)
 {
     int rounds = 0;
-    ModalResponder r([&rounds](QWidget* w) {
+    int waits = 0;
+    ModalResponder r([&rounds, &waits](QWidget* w) {
+        // Keys go to the window once it is the active one (activation is
+        // asynchronous; a slow run may see the window before it has it).
+        if (rounds == 0 && !w->isActiveWindow() && ++waits < 300) {
+            w->activateWindow();
+            return;
+        }
         ++rounds;
         if (rounds == 1) {
             w->activateWindow();
