@@ -112,8 +112,8 @@ void BM_ExportacaoAgenteMaisMovimentado(benchmark::State& state)
     int registros = 0;
     for (auto _ : state) {
         ExportacaoComissoes exp;
-        if (exp.CriarArquivo(20, a.dir.path() + u'/', QStringLiteral("agente.txt"), f) !=
-            ExportacaoComissoes::Resultado::Gerado)
+        if (exp.CriarArquivo(20, a.dir.path() + u'/', QStringLiteral("agente.txt"), f)
+            != ExportacaoComissoes::Resultado::Gerado)
             state.SkipWithError("export failed");
         registros = exp.registrosComissao() + exp.registrosAbatimento();
     }

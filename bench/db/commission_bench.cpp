@@ -51,11 +51,13 @@ double busiestAgent(const std::string& path)
     sqlite3_stmt* st = nullptr;
     double agent = 101;
     if (sqlite3_prepare_v2(db,
-            "SELECT V.CODIGO_REPRESENTANTE FROM VARGO_VEN__VENDA_BRUTA V "
-            "JOIN VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_PEDIDO = V.SEQUENCIAL_PEDIDO "
-            "JOIN VARGO_FIN__TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER "
-            "WHERE T.DATA_BAIXA IS NOT NULL AND V.OPERACAO_CATEGORIA_PEDIDO = 'V' "
-            "GROUP BY V.CODIGO_REPRESENTANTE ORDER BY COUNT(*) DESC LIMIT 1", -1, &st, nullptr) == SQLITE_OK
+                           "SELECT V.CODIGO_REPRESENTANTE FROM VARGO_VEN__VENDA_BRUTA V "
+                           "JOIN VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_PEDIDO = V.SEQUENCIAL_PEDIDO "
+                           "JOIN VARGO_FIN__TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER "
+                           "WHERE T.DATA_BAIXA IS NOT NULL AND V.OPERACAO_CATEGORIA_PEDIDO = 'V' "
+                           "GROUP BY V.CODIGO_REPRESENTANTE ORDER BY COUNT(*) DESC LIMIT 1",
+                           -1, &st, nullptr)
+            == SQLITE_OK
         && sqlite3_step(st) == SQLITE_ROW)
         agent = sqlite3_column_double(st, 0);
     sqlite3_finalize(st);
@@ -70,8 +72,9 @@ const Demo& demo()
         if (const char* keep = std::getenv("VARGO_BENCH_DEMO")) {
             d->path = keep;
         } else {
-            d->path = (std::filesystem::temp_directory_path()
-                       / ("vargo-commission-bench-" + std::to_string(getpid()) + ".db")).string();
+            d->path
+                = (std::filesystem::temp_directory_path() / ("vargo-commission-bench-" + std::to_string(getpid()) + ".db"))
+                      .string();
             d->temporary = true;
             std::filesystem::remove(d->path);
         }

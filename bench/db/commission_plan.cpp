@@ -74,8 +74,8 @@ int main(int argc, char** argv)
         const std::string sql = readFile(argv[3]);
         const double agent = argc > 4 ? std::atof(argv[4]) : 0;
         const auto period = vargo::dbserver::demoPeriod();
-        sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456", nullptr,
+                     nullptr, nullptr);
         sqlite3_stmt* st = nullptr;
         const auto t0 = std::chrono::steady_clock::now();
         const std::clock_t c0 = std::clock();
@@ -86,28 +86,29 @@ int main(int argc, char** argv)
         for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
             const std::string n = sqlite3_bind_parameter_name(st, i);
             const double v = n == ":DATA_INI" || n == ":DATA_INICIAL" ? period.firstInvoice
-                           : n == ":DATA_FIM" || n == ":DATA_FINAL"   ? period.lastSettlement
-                           : n == ":AGRUPAMENTO"                       ? 1
-                           : n == ":AGENTE" || n == ":CODIGO_REPRESENTANTE" ? agent
-                                                                       : 0;
+                : n == ":DATA_FIM" || n == ":DATA_FINAL"              ? period.lastSettlement
+                : n == ":AGRUPAMENTO"                                 ? 1
+                : n == ":AGENTE" || n == ":CODIGO_REPRESENTANTE"      ? agent
+                                                                      : 0;
             sqlite3_bind_double(st, i, v);
         }
         long rows = 0;
         while (sqlite3_step(st) == SQLITE_ROW)
             ++rows;
-        std::cout << "vm steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0)
-                  << ", full-scan steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0)
-                  << ", sorts " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0)
-                  << ", automatic-index rows " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0) << "\n";
+        std::cout << "vm steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) << ", full-scan steps "
+                  << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) << ", sorts "
+                  << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) << ", automatic-index rows "
+                  << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_AUTOINDEX, 0) << "\n";
         sqlite3_finalize(st);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        std::cout << rows << " rows, " << wall * 1000 << " ms wall, "
-                  << double(std::clock() - c0) * 1000 / CLOCKS_PER_SEC << " ms CPU\n";
+        std::cout << rows << " rows, " << wall * 1000 << " ms wall, " << double(std::clock() - c0) * 1000 / CLOCKS_PER_SEC
+                  << " ms CPU\n";
         sqlite3_close(db);
         return 0;
     }
-    const std::pair<const char*, QStringList> statements[] = {{"commission_main", vargo::commission::sqlRelatorio()},
-                                                             {"commission_deductions", vargo::commission::sqlSubRelatorio()}};
+    const std::pair<const char*, QStringList> statements[]
+        = {{"commission_main", vargo::commission::sqlRelatorio()},
+           {"commission_deductions", vargo::commission::sqlSubRelatorio()}};
     for (const auto& [name, lines] : statements) {
         const std::string sql = tr.translate(lines.join('\n').toStdString()).statements.back();
         std::ofstream(outDir + "/" + name + ".sql") << sql << "\n";

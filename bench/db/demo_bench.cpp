@@ -17,8 +17,7 @@ namespace {
 
 std::string tempPath(const std::string& name)
 {
-    return (std::filesystem::temp_directory_path()
-            / ("vargo-db-bench-" + std::to_string(getpid()) + "-" + name)).string();
+    return (std::filesystem::temp_directory_path() / ("vargo-db-bench-" + std::to_string(getpid()) + "-" + name)).string();
 }
 
 void BM_GenerateDemo(benchmark::State& state)
@@ -33,10 +32,11 @@ void BM_GenerateDemo(benchmark::State& state)
     sqlite3_open(path.c_str(), &db);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-        "SELECT COUNT(*) FROM VARGO_VEN__VENDA_BRUTA V "
-        "JOIN VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_PEDIDO = V.SEQUENCIAL_PEDIDO "
-        "JOIN VARGO_FIN__TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER "
-        "WHERE T.DATA_BAIXA IS NOT NULL AND V.OPERACAO_CATEGORIA_PEDIDO = 'V'", -1, &st, nullptr);
+                       "SELECT COUNT(*) FROM VARGO_VEN__VENDA_BRUTA V "
+                       "JOIN VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER RT ON RT.SEQUENCIAL_PEDIDO = V.SEQUENCIAL_PEDIDO "
+                       "JOIN VARGO_FIN__TITULO_RECEBER T ON T.SEQUENCIAL_TITULO_RECEBER = RT.SEQUENCIAL_TITULO_RECEBER "
+                       "WHERE T.DATA_BAIXA IS NOT NULL AND V.OPERACAO_CATEGORIA_PEDIDO = 'V'",
+                       -1, &st, nullptr);
     if (sqlite3_step(st) == SQLITE_ROW)
         state.counters["settled_sale_lines"] = double(sqlite3_column_int64(st, 0));
     sqlite3_finalize(st);
@@ -68,8 +68,10 @@ void BM_CommissionMainStatement(benchmark::State& state)
         }
         for (int i = 1; i <= sqlite3_bind_parameter_count(st); ++i) {
             std::string n = sqlite3_bind_parameter_name(st, i);
-            double v = n == ":DATA_INI" ? period.firstInvoice : n == ":DATA_FIM" ? period.lastSettlement
-                     : n == ":AGRUPAMENTO" ? 1 : 0;
+            double v = n == ":DATA_INI" ? period.firstInvoice
+                : n == ":DATA_FIM"      ? period.lastSettlement
+                : n == ":AGRUPAMENTO"   ? 1
+                                        : 0;
             sqlite3_bind_double(st, i, v);
         }
         rows = 0;

@@ -39,11 +39,11 @@ EngineDb& banco()
 {
     static std::unique_ptr<EngineDb> db = [] {
         auto d = std::make_unique<EngineDb>();
-        d->connection().execNative(QStringLiteral(
-            "CREATE TABLE VARGO__GRANDE (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR2(60), CIDADE VARCHAR2(40));"
-            "WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < %1)"
-            " INSERT INTO VARGO__GRANDE SELECT N, 'CLIENTE ' || N || ' LTDA', 'CIDADE ' || (N % 500) FROM S;")
-                                         .arg(kLinhas));
+        d->connection().execNative(
+            QStringLiteral("CREATE TABLE VARGO__GRANDE (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR2(60), CIDADE VARCHAR2(40));"
+                           "WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < %1)"
+                           " INSERT INTO VARGO__GRANDE SELECT N, 'CLIENTE ' || N || ' LTDA', 'CIDADE ' || (N % 500) FROM S;")
+                .arg(kLinhas));
         return d;
     }();
     return *db;

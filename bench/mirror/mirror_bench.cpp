@@ -64,7 +64,8 @@ void acrescentaNotas(sqlite3* db)
     std::vector<long long> fontes;
     {
         sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(db, "SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'A' ORDER BY 1", -1, &st, nullptr);
+        sqlite3_prepare_v2(db, "SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'A' ORDER BY 1", -1,
+                           &st, nullptr);
         while (sqlite3_step(st) == SQLITE_ROW)
             fontes.push_back(sqlite3_column_int64(st, 0));
         sqlite3_finalize(st);
@@ -72,10 +73,14 @@ void acrescentaNotas(sqlite3* db)
     if (fontes.empty())
         throw std::runtime_error("demo database without product invoices");
     sqlite3_stmt* nota = nullptr;
-    sqlite3_prepare_v2(db, ("INSERT INTO VARGO_MAT__NOTA_SAIDA SELECT " + lista +
-                            " FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ?3").c_str(), -1, &nota, nullptr);
-    sqlite3_stmt* item = nullptr;
     sqlite3_prepare_v2(db,
+                       ("INSERT INTO VARGO_MAT__NOTA_SAIDA SELECT " + lista
+                        + " FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ?3")
+                           .c_str(),
+                       -1, &nota, nullptr);
+    sqlite3_stmt* item = nullptr;
+    sqlite3_prepare_v2(
+        db,
         "INSERT INTO VARGO_VEN__ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA, TIPO, SEQUENCIAL_PRODUTO, "
         "CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, QUANTIDADE, PESO_LIQUIDO, VALOR_UNITARIO, TOTAL_ITEM, "
         "BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, ALIQUOTA_IPI, VALOR_IPI) "
@@ -83,12 +88,15 @@ void acrescentaNotas(sqlite3* db)
         "306, 306, 12, 36.72, 0, 0 FROM VARGO_VEN__PRODUTO P ORDER BY P.SEQUENCIAL_PRODUTO LIMIT 1 OFFSET ?3",
         -1, &item, nullptr);
     sqlite3_stmt* copia = nullptr;
-    sqlite3_prepare_v2(db,
+    sqlite3_prepare_v2(
+        db,
         "INSERT INTO VARGO_MAT__OBSERVACAO_NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA, TIPO_OBSERVACAO, OBSERVACAO) "
-        "SELECT ?1, SEQUENCIA, TIPO_OBSERVACAO, OBSERVACAO FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ?2",
+        "SELECT ?1, SEQUENCIA, TIPO_OBSERVACAO, OBSERVACAO FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE "
+        "SEQUENCIAL_NOTA_SAIDA = ?2",
         -1, &copia, nullptr);
     sqlite3_stmt* frete = nullptr;
-    sqlite3_prepare_v2(db,
+    sqlite3_prepare_v2(
+        db,
         "INSERT INTO VARGO_MAT__FRETE_NOTA_SAIDA SELECT ?1, TIPO_FRETE, VALOR_FRETE, BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS "
         "FROM VARGO_MAT__FRETE_NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ?2",
         -1, &frete, nullptr);
@@ -126,8 +134,9 @@ void acrescentaNotas(sqlite3* db)
         }
         exec(db, "INSERT INTO VARGO__CLAUSULA_IN (NUMERO, CHAVE) VALUES (" + std::to_string(chave) + ", 1)");
     }
-    exec(db, "UPDATE VARGO_MAT__NOTA_SAIDA SET TOTAL_PRODUTOS = 6120 WHERE SEQUENCIAL_NOTA_SAIDA >= " +
-                 std::to_string(kPrimeiraChave));
+    exec(db,
+         "UPDATE VARGO_MAT__NOTA_SAIDA SET TOTAL_PRODUTOS = 6120 WHERE SEQUENCIAL_NOTA_SAIDA >= "
+             + std::to_string(kPrimeiraChave));
     for (sqlite3_stmt* st : {nota, item, copia, frete})
         sqlite3_finalize(st);
     exec(db, "COMMIT");
@@ -168,8 +177,7 @@ Ambiente& ambiente()
     return a;
 }
 
-template <void (*layout)(vargo::mirror::TF_Espelho_Nota_Saida**)>
-void exporta(void* janela)
+template <void (*layout)(vargo::mirror::TF_Espelho_Nota_Saida**)> void exporta(void* janela)
 {
     layout(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(janela));
 }
@@ -199,15 +207,35 @@ void espelho(benchmark::State& state, void (*exportar)(void*), const char* nome,
 }
 
 using namespace vargo::mirror;
-BENCHMARK_CAPTURE(espelho, PalmenoTexto, exporta<ImpressaoEspelhoPalmeno>, "palmeno", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(espelho, PalmenoPdf, exporta<ImpressaoEspelhoPalmeno>, "palmeno", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(espelho, CorantilTexto, exporta<ImpressaoEspelhoCorantil>, "corantil", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(espelho, CorantilPdf, exporta<ImpressaoEspelhoCorantil>, "corantil", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(espelho, BorvaleTexto, exporta<ImpressaoEspelhoBorvale>, "borvale", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(espelho, BorvalePdf, exporta<ImpressaoEspelhoBorvale>, "borvale", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(espelho, LavendroTexto, exporta<ImpressaoEspelhoLavendro>, "lavendro", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(espelho, LavendroPdf, exporta<ImpressaoEspelhoLavendro>, "lavendro", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_CAPTURE(espelho, TevisoTexto, exporta<ImpressaoEspelhoTeviso>, "teviso", "txt")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(espelho, TevisoPdf, exporta<ImpressaoEspelhoTeviso>, "teviso", "pdf")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(espelho, PalmenoTexto, exporta<ImpressaoEspelhoPalmeno>, "palmeno", "txt")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(espelho, PalmenoPdf, exporta<ImpressaoEspelhoPalmeno>, "palmeno", "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(espelho, CorantilTexto, exporta<ImpressaoEspelhoCorantil>, "corantil", "txt")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(espelho, CorantilPdf, exporta<ImpressaoEspelhoCorantil>, "corantil", "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(espelho, BorvaleTexto, exporta<ImpressaoEspelhoBorvale>, "borvale", "txt")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(espelho, BorvalePdf, exporta<ImpressaoEspelhoBorvale>, "borvale", "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(espelho, LavendroTexto, exporta<ImpressaoEspelhoLavendro>, "lavendro", "txt")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(espelho, LavendroPdf, exporta<ImpressaoEspelhoLavendro>, "lavendro", "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(espelho, TevisoTexto, exporta<ImpressaoEspelhoTeviso>, "teviso", "txt")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(espelho, TevisoPdf, exporta<ImpressaoEspelhoTeviso>, "teviso", "pdf")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

@@ -347,8 +347,9 @@ int TF_RComissoesLiquidacaoNovo::montaOpcoes(QGridLayout* grid, int row)
     rgOpcaoImpressao = new TRadioGroup(QStringLiteral("Opção de Impressão"),
                                        {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, corpo);
     rgOpcaoImpressao->setObjectName(QStringLiteral("rgOpcaoImpressao"));
-    rgAgrupamento = new TRadioGroup(QStringLiteral("Agrupamento"),
-                                    {QStringLiteral("Agente de Vendas"), QStringLiteral("Equipe e Agente de Vendas")}, corpo);
+    rgAgrupamento
+        = new TRadioGroup(QStringLiteral("Agrupamento"),
+                          {QStringLiteral("Agente de Vendas"), QStringLiteral("Equipe e Agente de Vendas")}, corpo);
     rgAgrupamento->setObjectName(QStringLiteral("rgAgrupamento"));
     opcoes->addWidget(rgOpcaoImpressao);
     opcoes->addWidget(rgAgrupamento, 1);
@@ -526,16 +527,16 @@ void TF_RComissoesLiquidacaoNovo::edtEquipeVendaExit(QObject*)
 QString TF_RComissoesLiquidacaoNovo::condicaoEquipe(const QString& T)
 {
     const QString t = literal(T);
-    return QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE(") + t + QStringLiteral(", '0', EV.CODIGO_EQUIPE_VENDA, ") +
-           t + QStringLiteral(")");
+    return QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE(") + t + QStringLiteral(", '0', EV.CODIGO_EQUIPE_VENDA, ")
+        + t + QStringLiteral(")");
 }
 
 QString TF_RComissoesLiquidacaoNovo::sqlPesquisaAgente(const QString& T)
 {
     return QStringLiteral("SELECT DISTINCT R.CODIGO_REPRESENTANTE \"Código\",\n"
                           "                R.NOME_FANTASIA        \"Nome Fantasia\",\n"
-                          "                R.RAZAO_SOCIAL         \"Razão Social\"\n") +
-           QString::fromUtf8(kSqlAgenteCorpo) + u'\n' + condicaoEquipe(T) + u' ';
+                          "                R.RAZAO_SOCIAL         \"Razão Social\"\n")
+        + QString::fromUtf8(kSqlAgenteCorpo) + u'\n' + condicaoEquipe(T) + u' ';
 }
 
 QStringList TF_RComissoesLiquidacaoNovo::sqlVerificaAgente(const QString& T)
@@ -674,13 +675,14 @@ void TF_RComissoesLiquidacaoNovo::B_ExportarClick(QObject*)
         vargo::ui::Abort();
     }
     if (Mensagem(QMessageBox::Question,
-                 QStringLiteral("Deseja exportar as comissões do agente ") + txtAgenteVenda->text() +
-                     QStringLiteral(" para txt? "),
-                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+                 QStringLiteral("Deseja exportar as comissões do agente ") + txtAgenteVenda->text()
+                     + QStringLiteral(" para txt? "),
+                 QMessageBox::Yes | QMessageBox::No)
+        != QMessageBox::Yes)
         return;
-    const QString proposto =
-        ExportacaoComissoes::nomeProposto(cxDateEdit1->text(), cxDateEdit2->text(),
-                                          static_cast<double>(edtAgenteVenda->Value()), DBLookupComboBox1->currentData());
+    const QString proposto
+        = ExportacaoComissoes::nomeProposto(cxDateEdit1->text(), cxDateEdit2->text(),
+                                            static_cast<double>(edtAgenteVenda->Value()), DBLookupComboBox1->currentData());
     const QString escolhido = EscolheArquivo(proposto);
     if (escolhido.isEmpty())
         return;

@@ -83,8 +83,8 @@ bool CalculoComissao::detalheAnalitico(const QString& ctrlPedidoProduto, double 
     return true;
 }
 
-void CalculoComissao::somaEquipe(const QVariant& codigoEquipeVenda, const QString& descricao, double comissao,
-                                 double valor, double valorReal, const QString& tipo)
+void CalculoComissao::somaEquipe(const QVariant& codigoEquipeVenda, const QString& descricao, double comissao, double valor,
+                                 double valorReal, const QString& tipo)
 {
     const QString equipe = codigoEquipeVenda.isNull() ? QString() : codigoEquipeVenda.toString();
     db::MemTable& t = Q_ResumoEquipeVenda;
@@ -143,8 +143,8 @@ void CalculoComissao::abatimentoImpresso(int sequencialResumo, double comissao, 
     Q_Resumo.fieldByName(kTipo).setAsString(QStringLiteral("D"));
     Q_Resumo.post();
     if (agrupamento == 1)
-        somaEquipe(codigoEquipeVenda, QStringLiteral("Descontos"), comissao, resumoValorComissao,
-                   -resumoValorComissao, QStringLiteral("D"));
+        somaEquipe(codigoEquipeVenda, QStringLiteral("Descontos"), comissao, resumoValorComissao, -resumoValorComissao,
+                   QStringLiteral("D"));
 }
 
 void CalculoComissao::detalheSinteticoImpresso(double valorComissao)

@@ -141,8 +141,8 @@ QVariant DataSetPipeline::value(const QString& field) const
     QVariant v = m_dataSet.valueAt(i);
     // Dates are stored as day numbers; the report formats dates as dates.
     const db::FieldType t = m_dataSet.field(i).dataType();
-    if ((t == db::FieldType::DateTime || t == db::FieldType::Date) && !v.isNull() && v.canConvert<double>() &&
-        v.typeId() != QMetaType::QDateTime)
+    if ((t == db::FieldType::DateTime || t == db::FieldType::Date) && !v.isNull() && v.canConvert<double>()
+        && v.typeId() != QMetaType::QDateTime)
         return db::fromDateTime(v.toDouble());
     return v;
 }

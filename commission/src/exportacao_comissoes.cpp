@@ -53,8 +53,8 @@ QString ExportacaoComissoes::nomeProposto(const QString& textoDataInicial, const
     ini.remove(u'/');
     fim.remove(u'/');
     const QString empresa = codigoEmpresa.isNull() ? QStringLiteral("0") : vargo::FloatToStr(codigoEmpresa.toDouble());
-    return QStringLiteral("comissoes") + ini + QStringLiteral("_") + fim + QStringLiteral("_") +
-           vargo::FloatToStr(agente) + QStringLiteral("_") + empresa + QStringLiteral(".txt");
+    return QStringLiteral("comissoes") + ini + QStringLiteral("_") + fim + QStringLiteral("_") + vargo::FloatToStr(agente)
+        + QStringLiteral("_") + empresa + QStringLiteral(".txt");
 }
 
 namespace {
@@ -93,20 +93,33 @@ struct Posicao {
     const char* origem;
 };
 const Posicao kAbatimento[20] = {
-    {"DATA_FATURAMENTO", "DATA_FATURAMENTO"}, {"NUMERO_PEDIDO", "NUMERO_PEDIDO"}, {"VALOR_NOTA", nullptr},
-    {"CODIGO_CLIENTE", "CODIGO_CLIENTE"}, {"RAZAO_SOCIAL_CLIENTE", "RAZAO_SOCIAL_CLIENTE"}, {"CODIGO_PRODUTO", nullptr},
-    {"DESCRICAO_PRODUTO", nullptr}, {"QUANTIDADE_PESO", nullptr}, {"VALOR_UNITARIO_LIQUIDO", nullptr},
-    {"VALOR_UNITARIO_TABELA", nullptr}, {"VALOR_TOTAL", nullptr}, {"COMISSAO", "COMISSAO"},
-    {"NUMERO_TITULO", "NUMERO_TITULO"}, {"VALOR_TITULO", nullptr}, {"DATA_BAIXA", nullptr}, {"PERC", nullptr},
-    {"VALOR_COMISSAO", nullptr}, {"VALOR_DESCONTO", "VALOR_COMISSAO"}, {"VALOR_DEVOLUCAO", "VALOR_BASE"},
+    {"DATA_FATURAMENTO", "DATA_FATURAMENTO"},
+    {"NUMERO_PEDIDO", "NUMERO_PEDIDO"},
+    {"VALOR_NOTA", nullptr},
+    {"CODIGO_CLIENTE", "CODIGO_CLIENTE"},
+    {"RAZAO_SOCIAL_CLIENTE", "RAZAO_SOCIAL_CLIENTE"},
+    {"CODIGO_PRODUTO", nullptr},
+    {"DESCRICAO_PRODUTO", nullptr},
+    {"QUANTIDADE_PESO", nullptr},
+    {"VALOR_UNITARIO_LIQUIDO", nullptr},
+    {"VALOR_UNITARIO_TABELA", nullptr},
+    {"VALOR_TOTAL", nullptr},
+    {"COMISSAO", "COMISSAO"},
+    {"NUMERO_TITULO", "NUMERO_TITULO"},
+    {"VALOR_TITULO", nullptr},
+    {"DATA_BAIXA", nullptr},
+    {"PERC", nullptr},
+    {"VALOR_COMISSAO", nullptr},
+    {"VALOR_DESCONTO", "VALOR_COMISSAO"},
+    {"VALOR_DEVOLUCAO", "VALOR_BASE"},
     {"DATA_DEVOLUCAO", "DATA_BAIXA"},
 };
 
 void montaAbatimentos(db::Query& q, db::MemTable& t)
 {
     for (const Posicao& p : kAbatimento) {
-        const db::FieldType tipo =
-            p.origem ? q.fieldByName(QString::fromLatin1(p.origem)).dataType() : db::FieldType::String;
+        const db::FieldType tipo
+            = p.origem ? q.fieldByName(QString::fromLatin1(p.origem)).dataType() : db::FieldType::String;
         t.addFieldDef(QString::fromLatin1(p.nome), tipo == db::FieldType::Unknown ? db::FieldType::String : tipo);
     }
     t.open();
@@ -138,8 +151,7 @@ int contaLinhas(db::Query& q)
 } // namespace
 
 ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas, const QString& caminhoArquivo,
-                                                                 const QString& NomeArquivo,
-                                                                 const FiltrosComissao& filtros)
+                                                                 const QString& NomeArquivo, const FiltrosComissao& filtros)
 {
     m_comissoes = m_abatimentos = 0;
     m_erro.clear();

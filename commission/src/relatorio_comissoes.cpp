@@ -27,8 +27,8 @@ FontStyle fonte(double size, bool bold = false)
     return f;
 }
 
-Label* label(Band& band, const QString& name, const QString& text, double left, double top, double width,
-             double height, double size, bool bold = false, HAlign align = HAlign::Left)
+Label* label(Band& band, const QString& name, const QString& text, double left, double top, double width, double height,
+             double size, bool bold = false, HAlign align = HAlign::Left)
 {
     Label* l = band.addLabel(name, text, left, top, width, height);
     l->font = fonte(size, bold);
@@ -37,8 +37,7 @@ Label* label(Band& band, const QString& name, const QString& text, double left, 
 }
 
 FieldText* field(Band& band, const QString& name, const QString& fieldName, double left, double top, double width,
-                 double height, double size, const QString& format = {}, HAlign align = HAlign::Left,
-                 bool bold = false)
+                 double height, double size, const QString& format = {}, HAlign align = HAlign::Left, bool bold = false)
 {
     FieldText* f = band.addField(name, fieldName, left, top, width, height);
     f->font = fonte(size, bold);
@@ -61,8 +60,8 @@ Calc* soma(Band& band, const QString& name, const QString& fieldName, ResetPoint
     return c;
 }
 
-Variable* variavel(Band& band, const QString& name, double left, double top, double width, double height,
-                   double size, const QString& format = {}, bool bold = true)
+Variable* variavel(Band& band, const QString& name, double left, double top, double width, double height, double size,
+                   const QString& format = {}, bool bold = true)
 {
     auto* v = band.add<Variable>(name);
     v->setGeometry(left, top, width, height);
@@ -72,8 +71,7 @@ Variable* variavel(Band& band, const QString& name, double left, double top, dou
     return v;
 }
 
-Line* linha(Band& band, const QString& name, double left, double top, double width, Line::Position pos,
-            double weight = 0.75)
+Line* linha(Band& band, const QString& name, double left, double top, double width, Line::Position pos, double weight = 0.75)
 {
     auto* l = band.add<Line>(name);
     l->setGeometry(left, top, width, 0.5);
@@ -181,8 +179,10 @@ RelatorioComissoes::RelatorioComissoes()
       pp_SubRelatorio(QStringLiteral("pp_SubRelatorio"), Q_SubRelatorio),
       ppResumo(QStringLiteral("ppResumo"), calculo.Q_Resumo),
       ppResumoEquipeVenda(QStringLiteral("ppResumoEquipeVenda"), calculo.Q_ResumoEquipeVenda),
-      Relatorio(QStringLiteral("Relatorio")), RelatorioSintetico(QStringLiteral("RelatorioSintetico")),
-      ppLayout(QStringLiteral("ppLayout")), d(std::make_unique<Parts>())
+      Relatorio(QStringLiteral("Relatorio")),
+      RelatorioSintetico(QStringLiteral("RelatorioSintetico")),
+      ppLayout(QStringLiteral("ppLayout")),
+      d(std::make_unique<Parts>())
 {
     Q_Relatorio.setObjectName(QStringLiteral("Q_Relatorio"));
     Q_Relatorio.sql().setLines(sqlRelatorio());
@@ -202,7 +202,8 @@ bool RelatorioComissoes::abrirConsultas()
     bindRelatorio(Q_Relatorio, parametros.filtros);
     Q_Relatorio.open();
     Q_SubRelatorio.close();
-    const double agente = Q_Relatorio.isEmpty() ? 0.0 : Q_Relatorio.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat();
+    const double agente
+        = Q_Relatorio.isEmpty() ? 0.0 : Q_Relatorio.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat();
     bindSubRelatorio(Q_SubRelatorio, agente, parametros.filtros, true);
     Q_SubRelatorio.open();
     return !Q_Relatorio.isEmpty();
@@ -371,8 +372,8 @@ void RelatorioComissoes::montaCabecalhoEquipeAnalitico()
     field(eh, QStringLiteral("ppDBTextCodigoEquipe"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9, {},
           HAlign::Left, true);
     label(eh, QStringLiteral("ppLabelEquipeTraco"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextDescricaoEquipe"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120, 4.5, 9,
-          {}, HAlign::Left, true);
+    field(eh, QStringLiteral("ppDBTextDescricaoEquipe"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120, 4.5, 9, {},
+          HAlign::Left, true);
 }
 
 // Agent header: agent line, caption over the settlement columns, titles.
@@ -383,19 +384,19 @@ void RelatorioComissoes::montaCabecalhoAgenteAnalitico()
     Band& ah = d->gAgente->header();
     ah.height = 15;
     label(ah, QStringLiteral("ppLabelAgenteVenda"), QStringLiteral("Agente:"), 0, 1, 13, 4.2, 8.5, true);
-    field(ah, QStringLiteral("ppDBTextCodigoRepresentante"), QStringLiteral("CODIGO_REPRESENTANTE"), 13, 1, 10, 4.2, 8.5,
-          {}, HAlign::Left, true);
+    field(ah, QStringLiteral("ppDBTextCodigoRepresentante"), QStringLiteral("CODIGO_REPRESENTANTE"), 13, 1, 10, 4.2, 8.5, {},
+          HAlign::Left, true);
     label(ah, QStringLiteral("ppLabelAgenteTraco"), QStringLiteral(" - "), 23, 1, 5, 4.2, 8.5, true);
     field(ah, QStringLiteral("ppDBTextRazaoRepresentante"), QStringLiteral("RAZAO_SOCIAL_REPRESENTANTE"), 28, 1, 150, 4.2,
           8.5, {}, HAlign::Left, true);
     const double libX = analyticColumn("NUMERO_TITULO").x;
-    label(ah, QStringLiteral("ppLabelLiberacao"), QStringLiteral("Liberação de Comissão"), libX, 6, largura - libX, 3.5,
-          fs, true, HAlign::Center);
+    label(ah, QStringLiteral("ppLabelLiberacao"), QStringLiteral("Liberação de Comissão"), libX, 6, largura - libX, 3.5, fs,
+          true, HAlign::Center);
     linha(ah, QStringLiteral("ppLineLiberacao"), libX, 9.3, largura - libX, Line::Position::Top, 0.5);
     faixa(ah, QStringLiteral("ppShapeTitulos"), 0, 10, largura, 4.2);
     for (const Coluna& c : kAnalyticColumns)
-        label(ah, QStringLiteral("ppLabel_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 10.4, c.w,
-              lh, fs, true, c.align);
+        label(ah, QStringLiteral("ppLabel_") + QLatin1String(c.campo), QString::fromUtf8(c.titulo), c.x, 10.4, c.w, lh, fs,
+              true, c.align);
 }
 
 // Detail: one order line per row.
@@ -469,12 +470,12 @@ void RelatorioComissoes::montaRodapeAgenteAnalitico()
     const Coluna& bruta = analyticColumn("VALOR_TOTAL");
     const Coluna& vtit = analyticColumn("VALOR_TITULO");
     const Coluna& vcom = analyticColumn("VALOR_COMISSAO");
-    d->ppVarAgPesoTotal = variavel(af, QStringLiteral("ppVarAgPesoTotal"), peso.x - 5, 0.8, peso.w + 5, lh + 0.4, fs,
-                                   fmtPeso);
-    d->ppVarAgValorTotal = variavel(af, QStringLiteral("ppVarAgValorTotal"), bruta.x - 5, 0.8, bruta.w + 5, lh + 0.4,
-                                    fs, fmtValor);
-    d->ppLabel46 = label(af, QStringLiteral("ppLabel46"), QString(), vtit.x - 5, 0.8, vtit.w + 5, lh + 0.4, fs, true,
-                         HAlign::Right);
+    d->ppVarAgPesoTotal
+        = variavel(af, QStringLiteral("ppVarAgPesoTotal"), peso.x - 5, 0.8, peso.w + 5, lh + 0.4, fs, fmtPeso);
+    d->ppVarAgValorTotal
+        = variavel(af, QStringLiteral("ppVarAgValorTotal"), bruta.x - 5, 0.8, bruta.w + 5, lh + 0.4, fs, fmtValor);
+    d->ppLabel46
+        = label(af, QStringLiteral("ppLabel46"), QString(), vtit.x - 5, 0.8, vtit.w + 5, lh + 0.4, fs, true, HAlign::Right);
     soma(af, QStringLiteral("ppDBCalcComissaoAgente"), QStringLiteral("VALOR_COMISSAO"), ResetPoint::Group, d->gAgente,
          vcom.x - 6, 0.8, vcom.w + 6, lh + 0.4, fs, fmtValor);
 
@@ -624,8 +625,8 @@ void RelatorioComissoes::montaSintetico()
     // The main data comes ordered by customer within the agent; the synthetic
     // report prints one line per agent and rate, so it walks the same rows
     // ordered by team, agent and rate (stable, so nothing else moves).
-    PP_RelatorioSintetico.setOrdem({QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("CODIGO_REPRESENTANTE"),
-                                    QStringLiteral("COMISSAO")});
+    PP_RelatorioSintetico.setOrdem(
+        {QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("COMISSAO")});
     r.setPipeline(&PP_RelatorioSintetico);
     montaCabecalho(r, QStringLiteral("Comissões por Liquidação Sintético"), 1);
     montaRodape(r);
@@ -663,8 +664,8 @@ void RelatorioComissoes::montaCabecalhoEquipeSintetico()
     eh.height = 7;
     faixa(eh, QStringLiteral("ppShapeEquipeSintetico"), 0, 1, largura, 5);
     label(eh, QStringLiteral("ppLabelEquipeVendaSintetico"), QStringLiteral("Equipe de Venda:"), 1, 1.5, 28, 4.5, 9, true);
-    field(eh, QStringLiteral("ppDBTextCodigoEquipeSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9,
-          {}, HAlign::Left, true);
+    field(eh, QStringLiteral("ppDBTextCodigoEquipeSintetico"), QStringLiteral("CODIGO_EQUIPE_VENDA"), 29, 1.5, 9, 4.5, 9, {},
+          HAlign::Left, true);
     label(eh, QStringLiteral("ppLabelEquipeTracoSintetico"), QStringLiteral(" - "), 37, 1.5, 5, 4.5, 9, true);
     field(eh, QStringLiteral("ppDBTextDescricaoEquipeSintetico"), QStringLiteral("DESCRICAO_EQUIPE_VENDA"), 42, 1.5, 120,
           4.5, 9, {}, HAlign::Left, true);
@@ -678,7 +679,8 @@ void RelatorioComissoes::montaCabecalhoAgenteSintetico()
     Band& ah = d->sAgente->header();
     ah.height = lh + 2;
     faixa(ah, QStringLiteral("ppShapeTitulosSintetico"), 0, 1, largura, lh + 0.4);
-    label(ah, QStringLiteral("ppLabelAgenteSintetico"), QStringLiteral("Agente"), xAg, 1.2, wAg, lh, fs, true, HAlign::Right);
+    label(ah, QStringLiteral("ppLabelAgenteSintetico"), QStringLiteral("Agente"), xAg, 1.2, wAg, lh, fs, true,
+          HAlign::Right);
     label(ah, QStringLiteral("ppLabelNomeSintetico"), QStringLiteral("Nome"), xNome + 1, 1.2, wNome, lh, fs, true);
     label(ah, QStringLiteral("ppLabelTipoSintetico"), QStringLiteral("Tipo Lançamento"), xTipo, 1.2, wTipo, lh, fs, true);
     label(ah, QStringLiteral("ppLabelValorPercSintetico"), QStringLiteral("Valor %"), xPerc, 1.2, wPerc, lh, fs, true,
@@ -727,15 +729,15 @@ void RelatorioComissoes::montaRodapeAgenteSintetico()
     sub->setGeometry(0, 5, largura, 4);
     montaAbatimentosSintetico(sub->report());
     faixa(af, QStringLiteral("ppShapeValorAgenteSintetico"), xTipo, 10, largura - xTipo, lh + 0.6);
-    label(af, QStringLiteral("ppLabelValorComissaoSintetico"), QStringLiteral("Valor Comissão"), xTipo + 1, 10.3, 40, lh,
-          8, true);
-    d->ppVarTotalComissaoAgenteSintetico =
-        variavel(af, QStringLiteral("ppVarTotalComissaoAgenteSintetico"), xVal, 10.3, wVal, lh, 8);
+    label(af, QStringLiteral("ppLabelValorComissaoSintetico"), QStringLiteral("Valor Comissão"), xTipo + 1, 10.3, 40, lh, 8,
+          true);
+    d->ppVarTotalComissaoAgenteSintetico
+        = variavel(af, QStringLiteral("ppVarTotalComissaoAgenteSintetico"), xVal, 10.3, wVal, lh, 8);
     af.beforePrint = [this] { // ppGroupFooterAgenteSinteticoBeforePrint
         reabrirAbatimentos(asDouble(PP_RelatorioSintetico.value(QStringLiteral("CODIGO_REPRESENTANTE"))));
         if (Q_SubRelatorio.isEmpty())
-            d->ppVarTotalComissaoAgenteSintetico->value =
-                CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
+            d->ppVarTotalComissaoAgenteSintetico->value
+                = CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoAgenteSintetico);
     };
     af.afterPrint = [this] { calculo.rodapeAgenteSinteticoImpresso(); };
 }
@@ -781,11 +783,11 @@ void RelatorioComissoes::montaRodapeEquipeSintetico()
     faixa(ef, QStringLiteral("ppShapeValorEquipeSintetico"), xTipo - 40, 1, largura - xTipo + 40, lh + 0.6);
     label(ef, QStringLiteral("ppLabelValorComissaoEquipe"), QStringLiteral("Valor Comissão Equipe Venda"), xTipo - 39, 1.3,
           70, lh, 8, true);
-    d->ppVarTotalComissaoRegiaoSintetico =
-        variavel(ef, QStringLiteral("ppVarTotalComissaoRegiaoSintetico"), xVal, 1.3, wVal, lh, 8);
+    d->ppVarTotalComissaoRegiaoSintetico
+        = variavel(ef, QStringLiteral("ppVarTotalComissaoRegiaoSintetico"), xVal, 1.3, wVal, lh, 8);
     ef.beforePrint = [this] { // ppGroupFooterEquipeVendaSinteticoBeforePrint
-        d->ppVarTotalComissaoRegiaoSintetico->value =
-            CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoEquipeSintetico);
+        d->ppVarTotalComissaoRegiaoSintetico->value
+            = CalculoComissao::textoCreditoDebito(calculo.FSubTotalComissaoEquipeSintetico);
     };
     ef.afterPrint = [this] { calculo.rodapeEquipeSinteticoImpresso(); };
 }

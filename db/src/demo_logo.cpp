@@ -15,7 +15,10 @@ namespace vargo::dbserver::detail {
 namespace {
 
 // 5 x 7 dot-matrix glyphs, one string of '#' and '.' per row.
-struct Glyph { char c; const char* rows[7]; };
+struct Glyph {
+    char c;
+    const char* rows[7];
+};
 const Glyph kGlyphs[] = {
     {'B', {"####.", "#...#", "#...#", "####.", "#...#", "#...#", "####."}},
     {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},

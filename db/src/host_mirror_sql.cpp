@@ -253,10 +253,9 @@ const char* const kNotaSaida = R"(SELECT N.SEQUENCIAL_NOTA_SAIDA, N.NOTA_SAIDA, 
 
 const HostMirrorSql& hostMirrorSql()
 {
-    static const HostMirrorSql sql{kImprimeNota,  kItemNotaMetodoC, kItemNotaServico,   kObservacaoMetodoC,
-                                   kObservacaoMarchant, kParametros, kFrete,             kResumo,
-                                   kVerificaMarchant,   kVerificaDistribuicao, kPesoNota, kPesquisaEmpresa,
-                                   kNotaSaida};
+    static const HostMirrorSql sql{
+        kImprimeNota, kItemNotaMetodoC,  kItemNotaServico,      kObservacaoMetodoC, kObservacaoMarchant, kParametros, kFrete,
+        kResumo,      kVerificaMarchant, kVerificaDistribuicao, kPesoNota,          kPesquisaEmpresa,    kNotaSaida};
     return sql;
 }
 

@@ -66,7 +66,10 @@ SessionState& state(sqlite3_context* ctx)
     return **static_cast<StatePtr*>(sqlite3_user_data(ctx));
 }
 
-void deleteState(void* p) { delete static_cast<StatePtr*>(p); }
+void deleteState(void* p)
+{
+    delete static_cast<StatePtr*>(p);
+}
 
 std::optional<std::string> argText(sqlite3_value* v)
 {
@@ -105,8 +108,9 @@ void setEmpresa(sqlite3_context* ctx, int, sqlite3_value** argv)
     int t = sqlite3_value_numeric_type(v);
     double d = sqlite3_value_double(v);
     if ((t != SQLITE_INTEGER && t != SQLITE_FLOAT) || d != std::floor(d) || std::fabs(d) > 1e15) {
-        resultError(ctx, "ORA-06502: PL/SQL: numeric or value error: invalid company code '"
-                             + argText(v).value_or("") + "' in VARGO.PKG_VARGO.SET_EMPRESA");
+        resultError(ctx,
+                    "ORA-06502: PL/SQL: numeric or value error: invalid company code '" + argText(v).value_or("")
+                        + "' in VARGO.PKG_VARGO.SET_EMPRESA");
         return;
     }
     s.company = int64_t(d);
@@ -169,9 +173,9 @@ void mensagemErro(sqlite3_context* ctx, int, sqlite3_value** argv)
     sqlite3* db = sqlite3_context_db_handle(ctx);
     try {
         detail::Statement q(db,
-            "SELECT CODIGO_ERRO, PADRAO, MENSAGEM FROM VARGO__ERRO_MENSAGEM "
-            "WHERE CODIGO_ERRO IS NOT NULL OR PADRAO IS NOT NULL "
-            "ORDER BY PRIORIDADE, SEQUENCIAL");
+                            "SELECT CODIGO_ERRO, PADRAO, MENSAGEM FROM VARGO__ERRO_MENSAGEM "
+                            "WHERE CODIGO_ERRO IS NOT NULL OR PADRAO IS NOT NULL "
+                            "ORDER BY PRIORIDADE, SEQUENCIAL");
         while (q.step()) {
             bool hasCode = !q.isNull(0), hasPattern = !q.isNull(1);
             std::string code = q.text(0), pattern = q.text(1);
@@ -200,8 +204,8 @@ void gravaInconsistencia(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3* db = sqlite3_context_db_handle(ctx);
     try {
         detail::Statement ins(db,
-            "INSERT INTO VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO "
-            "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?,?,?,?,?,?)");
+                              "INSERT INTO VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO "
+                              "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?,?,?,?,?,?)");
         for (Inconsistency& i : s.pending) {
             if (i.written)
                 continue;
@@ -260,8 +264,8 @@ void simulaCtbOnline(sqlite3_context* ctx, int, sqlite3_value** argv)
         if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
             key = sqlite3_value_double(argv[0]);
         detail::Statement q(db,
-            "SELECT NOTA_SAIDA, DATA_EMISSAO, CODIGO_EMPRESA, CODIGO_NATUREZA_OPERACAO "
-            "FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ?");
+                            "SELECT NOTA_SAIDA, DATA_EMISSAO, CODIGO_EMPRESA, CODIGO_NATUREZA_OPERACAO "
+                            "FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA = ?");
         if (key)
             q.bind(1, *key);
         else
@@ -275,15 +279,18 @@ void simulaCtbOnline(sqlite3_context* ctx, int, sqlite3_value** argv)
             base.document = q.text(0);
             std::string cfop = q.text(3);
             Inconsistency a = base, b = base, c = base;
-            a.description = "Conta contábil de receita não cadastrada para a natureza de operação "
-                            + cfop + " na empresa " + std::to_string(*base.company) + ".";
+            a.description = "Conta contábil de receita não cadastrada para a natureza de operação " + cfop + " na empresa "
+                + std::to_string(*base.company) + ".";
             b.description = "Histórico padrão não informado para o evento contábil VENDA DE PRODUTOS.";
-            c.description =
-                "Lançamento contábil desbalanceado: o total dos débitos difere do total dos créditos "
-                "da nota fiscal " + base.document + ". Verifique as contas de impostos (ICMS, IPI, "
-                "PIS e COFINS) da natureza de operação " + cfop + ", os centros de custo das contas "
-                "de resultado e o parâmetro de contabilização on-line da empresa antes de "
-                "reprocessar a contabilização deste documento.";
+            c.description = "Lançamento contábil desbalanceado: o total dos débitos difere do total dos créditos "
+                            "da nota fiscal "
+                + base.document
+                + ". Verifique as contas de impostos (ICMS, IPI, "
+                  "PIS e COFINS) da natureza de operação "
+                + cfop
+                + ", os centros de custo das contas "
+                  "de resultado e o parâmetro de contabilização on-line da empresa antes de "
+                  "reprocessar a contabilização deste documento.";
             found = {a, b, c};
         } else {
             Inconsistency i;
@@ -301,8 +308,9 @@ void simulaCtbOnline(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
     for (auto& i : found)
         s.pending.push_back(i);
-    resultError(ctx, "ORA-20100: CTB_ONLINE: a contabilização on-line encontrou "
-                         + std::to_string(found.size()) + " inconsistência(s).");
+    resultError(ctx,
+                "ORA-20100: CTB_ONLINE: a contabilização on-line encontrou " + std::to_string(found.size())
+                    + " inconsistência(s).");
 }
 
 // ---- VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO ----------------------
@@ -321,8 +329,8 @@ void loadPremiums(sqlite3* db, PremiumCache& cache)
         return;
     cache.rows.clear();
     detail::Statement q(db,
-        "SELECT ID_TIPO_COMISSAO, SEQUENCIAL_LINHA, SEQUENCIAL_CONDICAO_PAGAMENTO, PERCENTUAL_PREMIO "
-        "FROM VARGO_VEN__PREMIO_SOBRE_PRECO WHERE ID_TIPO_COMISSAO IS NOT NULL");
+                        "SELECT ID_TIPO_COMISSAO, SEQUENCIAL_LINHA, SEQUENCIAL_CONDICAO_PAGAMENTO, PERCENTUAL_PREMIO "
+                        "FROM VARGO_VEN__PREMIO_SOBRE_PRECO WHERE ID_TIPO_COMISSAO IS NOT NULL");
     while (q.step()) {
         PremiumRow r;
         r.type = q.int64(0);
@@ -552,11 +560,9 @@ void installServerRoutines(sqlite3* db, const ServerConfig& cfg)
             flags |= SQLITE_DETERMINISTIC;
         auto* holder = new StatePtr(st);
         // On failure SQLite calls the destructor itself, so holder is not leaked.
-        int rc = sqlite3_create_function_v2(db, name.c_str(), r.nArgs, flags, holder, r.fn,
-                                            nullptr, nullptr, deleteState);
+        int rc = sqlite3_create_function_v2(db, name.c_str(), r.nArgs, flags, holder, r.fn, nullptr, nullptr, deleteState);
         if (rc != SQLITE_OK)
-            throw std::runtime_error("installServerRoutines: cannot register " + name + ": "
-                                     + sqlite3_errmsg(db));
+            throw std::runtime_error("installServerRoutines: cannot register " + name + ": " + sqlite3_errmsg(db));
     }
 }
 

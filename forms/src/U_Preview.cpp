@@ -122,8 +122,8 @@ QIcon previewGlyph(PreviewGlyph kind, int edge)
 // buttons like those of the base windows, drawn at their own size.
 class PreviewButton : public TSpeedButton {
 public:
-    PreviewButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint,
-                  PreviewGlyph kind, QSize size, int glyphEdge)
+    PreviewButton(QWidget* parent, const QString& name, const QString& caption, const QString& hint, PreviewGlyph kind,
+                  QSize size, int glyphEdge)
         : TSpeedButton(parent)
     {
         setObjectName(name);
@@ -220,9 +220,15 @@ QLabel* groupLabel(QWidget* parent, const QString& name, const QString& text)
 }
 
 const QString kZoomItems[] = {
-    QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"), QStringLiteral("Tamanho Normal"),
-    QStringLiteral("10%"), QStringLiteral("25%"), QStringLiteral("50%"),
-    QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%"),
+    QStringLiteral("Largura da Página"),
+    QStringLiteral("Página Inteira"),
+    QStringLiteral("Tamanho Normal"),
+    QStringLiteral("10%"),
+    QStringLiteral("25%"),
+    QStringLiteral("50%"),
+    QStringLiteral("75%"),
+    QStringLiteral("100%"),
+    QStringLiteral("150%"),
 };
 
 } // namespace
@@ -245,8 +251,8 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 
     ppViewer1 = new vargo::report::ReportViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));
-    ppViewer1->setBackgroundColor(palette().color(QPalette::Dark));  // button shadow
-    ppViewer1->setPageColor(palette().color(QPalette::Base));        // window colour
+    ppViewer1->setBackgroundColor(palette().color(QPalette::Dark)); // button shadow
+    ppViewer1->setPageColor(palette().color(QPalette::Base)); // window colour
     ppViewer1->setDeadSpace(kDeadSpace);
     ppViewer1->setZoomMode(vargo::report::ReportViewer::ZoomMode::PageWidth);
     root->addWidget(ppViewer1, 1);
@@ -332,10 +338,10 @@ void TF_Preview::buildToolBar()
     auto* navRow = new QHBoxLayout;
     navRow->setSpacing(1);
     const QSize small(kNavButton, kNavButton);
-    SpeedButton3 = new PreviewButton(Panel2, QStringLiteral("SpeedButton3"), QString(),
-                                     QStringLiteral("Primeira página"), PreviewGlyph::First, small, kNavGlyph);
-    SpeedButton4 = new PreviewButton(Panel2, QStringLiteral("SpeedButton4"), QString(),
-                                     QStringLiteral("Página anterior"), PreviewGlyph::Prior, small, kNavGlyph);
+    SpeedButton3 = new PreviewButton(Panel2, QStringLiteral("SpeedButton3"), QString(), QStringLiteral("Primeira página"),
+                                     PreviewGlyph::First, small, kNavGlyph);
+    SpeedButton4 = new PreviewButton(Panel2, QStringLiteral("SpeedButton4"), QString(), QStringLiteral("Página anterior"),
+                                     PreviewGlyph::Prior, small, kNavGlyph);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->SetAlignment(Qt::AlignHCenter);
@@ -347,13 +353,13 @@ void TF_Preview::buildToolBar()
     NumEdit1->setFont(boldFont);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
     NumEdit1->setFixedSize(kPageBoxWidth, kNavButton);
-    SpeedButton5 = new PreviewButton(Panel2, QStringLiteral("SpeedButton5"), QString(),
-                                     QStringLiteral("Próxima página"), PreviewGlyph::Next, small, kNavGlyph);
-    SpeedButton6 = new PreviewButton(Panel2, QStringLiteral("SpeedButton6"), QString(),
-                                     QStringLiteral("Última página"), PreviewGlyph::Last, small, kNavGlyph);
-    for (QWidget* w : {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4),
-                       static_cast<QWidget*>(NumEdit1), static_cast<QWidget*>(SpeedButton5),
-                       static_cast<QWidget*>(SpeedButton6)})
+    SpeedButton5 = new PreviewButton(Panel2, QStringLiteral("SpeedButton5"), QString(), QStringLiteral("Próxima página"),
+                                     PreviewGlyph::Next, small, kNavGlyph);
+    SpeedButton6 = new PreviewButton(Panel2, QStringLiteral("SpeedButton6"), QString(), QStringLiteral("Última página"),
+                                     PreviewGlyph::Last, small, kNavGlyph);
+    for (QWidget* w :
+         {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
+          static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
         navRow->addWidget(w);
     nav->addLayout(navRow);
     nav->addStretch(1);
@@ -385,19 +391,18 @@ void TF_Preview::buildMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    auto item = [this](const char* name, const QString& caption, const QKeySequence& key,
-                       void (TF_Preview::*handler)(QObject*)) {
-        auto* a = new QAction(caption, this);
-        a->setObjectName(QLatin1String(name));
-        a->setShortcut(key);
-        // Added to the window too, so the shortcut works without the menu open.
-        addAction(a);
-        PopupMenu1->addAction(a);
-        connect(a, &QAction::triggered, this, [this, a, handler] {
-            vargo::ui::runGuarded(a, [this, a, handler] { (this->*handler)(a); });
-        });
-        return a;
-    };
+    auto item
+        = [this](const char* name, const QString& caption, const QKeySequence& key, void (TF_Preview::*handler)(QObject*)) {
+              auto* a = new QAction(caption, this);
+              a->setObjectName(QLatin1String(name));
+              a->setShortcut(key);
+              // Added to the window too, so the shortcut works without the menu open.
+              addAction(a);
+              PopupMenu1->addAction(a);
+              connect(a, &QAction::triggered, this,
+                      [this, a, handler] { vargo::ui::runGuarded(a, [this, a, handler] { (this->*handler)(a); }); });
+              return a;
+          };
     Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), &TF_Preview::Imprime1Click);
     PopupMenu1->addSeparator();
     Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),

@@ -38,8 +38,7 @@ QChar typedChar(const QKeyEvent* e)
 
 } // namespace
 
-KeyPreview::KeyPreview(QWidget* window, Handler handler)
-    : QObject(window), m_window(window), m_handler(std::move(handler))
+KeyPreview::KeyPreview(QWidget* window, Handler handler) : QObject(window), m_window(window), m_handler(std::move(handler))
 {
     qApp->installEventFilter(this);
 }

@@ -34,7 +34,7 @@ private:
 
 enum class EnterAction {
     NextControl, // swallow the key, focus the next control in tab order
-    PassOn,      // the control receives Enter (a grid's column has moved)
+    PassOn, // the control receives Enter (a grid's column has moved)
 };
 
 // The Enter rule for `focused`: a data-aware grid (TDBGrid) steps its

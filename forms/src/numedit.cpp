@@ -182,8 +182,8 @@ void TNumEdit::FilterKey()
     if (FilteredKey == u',' || FilteredKey == u'.')
         FilteredKey = FDecimalSeparator;
     const QChar k = FilteredKey;
-    const bool accepted = (k >= u'0' && k <= u'9') || k == u',' || k == u'-' || k == u'.'
-                          || k == FDecimalSeparator || isControlKeyAccepted(k);
+    const bool accepted = (k >= u'0' && k <= u'9') || k == u',' || k == u'-' || k == u'.' || k == FDecimalSeparator
+        || isControlKeyAccepted(k);
     if (!accepted) {
         refuseKey();
         return;
@@ -257,11 +257,20 @@ void TNumEdit::typeKey(QChar key, QChar typed, QKeyEvent* event)
             QLineEdit::keyPressEvent(event);
         } else {
             switch (key.unicode()) {
-            case 3: copy(); break;
-            case 8: backspace(); break;
-            case 22: paste(); break;
-            case 24: cut(); break;
-            default: break;
+            case 3:
+                copy();
+                break;
+            case 8:
+                backspace();
+                break;
+            case 22:
+                paste();
+                break;
+            case 24:
+                cut();
+                break;
+            default:
+                break;
             }
         }
         return;
@@ -272,8 +281,7 @@ void TNumEdit::typeKey(QChar key, QChar typed, QKeyEvent* event)
     result.replace(start, selectedText().size(), key);
     QStyleOptionFrame opt;
     initStyleOption(&opt);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
-                               .marginsRemoved(textMargins());
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     if (fontMetrics().horizontalAdvance(result) > contents.width() - 2 * kHorizontalMargin)
         return;
     insert(QString(key));
@@ -397,11 +405,9 @@ QPoint TNumEdit::TextMargins() const
 {
     QStyleOptionFrame opt;
     initStyleOption(&opt);
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
-                               .marginsRemoved(textMargins());
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     const QFontMetrics fm = fontMetrics();
-    return QPoint(contents.left() + kHorizontalMargin,
-                  contents.top() + (contents.height() - fm.height() + 1) / 2);
+    return QPoint(contents.left() + kHorizontalMargin, contents.top() + (contents.height() - fm.height() + 1) / 2);
 }
 
 void TNumEdit::paintEvent(QPaintEvent* event)
@@ -415,8 +421,7 @@ void TNumEdit::paintEvent(QPaintEvent* event)
     initStyleOption(&opt);
     style()->drawPrimitive(QStyle::PE_PanelLineEdit, &opt, &p, this);
 
-    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this)
-                               .marginsRemoved(textMargins());
+    const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &opt, this).marginsRemoved(textMargins());
     const QString shown = formattedText();
     const QFontMetrics fm = fontMetrics();
     const int width = fm.horizontalAdvance(shown);

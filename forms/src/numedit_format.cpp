@@ -11,7 +11,7 @@ constexpr int kSignificant = 18;
 
 struct Digits {
     bool negative = false;
-    QString integer;  // at least "0"
+    QString integer; // at least "0"
     QString fraction; // exactly `decimals` digits
 };
 

@@ -32,9 +32,10 @@ bool confirmOverwrite(QWidget* parent, const QString& caminho)
 {
     if (!vargo::io::exists(caminho))
         return true;
-    return QMessageBox::warning(parent, QStringLiteral("Aviso"),
-                                QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
-                                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return QMessageBox::warning(
+               parent, QStringLiteral("Aviso"),
+               QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
@@ -102,7 +103,8 @@ void TF_Print_Form5::exportar_planilha(vargo::db::DataSet& Q_Registro, const QSt
         // spreadsheet programs.
         QMessageBox::information(
             this, QStringLiteral("Informação"),
-            QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
+            QStringLiteral(
+                "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
     }
 }
 

@@ -26,8 +26,7 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
     f.setPointSize(8);
     f.setBold(true);
     setFont(f);
-    connect(this, &QToolButton::clicked, this,
-            [this] { vargo::ui::runGuarded(this, [this] { Click(); }); });
+    connect(this, &QToolButton::clicked, this, [this] { vargo::ui::runGuarded(this, [this] { Click(); }); });
 }
 
 void TSpeedButton::Click()

@@ -33,8 +33,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 
 TF_Global_Form5::~TF_Global_Form5() = default;
 
-TSpeedButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption,
-                                             const QString& hint, int glyph)
+TSpeedButton* TF_Global_Form5::addToolButton(const QString& name, const QString& caption, const QString& hint, int glyph)
 {
     return detail::addSpeedButton(*m_bar, name, caption, hint, detail::Glyph(glyph));
 }
@@ -46,8 +45,7 @@ QWidget* TF_Global_Form5::addToolDivider(const QString& name)
 
 void TF_Global_Form5::setBorder(bool resizable, bool minimizeBox, bool maximizeBox)
 {
-    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                            | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (minimizeBox)
         flags |= Qt::WindowMinimizeButtonHint;
     if (maximizeBox)

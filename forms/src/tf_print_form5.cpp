@@ -28,7 +28,7 @@ namespace {
 
 // The texts of siLang_F_Print_Form5: Portuguese (design), Spanish, English.
 struct TranslationRow {
-    const char* object;   // "" is the window itself
+    const char* object; // "" is the window itself
     const char* property;
     const char* pt;
     const char* es;
@@ -50,7 +50,7 @@ constexpr TranslationRow kTexts[] = {
 // Clears the flag when the guarded handler returns or throws.
 class FlagReset {
 public:
-    explicit FlagReset(bool& flag) : m_flag(flag) {}
+    explicit FlagReset(bool& flag) : m_flag(flag) { }
     ~FlagReset() { m_flag = false; }
     FlagReset(const FlagReset&) = delete;
     FlagReset& operator=(const FlagReset&) = delete;
@@ -65,8 +65,8 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
     setWindowTitle(QStringLiteral("Relatorio"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(481, 199);
 
     m_layout = new QVBoxLayout(this);
@@ -103,8 +103,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     siLang_F_Print_Form5 = new vargo::ui::LanguageTranslator(this, QStringLiteral("siLang_F_Print_Form5"));
     for (const TranslationRow& row : kTexts)
         siLang_F_Print_Form5->addEntry(QString::fromLatin1(row.object), QByteArray(row.property),
-                                       {QString::fromUtf8(row.pt), QString::fromUtf8(row.es),
-                                        QString::fromUtf8(row.en)});
+                                       {QString::fromUtf8(row.pt), QString::fromUtf8(row.es), QString::fromUtf8(row.en)});
     siLang_F_Print_Form5->setDispatcher(vargo::ui::LanguageDispatcher::main());
 
     m_keyPreview = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
@@ -117,8 +116,7 @@ TF_Print_Form5::~TF_Print_Form5()
     delete m_printDialog;
 }
 
-TSpeedButton* TF_Print_Form5::addToolButton(const QString& name, const QString& caption,
-                                            const QString& hint, int glyph)
+TSpeedButton* TF_Print_Form5::addToolButton(const QString& name, const QString& caption, const QString& hint, int glyph)
 {
     return detail::addSpeedButton(*m_bar, name, caption, hint, detail::Glyph(glyph));
 }
@@ -149,7 +147,9 @@ void TF_Print_Form5::FormCreate(QObject*)
     BotaoClicado = false;
 }
 
-void TF_Print_Form5::FormShow(QObject*) {}
+void TF_Print_Form5::FormShow(QObject*)
+{
+}
 
 void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key)
 {
@@ -161,9 +161,13 @@ void TF_Print_Form5::FormKeyPress(QObject*, QChar& Key)
     }
 }
 
-void TF_Print_Form5::B_VisualizaClick(QObject*) {}
+void TF_Print_Form5::B_VisualizaClick(QObject*)
+{
+}
 
-void TF_Print_Form5::B_ImprimeClick(QObject*) {}
+void TF_Print_Form5::B_ImprimeClick(QObject*)
+{
+}
 
 void TF_Print_Form5::B_SairClick(QObject*)
 {

@@ -20,8 +20,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     setObjectName(QStringLiteral("F_Single_Form5"));
     setBorder(true, true, false);
 
-    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                           QStringLiteral("Fechar a tela"), 4);
+    B_Sair = addToolButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"), 4);
     B_Sair->OnClick = [this](QObject* s) { B_SairClick(s); };
 
     PopupMenu3 = new QMenu(this);
@@ -34,8 +33,7 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent)
     // A menu that is not open has no shortcuts of its own; the window holds
     // the action too so Esc works from any control.
     addAction(Sair1);
-    connect(Sair1, &QAction::triggered, this,
-            [this] { vargo::ui::runGuarded(Sair1, [this] { Sair1Click(Sair1); }); });
+    connect(Sair1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(Sair1, [this] { Sair1Click(Sair1); }); });
 
     m_keyPreview = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
 
@@ -55,9 +53,13 @@ void TF_Single_Form5::FormCreate(QObject*)
     QCoreApplication::processEvents();
 }
 
-void TF_Single_Form5::FormShow(QObject*) {}
+void TF_Single_Form5::FormShow(QObject*)
+{
+}
 
-void TF_Single_Form5::FormDestroy(QObject*) {}
+void TF_Single_Form5::FormDestroy(QObject*)
+{
+}
 
 void TF_Single_Form5::FormKeyPress(QObject*, QChar& Key)
 {

@@ -101,8 +101,8 @@ ToolBarParts buildToolBar(QWidget* window, QVBoxLayout* windowLayout)
     return bar;
 }
 
-TSpeedButton* addSpeedButton(const ToolBarParts& bar, const QString& name, const QString& caption,
-                             const QString& hint, Glyph g)
+TSpeedButton* addSpeedButton(const ToolBarParts& bar, const QString& name, const QString& caption, const QString& hint,
+                             Glyph g)
 {
     auto* b = new TSpeedButton(bar.ToolBar1);
     b->setObjectName(name);

@@ -26,15 +26,15 @@ struct ToolBarParts {
     QWidget* Panel_TopToolBar = nullptr;
     QWidget* ToolBar1 = nullptr;
     QWidget* Bevel_Panel = nullptr;
-    QHBoxLayout* buttons = nullptr;   // ToolBar1's row; ends with a stretch
+    QHBoxLayout* buttons = nullptr; // ToolBar1's row; ends with a stretch
 };
 
 // Builds the panel as the first item of `windowLayout` (margins and spacing 0).
 ToolBarParts buildToolBar(QWidget* window, QVBoxLayout* windowLayout);
 
 // A flat 65 × 26 button appended to the tool bar (before the final stretch).
-TSpeedButton* addSpeedButton(const ToolBarParts& bar, const QString& name, const QString& caption,
-                             const QString& hint, Glyph glyph);
+TSpeedButton* addSpeedButton(const ToolBarParts& bar, const QString& name, const QString& caption, const QString& hint,
+                             Glyph glyph);
 
 // A divider (8 px wide, an etched vertical line) appended to the tool bar.
 QWidget* addDivider(const ToolBarParts& bar, const QString& name);

@@ -23,24 +23,15 @@ namespace {
 QStringList initialParams()
 {
     return {
-    QStringLiteral("NET PROTOCOL=TNS"),
-    QStringLiteral("OPEN MODE=READ/WRITE"),
-    QStringLiteral("SCHEMA CACHE SIZE=8"),
-    QStringLiteral("LANGDRIVER=BLLT1PT0"),
-    QStringLiteral("SQLQRYMODE=SERVER"),
-    QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
-    QStringLiteral("SCHEMA CACHE TIME=-1"),
-    QStringLiteral("MAX ROWS=-1"),
-    QStringLiteral("BATCH COUNT=200"),
-    QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
-    QStringLiteral("SCHEMA CACHE DIR="),
-    QStringLiteral("ENABLE BCD=FALSE"),
-    QStringLiteral("ENABLE INTEGERS=FALSE"),
-    QStringLiteral("LIST SYNONYMS=NONE"),
-    QStringLiteral("ROWSET SIZE=20"),
-    QStringLiteral("BLOBS TO CACHE=6144"),
-    QStringLiteral("BLOB SIZE=8192"),
-    QStringLiteral("DEFAULT COMPANY=1"),
+        QStringLiteral("NET PROTOCOL=TNS"),      QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),   QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),     QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),  QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),       QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),     QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"), QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),        QStringLiteral("DEFAULT COMPANY=1"),
     };
 }
 
@@ -57,8 +48,7 @@ int intParam(const vargo::db::Database& db, const QString& name, int fallback)
 /// letting it change the statement.
 QString quotedPassword(const QString& password)
 {
-    if (password.contains(QLatin1Char('"')) || password.contains(QLatin1Char('\n'))
-        || password.contains(QLatin1Char('\r')))
+    if (password.contains(QLatin1Char('"')) || password.contains(QLatin1Char('\n')) || password.contains(QLatin1Char('\r')))
         throw DatabaseError(QStringLiteral("The configured role password contains a character it may not contain"));
     return QLatin1Char('"') + password + QLatin1Char('"');
 }
@@ -66,8 +56,8 @@ QString quotedPassword(const QString& password)
 } // namespace
 
 TDataModule_Library::TDataModule_Library(QObject* owner)
-    : QObject(owner), siLangDispatcher_Main({QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
-                                             QStringLiteral("English")})
+    : QObject(owner),
+      siLangDispatcher_Main({QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")})
 {
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main.setObjectName(QStringLiteral("siLangDispatcher_Main"));

@@ -67,8 +67,7 @@ void ensureApplication()
     g_ownApplication = new vargo::app::Application(g_argc, g_argv);
 }
 
-template <typename T>
-void release(T*& reference)
+template <typename T> void release(T*& reference)
 {
     // The reference is cleared before the object goes, so nothing reached
     // through it during destruction sees a half-freed object.
@@ -143,8 +142,7 @@ void InicializaBiblioteca()
 void RegistraJanelaBiblioteca(QWidget* window)
 {
     auto& list = libraryWindows();
-    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }),
-               list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const QPointer<QWidget>& p) { return p.isNull(); }), list.end());
     list.emplace_back(window);
 }
 

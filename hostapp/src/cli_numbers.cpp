@@ -17,8 +17,11 @@ qint64 asciiWholeNumber(const QString& text, const QString& option)
 {
     constexpr qsizetype kMaxDigits = 15;
     if (!isAsciiDigits(text) || text.size() > kMaxDigits)
-        throw std::invalid_argument(
-            QStringLiteral("%1 takes a whole number of at most %2 digits 0-9, got '%3'").arg(option).arg(kMaxDigits).arg(text).toStdString());
+        throw std::invalid_argument(QStringLiteral("%1 takes a whole number of at most %2 digits 0-9, got '%3'")
+                                        .arg(option)
+                                        .arg(kMaxDigits)
+                                        .arg(text)
+                                        .toStdString());
     qint64 v = 0;
     for (const QChar ch : text)
         v = v * 10 + (ch.unicode() - u'0');

@@ -16,8 +16,8 @@ HostSession::HostSession(const HostOptions& options) : m_options(options)
     const vargo::app::InstallationSettings settings = vargo::app::InstallationSettings::load();
     vargo::db::Connection::Options o;
     o.path = options.databasePath;
-    o.userName = settings.userName.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("VARGO")).toUpper()
-                                             : settings.userName;
+    o.userName
+        = settings.userName.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("VARGO")).toUpper() : settings.userName;
     m_settingsCompany = settings.defaultCompany;
     m_connection = vargo::db::Session::defaultSession().openConnection(o);
     if (!vargo::engine::isVargoDatabase(*m_connection))
@@ -35,7 +35,7 @@ HostSession::~HostSession()
             m_connection->rollback();
     } catch (...) {
     }
-    m_library.reset();   // LibExit, then unload
+    m_library.reset(); // LibExit, then unload
     m_hostDatabase.close();
 }
 
@@ -66,7 +66,8 @@ void HostSession::connectLibrary()
         m_connection->startTransaction();
     try {
         vargo::db::Query q(QStringLiteral("Host_Base"));
-        q.sql().add(QStringLiteral("insert into vargo.vargo_session (name, c_value, n_value) values (:name, :valor, :ordem)"));
+        q.sql().add(
+            QStringLiteral("insert into vargo.vargo_session (name, c_value, n_value) values (:name, :valor, :ordem)"));
         int order = 0;
         for (const QString& line : handOverParams()) {
             const qsizetype eq = line.indexOf(QLatin1Char('='));

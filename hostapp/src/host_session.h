@@ -14,8 +14,8 @@
 
 struct HostOptions {
     QString databasePath;
-    int language = 1;                ///< 1 Portuguese, 2 Spanish, 3 English
-    std::optional<int> company;      ///< --company; else the installation's default, else the user's first
+    int language = 1; ///< 1 Portuguese, 2 Spanish, 3 English
+    std::optional<int> company; ///< --company; else the installation's default, else the user's first
 };
 
 /// A company the session user may work for: code and legal name.

@@ -95,7 +95,8 @@ int jobDemo(JobContext& c)
                     throw vargo::io::WriteError(path, d.errorString());
             });
         } catch (const vargo::io::WriteError& e) {
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
         }
         written << path;
     };
@@ -152,15 +153,15 @@ const std::vector<Job>& jobs()
 {
     static const std::vector<Job> list = [] {
         std::vector<Job> l = {
-        {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
-         QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"),
-         true, jobSql},
-        {QStringLiteral("demo-db"), QStringLiteral("--output PATH [--scale N] [--seed S]"),
-         QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
-         false, jobDemoDb},
-        {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
-         QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
-         jobDemo},
+            {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
+             QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"), true,
+             jobSql},
+            {QStringLiteral("demo-db"), QStringLiteral("--output PATH [--scale N] [--seed S]"),
+             QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
+             false, jobDemoDb},
+            {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
+             QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
+             jobDemo},
         };
         for (Job& j : areaJobs())
             l.push_back(std::move(j));

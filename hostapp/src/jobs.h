@@ -11,18 +11,18 @@ class HostSession;
 
 struct JobContext {
     const HostOptions& options;
-    QStringList args;       ///< the job's own arguments
+    QStringList args; ///< the job's own arguments
     QTextStream& out;
     QTextStream& err;
-    HostSession* session = nullptr;   ///< the open session of a job that needs the database
+    HostSession* session = nullptr; ///< the open session of a job that needs the database
 };
 
 struct Job {
     QString name;
-    QString usage;          ///< arguments, for --help
+    QString usage; ///< arguments, for --help
     QString description;
-    bool needsDatabase;     ///< opens the host session and connects the library first
-    std::function<int(JobContext&)> run;   ///< exit code
+    bool needsDatabase; ///< opens the host session and connects the library first
+    std::function<int(JobContext&)> run; ///< exit code
 };
 
 const std::vector<Job>& jobs();

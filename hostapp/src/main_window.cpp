@@ -70,7 +70,7 @@ void HostMainWindow::companyChosen(int index)
         m_session.setCompany(code.toInt());
     } catch (const std::exception& e) {
         QMessageBox::warning(this, windowTitle(), QString::fromUtf8(e.what()));
-        fillCompanies();   // back to the company that is still current
+        fillCompanies(); // back to the company that is still current
     }
 }
 

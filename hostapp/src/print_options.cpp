@@ -19,7 +19,8 @@ PrintChoice printChoice(const QStringList& args, const QString& title)
     if (copies) {
         const qint64 n = asciiWholeNumber(optionValue(args, QStringLiteral("--copies")), QStringLiteral("--copies"));
         if (n < 1 || n > 1000000)
-            throw std::invalid_argument(("--copies needs a number of copies from 1, got " + QString::number(n)).toStdString());
+            throw std::invalid_argument(
+                ("--copies needs a number of copies from 1, got " + QString::number(n)).toStdString());
         choice.settings.copies = static_cast<int>(n);
     }
     if (pages) {

@@ -8,8 +8,8 @@
 #include <QStringList>
 
 struct PrintChoice {
-    bool onPrinter = false;                 ///< --printer was given
-    vargo::print::JobSettings settings;     ///< its queue (empty: CUPS's default), copies and pages
+    bool onPrinter = false; ///< --printer was given
+    vargo::print::JobSettings settings; ///< its queue (empty: CUPS's default), copies and pages
 };
 
 /// Reads the print options of `args`. --printer takes the next argument as

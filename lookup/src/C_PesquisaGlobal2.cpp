@@ -33,8 +33,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
 
 TF_PesquisaGlobal2::~TF_PesquisaGlobal2() = default;
 
-QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style)
+QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style)
 {
     return openList(vargo::lookup::TextoPesquisa(SQL), ResultField, DefaultField, DefaultOperator, Style);
 }

@@ -32,8 +32,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 
 TF_PesquisaGlobal5::~TF_PesquisaGlobal5() = default;
 
-QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator,
-                                  pgStyle Style, const QString& OrderField)
+QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                                  const QString& OrderField)
 {
     return openList(TextoPesquisa(SQL, OrderField), ResultField, DefaultField, DefaultOperator, Style);
 }

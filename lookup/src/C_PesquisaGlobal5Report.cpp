@@ -93,11 +93,14 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
         lm->addWidget(b);
         return b;
     };
-    b_SelecionarTodos = botao(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
+    b_SelecionarTodos
+        = botao(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
     b_SelecionarTodos->OnClick = [this](QObject* s) { b_SelecionarTodosClick(s); };
-    b_DesmarcarTodos = botao(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
+    b_DesmarcarTodos
+        = botao(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
     b_DesmarcarTodos->OnClick = [this](QObject* s) { b_DesmarcarTodosClick(s); };
-    b_InverterSelecao = botao(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"));
+    b_InverterSelecao
+        = botao(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"));
     b_InverterSelecao->OnClick = [this](QObject* s) { b_InverterSelecaoClick(s); };
     layoutPainel()->addWidget(pnlMultiplasSelecao);
     pnlMultiplasSelecao->setVisible(false);
@@ -266,8 +269,8 @@ void TF_PesquisaGlobal5Report::mostraAoAbrir()
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 {
     if (m_filtraAtivo && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        QMessageBox::information(this, windowTitle(), QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
-                                 QMessageBox::Ok);
+        QMessageBox::information(this, windowTitle(),
+                                 QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), QMessageBox::Ok);
         return;
     }
     QStringList extra;

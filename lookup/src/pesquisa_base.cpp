@@ -52,13 +52,12 @@ QIcon desenhaGlifo(bool ok)
 bool teclaEnter(const QKeyEvent* e)
 {
     return (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
-           && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
 } // namespace
 
-TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tipo)
-    : vargo::forms::TF_Global_Form5(parent)
+TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tipo) : vargo::forms::TF_Global_Form5(parent)
 {
     setObjectName(nome);
     setWindowTitle(QStringLiteral("Pesquisa"));
@@ -95,9 +94,8 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
 
     if (tipo == TipoGrade::DBGrid) {
         auto* g = new vargo::forms::TDBGrid(this);
-        connect(g, &vargo::forms::TDBGrid::TitleClick, this, [this](int coluna) {
-            vargo::ui::runGuarded(this, [&] { DBGrid1TitleClick(coluna); });
-        });
+        connect(g, &vargo::forms::TDBGrid::TitleClick, this,
+                [this](int coluna) { vargo::ui::runGuarded(this, [&] { DBGrid1TitleClick(coluna); }); });
         m_grade = g;
     } else {
         m_grade = new QTableView(this);
@@ -109,9 +107,8 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
     m_modelo = new QueryModel(Query, this);
     m_grade->setModel(m_modelo);
     corpo->addWidget(m_grade, 1);
-    connect(m_grade, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex&) {
-        vargo::ui::runGuarded(this, [this] { DBGrid1DblClick(m_grade); });
-    });
+    connect(m_grade, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex&) { vargo::ui::runGuarded(this, [this] { DBGrid1DblClick(m_grade); }); });
 
     // Menus. Their Enter and Esc items are window shortcuts; Enter in the
     // search box is taken by the event filter first (ligaEnterBusca), so the
@@ -129,19 +126,23 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
     for (QAction* a : {Pesquisar1, OK1, Cancela1})
         addAction(a);
-    connect(Pesquisar1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { Pesquisar1Click(Pesquisar1); }); });
+    connect(Pesquisar1, &QAction::triggered, this,
+            [this] { vargo::ui::runGuarded(this, [this] { Pesquisar1Click(Pesquisar1); }); });
     connect(OK1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { OK1Click(OK1); }); });
-    connect(Cancela1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { Cancela1Click(Cancela1); }); });
+    connect(Cancela1, &QAction::triggered, this,
+            [this] { vargo::ui::runGuarded(this, [this] { Cancela1Click(Cancela1); }); });
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
     Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
-    connect(Localizar1, &QAction::triggered, this, [this] { vargo::ui::runGuarded(this, [this] { Localizar1Click(Localizar1); }); });
+    connect(Localizar1, &QAction::triggered, this,
+            [this] { vargo::ui::runGuarded(this, [this] { Localizar1Click(Localizar1); }); });
 
     setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(mapToGlobal(p)); });
     m_grade->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grade, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(m_grade->viewport()->mapToGlobal(p)); });
@@ -224,7 +225,9 @@ void TPesquisaBase::DBGrid1DblClick(QObject*)
     B_OK->Click();
 }
 
-void TPesquisaBase::DBGrid1TitleClick(int) {}
+void TPesquisaBase::DBGrid1TitleClick(int)
+{
+}
 
 void TPesquisaBase::abreQuery()
 {
@@ -319,6 +322,8 @@ void TPesquisaBase::showEvent(QShowEvent* event)
         vargo::ui::runGuarded(this, [this] { FormShow(this); });
 }
 
-void TPesquisaBase::FormShow(QObject*) {}
+void TPesquisaBase::FormShow(QObject*)
+{
+}
 
 } // namespace vargo::lookup

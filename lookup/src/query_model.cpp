@@ -14,7 +14,7 @@ namespace {
 // Moves the cursor back where it was when the guard was made.
 class CursorGuard {
 public:
-    explicit CursorGuard(DataSet* ds) : m_ds(ds), m_rec(ds->recNo()) {}
+    explicit CursorGuard(DataSet* ds) : m_ds(ds), m_rec(ds->recNo()) { }
     ~CursorGuard()
     {
         if (m_rec > 0 && m_ds->isActive() && m_ds->state() == DataSet::State::Browse)
@@ -37,7 +37,9 @@ bool navegavel(const DataSet* ds)
 
 } // namespace
 
-QueryModel::QueryModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet) {}
+QueryModel::QueryModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
+{
+}
 
 QueryModel::~QueryModel() = default;
 

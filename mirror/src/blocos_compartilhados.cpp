@@ -52,7 +52,8 @@ void blocoObservacoes(Execucao& ex, int& L, int& C, int colunaCorpo)
         }
     }
     for (; !ex.janela->Q_Observacao.eof(); ex.janela->Q_Observacao.next()) {
-        const QString t = vargo::services::JuntaLinhas(ex.janela->Q_Observacao.fieldByName(QStringLiteral("observacao")).asString());
+        const QString t
+            = vargo::services::JuntaLinhas(ex.janela->Q_Observacao.fieldByName(QStringLiteral("observacao")).asString());
         for (const QString& p : pedacos(t, kPedacos)) {
             ex.imp(L, 9, p);
             ++L;
@@ -121,7 +122,8 @@ void blocoResumoEPauta(Execucao& ex, int& L, int S, int E)
             produto.setAsFloat(sequencial.asFloat());
         preco.paramByName(QStringLiteral("sequencial_tabela_preco")).setAsFloat(tabelaPauta);
         preco.open();
-        if (preco.eof() || preco.fieldByName(QStringLiteral("PRECO")).asFloat() <= ex.item(QStringLiteral("VALOR_UNITARIO")).asFloat())
+        if (preco.eof()
+            || preco.fieldByName(QStringLiteral("PRECO")).asFloat() <= ex.item(QStringLiteral("VALOR_UNITARIO")).asFloat())
             continue;
         ++k;
         if (L >= E || k > 12)
@@ -169,7 +171,8 @@ void blocoNotasPedido(Execucao& ex, const LinhasNotasPedido& linhas)
     motorista.open();
     if (!motorista.eof())
         ex.imp(linhas.motorista, 10,
-               primeiros(QStringLiteral("Motorista: ") + motorista.fieldByName(QStringLiteral("NOME_MOTORISTA")).asString(), 80));
+               primeiros(QStringLiteral("Motorista: ") + motorista.fieldByName(QStringLiteral("NOME_MOTORISTA")).asString(),
+                         80));
 }
 
 } // namespace vargo::mirror::detail

@@ -60,8 +60,8 @@ void imprimePaginaBorvale(Execucao& ex, const PaginaBorvale& pg)
         ex.imp(7, 5, texto(C("CNPJ")));
         ex.imp(8, 5, texto(C("INSCRICAO_ESTADUAL")));
     }
-    ex.impF(pg.numeroNota.linha, pg.numeroNota.coluna,
-            numero(QStringLiteral("000000"), double(C("NOTA_SAIDA").asInteger())), Expanded);
+    ex.impF(pg.numeroNota.linha, pg.numeroNota.coluna, numero(QStringLiteral("000000"), double(C("NOTA_SAIDA").asInteger())),
+            Expanded);
     ex.impF(pg.natureza.linha, pg.natureza.coluna, primeiros(texto(C("DESCRICAO_NATUREZA_OPERACAO")), 40), Pitch17);
     imp(pg.codigoNatureza, texto(C("CODIGO_NATUREZA_OPERACAO")));
     imp(pg.nome, texto(C("NOME_CLIENTE")));
@@ -107,8 +107,9 @@ void imprimePaginaBorvale(Execucao& ex, const PaginaBorvale& pg)
             ++L;
         if (C("FRETE").asFloat() > 0) {
             ++contador;
-            ex.imp(L, 9, QStringLiteral("VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ ")
-                             + numero(QStringLiteral("#,###,##0.00"), C("FRETE")));
+            ex.imp(L, 9,
+                   QStringLiteral("VENDA SOB. CLAUSULA CIF. FRETE INCLUSO NO VALOR DA MERCADORIA......FRETE R$ ")
+                       + numero(QStringLiteral("#,###,##0.00"), C("FRETE")));
         }
     }
     recarregaParametrosEFrete(ex);
@@ -202,9 +203,8 @@ const PaginaBorvale& paginaBorvale()
 
 void ImpressaoEspelhoBorvale(TF_Espelho_Nota_Saida** janela)
 {
-    static const detail::Layout borvale{nullptr, [](detail::Execucao& ex) {
-                                            detail::imprimePaginaBorvale(ex, detail::paginaBorvale());
-                                        }};
+    static const detail::Layout borvale{
+        nullptr, [](detail::Execucao& ex) { detail::imprimePaginaBorvale(ex, detail::paginaBorvale()); }};
     detail::executaEspelho(janela, borvale);
 }
 

@@ -25,7 +25,7 @@ using vargo::textprinter::Pitch20;
 const QString kMoeda = QStringLiteral("###,###,##0.00");
 const QString kMilhar = QStringLiteral("##,###.000");
 constexpr int kLinhasPorPagina = 20;
-constexpr int kPrimeiraLinha = 31;   // the line before the first item row
+constexpr int kPrimeiraLinha = 31; // the line before the first item row
 constexpr int kLinhasLegenda = 8;
 
 void geometriaCorantil(vargo::textprinter::TRDprint& rd)
@@ -67,7 +67,7 @@ QString horaDoDia(double dataHora)
 
 class NotaCorantil {
 public:
-    explicit NotaCorantil(Execucao& ex) : ex(ex) {}
+    explicit NotaCorantil(Execucao& ex) : ex(ex) { }
     void imprime();
 
 private:
@@ -81,9 +81,9 @@ private:
     void legenda();
 
     Execucao& ex;
-    int n = 0;          // item rows of the invoice
-    int P = 1;          // pages of the invoice
-    int pagina = 0;     // number of the page being closed
+    int n = 0; // item rows of the invoice
+    int P = 1; // pages of the invoice
+    int pagina = 0; // number of the page being closed
     bool suframa = false;
 };
 
@@ -172,7 +172,7 @@ void NotaCorantil::totaisETransportadora()
     ex.imp(60, 40, direita(numero(kMoeda, C("IMPOSTO_ICMS")), 10));
     ex.imp(60, 145, direita(numero(kMoeda, C("total_produtos")), 10));
     const bool semFrete = ex.par(QStringLiteral("imprime_frete_nota")).asFloat() == 0
-                       && ex.janela->Q_Frete.fieldByName(QStringLiteral("tipo_frete")).asFloat() != 1;
+        && ex.janela->Q_Frete.fieldByName(QStringLiteral("tipo_frete")).asFloat() != 1;
     ex.imp(63, 3, direita(semFrete ? QStringLiteral("0,00") : numero(kMoeda, F), 10));
     ex.imp(63, 40, direita(numero(kMoeda, C("despesas_acessorias")), 10));
     ex.imp(63, 110, direita(numero(kMoeda, C("VALOR_TOTAL_IPI")), 10));
@@ -227,7 +227,7 @@ void NotaCorantil::imprime()
     // Valid enrolment: the invoice is issued on or before the enrolment's
     // expiry. An enrolment without an expiry date cannot be shown valid.
     suframa = !C("SUFRAMA").isNull() && !C("DATA_VALIDADE_SUFRAMA").isNull() && !C("DATA_EMISSAO").isNull()
-           && data(C("DATA_EMISSAO")) <= data(C("DATA_VALIDADE_SUFRAMA"));
+        && data(C("DATA_EMISSAO")) <= data(C("DATA_VALIDADE_SUFRAMA"));
 
     preparaItens(ex, true);
     vargo::db::Query& itens = ex.janela->Q_Item_Nota;

@@ -50,7 +50,7 @@ QString numero(const QString& pattern, double value)
 QString direita(const QString& text, int n)
 {
     if (text.isEmpty())
-        return {};   // a null field prints nothing, not a run of blanks
+        return {}; // a null field prints nothing, not a run of blanks
     return text.size() >= n ? text : QString(n - text.size(), QLatin1Char(' ')) + text;
 }
 
@@ -88,10 +88,9 @@ QString numeroFiscal(const QString& digits, const QString& tipoPessoa)
 {
     const QString& s = digits;
     if (tipoPessoa == QLatin1String("J"))
-        return caracteres(s, 1, 2) + u'.' + caracteres(s, 3, 3) + u'.' + caracteres(s, 6, 3) + u'/'
-             + caracteres(s, 9, 4) + u'-' + caracteres(s, 13, 2);
-    return caracteres(s, 1, 3) + u'.' + caracteres(s, 4, 3) + u'.' + caracteres(s, 7, 3) + u'-'
-         + caracteres(s, 10, 2);
+        return caracteres(s, 1, 2) + u'.' + caracteres(s, 3, 3) + u'.' + caracteres(s, 6, 3) + u'/' + caracteres(s, 9, 4)
+            + u'-' + caracteres(s, 13, 2);
+    return caracteres(s, 1, 3) + u'.' + caracteres(s, 4, 3) + u'.' + caracteres(s, 7, 3) + u'-' + caracteres(s, 10, 2);
 }
 
 QStringList pedacos(const QString& text, const std::vector<std::pair<int, int>>& faixas)

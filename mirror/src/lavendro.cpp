@@ -23,9 +23,8 @@ const PaginaBorvale& paginaLavendro()
 
 void ImpressaoEspelhoLavendro(TF_Espelho_Nota_Saida** janela)
 {
-    static const detail::Layout lavendro{nullptr, [](detail::Execucao& ex) {
-                                             detail::imprimePaginaBorvale(ex, detail::paginaLavendro());
-                                         }};
+    static const detail::Layout lavendro{
+        nullptr, [](detail::Execucao& ex) { detail::imprimePaginaBorvale(ex, detail::paginaLavendro()); }};
     detail::executaEspelho(janela, lavendro);
 }
 

@@ -81,8 +81,10 @@ QString notasSemCabecalho(vargo::db::Query& cabecalho)
 
     vargo::db::Query q(vargo::db::kLibraryDatabase);
     q.sql().add(QStringLiteral("SELECT N.NOTA_SAIDA, N.SEQUENCIAL_NOTA_SAIDA, N.CODIGO_CLIENTE, N.CODIGO_EMPRESA,"));
-    q.sql().add(QStringLiteral("       (SELECT COUNT(*) FROM VARGO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE) CLIENTES,"));
-    q.sql().add(QStringLiteral("       (SELECT COUNT(*) FROM VARGO_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = N.CODIGO_EMPRESA) EMPRESAS"));
+    q.sql().add(QStringLiteral(
+        "       (SELECT COUNT(*) FROM VARGO_FIN.CLIENTE C WHERE C.CODIGO_CLIENTE = N.CODIGO_CLIENTE) CLIENTES,"));
+    q.sql().add(QStringLiteral(
+        "       (SELECT COUNT(*) FROM VARGO_FIS.EMPRESA E WHERE E.CODIGO_EMPRESA = N.CODIGO_EMPRESA) EMPRESAS"));
     q.sql().add(QStringLiteral("  FROM VARGO_MAT.NOTA_SAIDA N"));
     q.sql().add(QStringLiteral(" WHERE N.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
     q.sql().add(QStringLiteral(" ORDER BY N.NOTA_SAIDA"));
@@ -119,9 +121,8 @@ void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
     const QVariant calculo = vargo::services::RetornaConfiguracao(QStringLiteral("calculo_faturamento"));
     ex.calculoFaturamento = calculo.isNull() ? QString() : calculo.toString();
 
-    if (!ex.janela->RDprint.OpcoesPreview.Preview && ex.janela->PrintDialog1
-        && !ex.janela->PrintDialog1->Execute())
-        return;   // cancelled: no job, no query touched
+    if (!ex.janela->RDprint.OpcoesPreview.Preview && ex.janela->PrintDialog1 && !ex.janela->PrintDialog1->Execute())
+        return; // cancelled: no job, no query touched
 
     if (layout.geometria)
         layout.geometria(ex.janela->RDprint);
@@ -131,8 +132,8 @@ void executaEspelho(TF_Espelho_Nota_Saida** variavel, const Layout& layout)
         ex.janela->Q_Imprime_Nota.close();
         ex.janela->Q_Imprime_Nota.sql().clear();
         ex.janela->Q_Imprime_Nota.sql().setText(ex.janela->FSQLImprimeNota);
-        ex.janela->Q_Imprime_Nota.sql().add(
-            QStringLiteral(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
+        ex.janela->Q_Imprime_Nota.sql().add(QStringLiteral(
+            " AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
         ex.janela->Q_Imprime_Nota.sql().add(QStringLiteral(" ORDER BY NOTA_SAIDA.NOTA_SAIDA"));
         ex.janela->Q_Imprime_Nota.open();
         // Every selected invoice prints, or the run fails before printing
@@ -171,8 +172,8 @@ void preparaItens(Execucao& ex, bool trocaSql)
     ex.janela->Q_Item_Nota.close();
     if (trocaSql) {
         const bool produtos = ex.cab(QStringLiteral("ORIGEM")).asString() == QLatin1String("A");
-        const QStringList linhas = produtos ? ex.janela->Q_Item_Nota_MetodoC.sql().lines()
-                                            : ex.janela->Q_Item_Nota_Servico.sql().lines();
+        const QStringList linhas
+            = produtos ? ex.janela->Q_Item_Nota_MetodoC.sql().lines() : ex.janela->Q_Item_Nota_Servico.sql().lines();
         ex.janela->Q_Item_Nota.sql().clear();
         ex.janela->Q_Item_Nota.sql().setLines(linhas);
     }
@@ -212,7 +213,8 @@ void recarregaParametrosEFrete(Execucao& ex, bool fechaParametros)
     ex.janela->Q_Frete.paramByName(QStringLiteral("sequencial_nota_saida"))
         .setAsFloat(ex.cab(QStringLiteral("sequencial_nota_saida")).asFloat());
     // After the item loop the item query stands on its last row.
-    ex.janela->Q_Frete.paramByName(QStringLiteral("TIPO_FRETE")).setAsString(ex.item(QStringLiteral("tipo_frete")).asString());
+    ex.janela->Q_Frete.paramByName(QStringLiteral("TIPO_FRETE"))
+        .setAsString(ex.item(QStringLiteral("tipo_frete")).asString());
     ex.janela->Q_Frete.open();
 }
 

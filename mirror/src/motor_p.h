@@ -15,7 +15,7 @@ namespace vargo::mirror::detail {
 /// window swapped by the host between accesses is the one used.
 class JanelaRef {
 public:
-    explicit JanelaRef(TF_Espelho_Nota_Saida** variavel) : m_variavel(variavel) {}
+    explicit JanelaRef(TF_Espelho_Nota_Saida** variavel) : m_variavel(variavel) { }
     TF_Espelho_Nota_Saida* operator->() const { return &janela(); }
     TF_Espelho_Nota_Saida& operator*() const { return janela(); }
 
@@ -32,7 +32,7 @@ private:
 /// State of one run, handed to the layout for each invoice.
 class Execucao {
 public:
-    explicit Execucao(TF_Espelho_Nota_Saida** variavel) : janela(variavel) {}
+    explicit Execucao(TF_Espelho_Nota_Saida** variavel) : janela(variavel) { }
 
     JanelaRef janela;
     /// calculo_faturamento of the configuration row ("" when null).

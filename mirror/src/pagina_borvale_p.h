@@ -16,10 +16,10 @@ struct PaginaBorvale {
     /// Company block on lines 4 to 8 (Borvale, Lavendro); without it only
     /// the invoice number prints (Teviso).
     bool blocoEmpresa = true;
-    Posicao numeroNota;                 ///< NOTA_SAIDA, expanded
+    Posicao numeroNota; ///< NOTA_SAIDA, expanded
 
     // Customer block.
-    Posicao natureza, codigoNatureza;   ///< description at 17 cpi, code
+    Posicao natureza, codigoNatureza; ///< description at 17 cpi, code
     Posicao nome, cgc, emissao;
     Posicao endereco, bairro, cep, saida;
     Posicao cidade, fone, uf, inscricao;

@@ -82,8 +82,7 @@ QString tipoFreteOriginal(Execucao& ex)
         if (achou)
             return tipo;
     }
-    return ex.cab(QStringLiteral("tipo_frete")).asString() == QLatin1String("2") ? QStringLiteral("F")
-                                                                                 : QStringLiteral("C");
+    return ex.cab(QStringLiteral("tipo_frete")).asString() == QLatin1String("2") ? QStringLiteral("F") : QStringLiteral("C");
 }
 
 class PalmenoInvoice {

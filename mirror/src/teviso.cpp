@@ -75,9 +75,8 @@ const PaginaBorvale& paginaTeviso()
 
 void ImpressaoEspelhoTeviso(TF_Espelho_Nota_Saida** janela)
 {
-    static const detail::Layout teviso{detail::geometriaTeviso, [](detail::Execucao& ex) {
-                                           detail::imprimePaginaBorvale(ex, detail::paginaTeviso());
-                                       }};
+    static const detail::Layout teviso{
+        detail::geometriaTeviso, [](detail::Execucao& ex) { detail::imprimePaginaBorvale(ex, detail::paginaTeviso()); }};
     detail::executaEspelho(janela, teviso);
 }
 

@@ -60,9 +60,7 @@ void flushChecked(QTextStream& file)
 
 } // namespace
 
-EInOutError::EInOutError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+EInOutError::EInOutError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
 

@@ -8,7 +8,10 @@ using namespace vargo::commission;
 
 TEST(CommissionComputation, CreditDebitText)
 {
-    struct Caso { double valor; const char* texto; };
+    struct Caso {
+        double valor;
+        const char* texto;
+    };
     const Caso casos[] = {{1234.5, "1.234,50 C"}, {0, "0,00 C"}, {-2.5, "2,50 D"}, {-1234567.891, "1.234.567,89 D"}};
     for (const Caso& c : casos)
         EXPECT_EQ(CalculoComissao::textoCreditoDebito(c.valor), QString::fromLatin1(c.texto)) << c.valor;
@@ -52,9 +55,14 @@ TEST(CommissionComputation, SummariesPerAgentAndMergedPerTeam)
     EXPECT_DOUBLE_EQ(c.Q_Resumo.fieldByName(QStringLiteral("VALOR_COMISSAO")).asFloat(), 7.5);
     EXPECT_DOUBLE_EQ(c.Q_Resumo.fieldByName(QStringLiteral("VALOR_COMISSAO_REAL")).asFloat(), -7.5);
 
-    struct Linha { const char* equipe; double taxa; const char* tipo; double valor, real; };
-    const Linha esperado[] = {{"11", 2.5, "C", 17.5, 17.5}, {"11", 3, "C", 1.2, 1.2}, {"11", 2.5, "D", 7.5, -7.5},
-                              {"22", 2.5, "C", 10, 10}};
+    struct Linha {
+        const char* equipe;
+        double taxa;
+        const char* tipo;
+        double valor, real;
+    };
+    const Linha esperado[]
+        = {{"11", 2.5, "C", 17.5, 17.5}, {"11", 3, "C", 1.2, 1.2}, {"11", 2.5, "D", 7.5, -7.5}, {"22", 2.5, "C", 10, 10}};
     auto& t = c.Q_ResumoEquipeVenda;
     ASSERT_EQ(t.recordCount(), 4);
     t.first();

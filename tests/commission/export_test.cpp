@@ -72,7 +72,9 @@ TEST_F(CommissionExport, OnlyCommissionRecordsForAnAgentWithoutDeductions)
     ASSERT_EQ(res7, ExportacaoComissoes::Resultado::Gerado) << exp.erro().toStdString();
     const QStringList l = linhas(QStringLiteral("a7.txt"));
     ASSERT_EQ(l.size(), 5);
-    EXPECT_EQ(l[0], QStringLiteral(";01/03/2025;5001;1000;55;Cliente A;900;Picanha;10;50;48;500;2,5;T-1;400;10/03/2025;40;5;0;0;;"));
+    EXPECT_EQ(
+        l[0],
+        QStringLiteral(";01/03/2025;5001;1000;55;Cliente A;900;Picanha;10;50;48;500;2,5;T-1;400;10/03/2025;40;5;0;0;;"));
     for (const QString& s : l)
         EXPECT_EQ(s.count(u';'), 21) << s.toStdString();
     EXPECT_EQ(rotulos, QStringList{QStringLiteral("Imprimindo Comissões ....")}); // no deductions label
@@ -127,8 +129,9 @@ TEST_F(CommissionExport, AnAgentsFileHoldsOnlyThatAgentsRecords)
 
     ASSERT_EQ(exporta(QStringLiteral("a8.txt"), filtros(8)), ExportacaoComissoes::Resultado::Gerado);
     EXPECT_EQ(exp.registrosComissao(), 2);
-    EXPECT_TRUE(linhas(QStringLiteral("a8.txt"))
-                    .contains(QStringLiteral(";01/03/2025;;200;57;Cliente C;;;0;0;0;200;2;T-30;200;16/03/2025;100;4;0;0;;")));
+    EXPECT_TRUE(
+        linhas(QStringLiteral("a8.txt"))
+            .contains(QStringLiteral(";01/03/2025;;200;57;Cliente C;;;0;0;0;200;2;T-30;200;16/03/2025;100;4;0;0;;")));
 
     // Agent 10 has no commission of his own: no file, although agent 8's
     // entry lies in the period.
@@ -158,7 +161,11 @@ TEST_F(CommissionExport, AnAgentInTwoTeamsHasEachLineOnce)
 
 TEST_F(CommissionExport, RateFilterLimitsBothKinds)
 {
-    struct Caso { double taxa; int comissoes; int abatimentos; };
+    struct Caso {
+        double taxa;
+        int comissoes;
+        int abatimentos;
+    };
     for (const Caso& c : {Caso{0, 3, 3}, Caso{2.5, 1, 1}}) {
         ASSERT_EQ(exporta(QStringLiteral("r.txt"), filtros(20, c.taxa)), ExportacaoComissoes::Resultado::Gerado);
         EXPECT_EQ(exp.registrosComissao(), c.comissoes) << c.taxa;
@@ -201,7 +208,7 @@ TEST_F(CommissionExport, NothingToExportAndWriteFailures)
 TEST_F(CommissionExport, WritesLikeEveryOtherOutput)
 {
     auto mode = [](const QString& p) {
-        struct stat st {};
+        struct stat st { };
         ::lstat(QFile::encodeName(p).constData(), &st);
         return st.st_mode;
     };
@@ -241,13 +248,13 @@ TEST_F(CommissionExport, AKilledRunLeavesTheEarlierFile)
     if (qEnvironmentVariableIsSet("VARGO_COMMISSION_CHILD")) {
         const int sinal = qEnvironmentVariableIntValue("VARGO_COMMISSION_CHILD");
         for (int sig : {SIGTERM, SIGINT})
-            std::signal(sig, SIG_DFL);   // as from a terminal, even when the test runs in the background
+            std::signal(sig, SIG_DFL); // as from a terminal, even when the test runs in the background
         exp.posicao = [sinal](int p) {
             if (p == 2)
                 ::raise(sinal);
         };
         exp.CriarArquivo(20, qEnvironmentVariable("VARGO_COMMISSION_DIR") + u'/', QStringLiteral("k.txt"), filtros(20));
-        std::_Exit(3);   // not reached
+        std::_Exit(3); // not reached
     }
     struct Caso {
         const char* nome;

@@ -56,7 +56,7 @@ struct Linha {
     int codigoProduto;
     const char* produto;
     double qtd;
-    double valorUnit;   // sold
+    double valorUnit; // sold
     double valorTabela; // table
     double comissao;
 };
@@ -74,7 +74,8 @@ inline QString linhaSql(const Linha& l, const char* razaoAgente, const char* cli
                " %10, %11, '%12', 'UN', %13, %13, %13, %14, %14, %15, %16, %17, 1, %18, 0);\n"
                "INSERT INTO VARGO_VEN__ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
                " QUANTIDADE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, EXPEDIDO, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO,"
-               " VALOR_UNITARIO_TABELA, DESCONTO, COMISSAO) VALUES (%1, %2, %10, %13, %13, %13, 0, 'U', %14, %15, 0, %18);\n")
+               " VALOR_UNITARIO_TABELA, DESCONTO, COMISSAO) VALUES (%1, %2, %10, %13, %13, %13, 0, 'U', %14, %15, 0, "
+               "%18);\n")
         .arg(l.seqVenda)
         .arg(l.seqPedido)
         .arg(l.numeroPedido)
@@ -97,10 +98,11 @@ inline QString linhaSql(const Linha& l, const char* razaoAgente, const char* cli
 
 inline QString pedidoSql(int seq, int numero, int agente, int cliente, double faturamento, double valorNota)
 {
-    return QStringLiteral("INSERT INTO VARGO_VEN__PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
-                          " CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, DATA_FATURAMENTO) VALUES (%1, %2, 1, %3, %4, 1, %5);\n"
-                          "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO,"
-                          " CODIGO_CLIENTE, UF, VALOR_TOTAL) VALUES (%1, %2, 1, %1, %3, 'SP', %6);\n")
+    return QStringLiteral(
+               "INSERT INTO VARGO_VEN__PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+               " CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, DATA_FATURAMENTO) VALUES (%1, %2, 1, %3, %4, 1, %5);\n"
+               "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO,"
+               " CODIGO_CLIENTE, UF, VALOR_TOTAL) VALUES (%1, %2, 1, %1, %3, 'SP', %6);\n")
         .arg(seq)
         .arg(numero)
         .arg(cliente)
@@ -111,10 +113,12 @@ inline QString pedidoSql(int seq, int numero, int agente, int cliente, double fa
 
 inline QString tituloSql(int seq, const char* numero, int cliente, int agente, int pedido, double baixa, double valor)
 {
-    return QStringLiteral("INSERT INTO VARGO_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
-                          " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES (%1, 1, '%2', %3, %4, %5, %6, %7);\n"
-                          "INSERT INTO VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
-                          " VALUES (%1, %8);\n")
+    return QStringLiteral(
+               "INSERT INTO VARGO_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+               " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES (%1, 1, '%2', %3, %4, %5, "
+               "%6, %7);\n"
+               "INSERT INTO VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"
+               " VALUES (%1, %8);\n")
         .arg(seq)
         .arg(QString::fromLatin1(numero))
         .arg(cliente)
@@ -140,7 +144,8 @@ inline QString contaSql(int seq, int agente, int pedido, int tipo)
 inline QString base()
 {
     return QStringLiteral(
-        "INSERT INTO VARGO_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Alfa'), (2, 'Frigorífico Beta');\n"
+        "INSERT INTO VARGO_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) VALUES (1, 'Frigorífico Alfa'), (2, 'Frigorífico "
+        "Beta');\n"
         "INSERT INTO VARGO__EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('JOAO', 1), ('JOAO', 2);\n"
         "INSERT INTO VARGO_RH__FUNCIONARIO (CODIGO_FUNCIONARIO, NOME, USERNAME, ID_ENTIDADE, VISUALIZAR_REGIOES)"
         " VALUES (1, 'João', 'JOAO', 500, 1);\n"
@@ -148,27 +153,33 @@ inline QString base()
         "INSERT INTO VARGO_FIN__PARAMETROS (CODIGO_EMPRESA, REC_ABATE_COMISSAO_DESC1, REC_ABATE_COMISSAO_DESC2)"
         " VALUES (1, 1, 0);\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO)"
-        " VALUES (10, '11', 'Equipe Norte'), (20, '22', 'Equipe Sul'), (30, '33', 'Equipe Oeste'), (40, '77', 'Equipe Alheia');\n"
+        " VALUES (10, '11', 'Equipe Norte'), (20, '22', 'Equipe Sul'), (30, '33', 'Equipe Oeste'), (40, '77', 'Equipe "
+        "Alheia');\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA_USUARIO (ID_EQUIPE_VENDA, USERNAME, VISUALIZA_PEDIDO_EQUIPE)"
         " VALUES (10, 'JOAO', 1), (20, 'JOAO', 1), (30, 'JOAO', 1);\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE)"
         " VALUES (10, 7), (10, 8), (20, 9), (30, 20), (40, 50);\n"
         "INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (700, 'Sete'), (800, 'Oito'), (900, 'Nove'),"
         " (2000, 'Vinte'), (5000, 'Cinquenta');\n"
-        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
+        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, "
+        "ID_TIPO_COMISSAO)"
         " VALUES (7, 700, 'Agente Sete Ltda', 'Sete', 1), (8, 800, 'Agente Oito SA', 'Oito', 1),"
         " (9, 900, 'Agente Nove ME', 'Nove', 1), (20, 2000, 'Agente Vinte', 'Vinte', 1),"
         " (50, 5000, 'Agente de Outra Equipe', 'Cinquenta', 1);\n"
         "INSERT INTO VARGO_FIN__TIPO_COMISSAO (ID_TIPO_COMISSAO, DESCRICAO, COMPOSICAO, LIQUIDACAO) VALUES"
         " (1, 'Normal', 'N', 1), (2, 'Sobre venda', 'O', 1);\n"
-        "INSERT INTO VARGO_FIN__ESPECIE_COMISSAO (SEQUENCIAL_ESPECIE_COMISSAO, DESCRICAO, OPERACAO) VALUES (1, 'Crédito', 'C');\n"
-        "INSERT INTO VARGO_VEN__CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, OPERACAO) VALUES (1, 'Venda', 'V');\n"
+        "INSERT INTO VARGO_FIN__ESPECIE_COMISSAO (SEQUENCIAL_ESPECIE_COMISSAO, DESCRICAO, OPERACAO) VALUES (1, 'Crédito', "
+        "'C');\n"
+        "INSERT INTO VARGO_VEN__CATEGORIA_PEDIDO (SEQUENCIAL_CATEGORIA_PEDIDO, DESCRICAO, OPERACAO) VALUES (1, 'Venda', "
+        "'V');\n"
         "INSERT INTO VARGO_FIN__CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, NOME_FANTAZIA, TIPO_PESSOA) VALUES"
-        " (55, 'Cliente A', 'A', 'J'), (56, 'Cliente B', 'B', 'J'), (57, 'Cliente C', 'C', 'J'), (60, 'Cliente Z ', 'Z', 'J');\n"
+        " (55, 'Cliente A', 'A', 'J'), (56, 'Cliente B', 'B', 'J'), (57, 'Cliente C', 'C', 'J'), (60, 'Cliente Z ', 'Z', "
+        "'J');\n"
         "INSERT INTO VARGO_VEN__PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO)"
         " VALUES (900, 900, 'Picanha', 'UN', 1), (901, 901, 'Alcatra', 'UN', 1), (902, 902, 'Maminha', 'UN', 1),"
         " (910, 910, 'Costela; minga', 'UN', 1), (911, 911, 'Cupim', 'UN', 1), (912, 912, 'Fraldinha', 'UN', 1);\n"
-        "INSERT INTO VARGO_FIN__TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, GERAR_ESTORNO_COMISSAO) VALUES (3, 'Devolução parcial', 1);\n");
+        "INSERT INTO VARGO_FIN__TIPO_BAIXA (CODIGO_TIPO_BAIXA, DESCRICAO, GERAR_ESTORNO_COMISSAO) VALUES (3, 'Devolução "
+        "parcial', 1);\n");
 }
 
 inline QString cenarioRelatorio()
@@ -202,13 +213,15 @@ inline QString cenarioConsultas()
 {
     QString s;
     s += pedidoSql(200, 6001, 20, 60, dia(1), 300);
-    s += linhaSql({20, 200, 6001, 20, 60, 910, 910, "Costela; minga", 5, 20, 20, 2.5}, "Agente Vinte", "Cliente Z ", "Z", dia(1));
+    s += linhaSql({20, 200, 6001, 20, 60, 910, 910, "Costela; minga", 5, 20, 20, 2.5}, "Agente Vinte", "Cliente Z ", "Z",
+                  dia(1));
     s += linhaSql({21, 200, 6001, 20, 60, 911, 911, "Cupim", 4, 25, 25, 3}, "Agente Vinte", "Cliente Z ", "Z", dia(1));
     s += linhaSql({22, 200, 6001, 20, 60, 912, 912, "Fraldinha", 10, 10, 10, 1}, "Agente Vinte", "Cliente Z ", "Z", dia(1));
     s += tituloSql(2020, "T-20", 60, 20, 200, dia(5), 450);
     s += contaSql(20, 20, 200, 1);
-    s += QStringLiteral("INSERT INTO VARGO_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER,"
-                        " DESCONTO1, DESCONTO2) VALUES (1, 2020, 10, 5);\n");
+    s += QStringLiteral(
+        "INSERT INTO VARGO_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO, SEQUENCIAL_TITULO_RECEBER,"
+        " DESCONTO1, DESCONTO2) VALUES (1, 2020, 10, 5);\n");
     s += pedidoSql(201, 6002, 20, 60, dia(2), 90);
     s += linhaSql({23, 201, 6002, 20, 60, 911, 911, "Cupim", 10, 9, 10, 0}, "Agente Vinte", "Cliente Z ", "Z", dia(2));
     s += tituloSql(2021, "T-21", 60, 20, 201, dia(6), 90);
@@ -219,14 +232,16 @@ inline QString cenarioConsultas()
 // A receivable settled on its own, with no order behind it, that releases an
 // agent's commission through an account entry (the main data's second
 // source).
-inline QString lancamentoSemPedidoSql(int seqConta, int seqTitulo, const char* numero, int cliente, int agente,
-                                      double baixa, double valor, double taxa)
+inline QString lancamentoSemPedidoSql(int seqConta, int seqTitulo, const char* numero, int cliente, int agente, double baixa,
+                                      double valor, double taxa)
 {
-    return QStringLiteral("INSERT INTO VARGO_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
-                          " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES (%1, 1, '%2', %3, %4, %5, %6, %7);\n"
-                          "INSERT INTO VARGO_FIN__CONTA_CORRENTE_AGENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
-                          " CODIGO_REPRESENTANTE, ID_TIPO_COMISSAO, SEQUENCIAL_ESPECIE_COMISSAO, SEQUENCIAL_TITULO_LIBERACAO,"
-                          " ALIQUOTA_COMISSAO) VALUES (%8, 1, %4, 1, 1, %1, %9);\n")
+    return QStringLiteral(
+               "INSERT INTO VARGO_FIN__TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+               " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES (%1, 1, '%2', %3, %4, %5, "
+               "%6, %7);\n"
+               "INSERT INTO VARGO_FIN__CONTA_CORRENTE_AGENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+               " CODIGO_REPRESENTANTE, ID_TIPO_COMISSAO, SEQUENCIAL_ESPECIE_COMISSAO, SEQUENCIAL_TITULO_LIBERACAO,"
+               " ALIQUOTA_COMISSAO) VALUES (%8, 1, %4, 1, 1, %1, %9);\n")
         .arg(seqTitulo)
         .arg(QString::fromLatin1(numero))
         .arg(cliente)
@@ -247,7 +262,8 @@ inline QString cenarioLancamentoSemPedido()
     QString s = lancamentoSemPedidoSql(30, 2030, "T-30", 57, 8, dia(16), 200, 2);
     s += QStringLiteral(
         "INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1000, 'Dez');\n"
-        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
+        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, "
+        "ID_TIPO_COMISSAO)"
         " VALUES (10, 1000, 'Agente Dez', 'Dez', 1);\n"
         "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (10, 10);\n");
     return s;
@@ -269,12 +285,14 @@ inline QString cenarioLancamentoSemPedido()
 // team 22 → 8.000.
 inline QString cenarioAgenteEmDuasEquipes()
 {
-    QString s = QStringLiteral(
-        "INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1200, 'Doze');\n"
-        "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
-        " VALUES (12, 1200, 'Agente Doze', 'Doze', 1);\n"
-        "INSERT INTO VARGO_VEN__EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) VALUES (5, '55', 'Equipe Leste');\n"
-        "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES (20, 12), (10, 12), (5, 12);\n");
+    QString s = QStringLiteral("INSERT INTO VARGO_VEN__ENTIDADE (ID_ENTIDADE, NOME) VALUES (1200, 'Doze');\n"
+                               "INSERT INTO VARGO_FIN__REPRESENTANTE (CODIGO_REPRESENTANTE, ID_ENTIDADE, RAZAO_SOCIAL, "
+                               "NOME_FANTASIA, ID_TIPO_COMISSAO)"
+                               " VALUES (12, 1200, 'Agente Doze', 'Doze', 1);\n"
+                               "INSERT INTO VARGO_VEN__EQUIPE_VENDA (ID_EQUIPE_VENDA, CODIGO_EQUIPE_VENDA, DESCRICAO) "
+                               "VALUES (5, '55', 'Equipe Leste');\n"
+                               "INSERT INTO VARGO_VEN__EQUIPE_VENDA_MEMBRO (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE) VALUES "
+                               "(20, 12), (10, 12), (5, 12);\n");
     s += pedidoSql(300, 7001, 12, 55, dia(5), 200);
     s += linhaSql({30, 300, 7001, 12, 55, 900, 900, "Picanha", 4, 50, 50, 2.5}, "Agente Doze", "Cliente A", "A", dia(5));
     s += tituloSql(2040, "T-40", 55, 12, 300, dia(21), 200);

@@ -60,8 +60,8 @@ TEST_F(CommissionReports, AnalyticTotalsSummariesAndRepetitions)
     // by three receivables counts once), receivables 400 + 3 × 100.
     EXPECT_TRUE(t.contains(QStringLiteral("Total do Agente|20,000|900,00|700,00|13,70"))) << t.toStdString();
     // Two rates: two credit rows, each with the whole rate's sum; no deduction.
-    EXPECT_TRUE(t.contains(QStringLiteral("Comissão|2,50|12,50|C|Comissão|3,00|1,20|C|1,20|") ) ||
-                t.contains(QStringLiteral("Comissão|2,50|12,50|C|Comissão|3,00|1,20|C|13,70|")))
+    EXPECT_TRUE(t.contains(QStringLiteral("Comissão|2,50|12,50|C|Comissão|3,00|1,20|C|1,20|"))
+                || t.contains(QStringLiteral("Comissão|2,50|12,50|C|Comissão|3,00|1,20|C|13,70|")))
         << t.toStdString();
     // Agent 8: deductions larger than the credits, the net printed negative.
     EXPECT_TRUE(t.contains(QStringLiteral("Total do Agente|2,000|200,00|200,00|5,00|Abatimentos"))) << t.toStdString();
@@ -75,9 +75,9 @@ TEST_F(CommissionReports, AnalyticTotalsSummariesAndRepetitions)
     // No team level without team grouping.
     EXPECT_FALSE(t.contains(QStringLiteral("Resumo da Equipe de Venda")));
     // Page header and footer.
-    for (const char* s : {"Comissões por Liquidação Analítico", "VEN110", "1 - Frigorífico Alfa", "0 - <Todos>",
-                          "0 - <Todas>", "01/03/2025 a 31/03/2025", "< Todas >", "Quorvine Software", "JOAO",
-                          "Página 1 de "})
+    for (const char* s :
+         {"Comissões por Liquidação Analítico", "VEN110", "1 - Frigorífico Alfa", "0 - <Todos>", "0 - <Todas>",
+          "01/03/2025 a 31/03/2025", "< Todas >", "Quorvine Software", "JOAO", "Página 1 de "})
         EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s;
     // Summaries are empty again after the run, totals reset per agent.
     EXPECT_TRUE(rel.calculo.Q_Resumo.isEmpty());
@@ -96,10 +96,12 @@ TEST_F(CommissionReports, AnalyticByTeamMergesTheTeamSummaryByRateAndKind)
     // the deduction as its own row; net 17.50 + 1.20 − 7.50.
     const int e1 = static_cast<int>(t.indexOf(QStringLiteral("Resumo da Equipe de Venda")));
     const QString resumoE1 = t.mid(e1, 220);
-    EXPECT_TRUE(resumoE1.contains(QStringLiteral("Comissão|2,50|17,50|C|Comissão|3,00|1,20|C|18,70|Descontos|2,50|7,50|D|7,50|Valor Comissão|11,20")))
+    EXPECT_TRUE(resumoE1.contains(
+        QStringLiteral("Comissão|2,50|17,50|C|Comissão|3,00|1,20|C|18,70|Descontos|2,50|7,50|D|7,50|Valor Comissão|11,20")))
         << resumoE1.toStdString();
     const QString resumoE2 = t.mid(t.lastIndexOf(QStringLiteral("Resumo da Equipe de Venda")), 200);
-    EXPECT_TRUE(resumoE2.contains(QStringLiteral("Comissão|2,50|10,00|C|10,00|Valor Comissão|10,00"))) << resumoE2.toStdString();
+    EXPECT_TRUE(resumoE2.contains(QStringLiteral("Comissão|2,50|10,00|C|10,00|Valor Comissão|10,00")))
+        << resumoE2.toStdString();
     EXPECT_TRUE(rel.calculo.Q_ResumoEquipeVenda.isEmpty());
 }
 
@@ -111,7 +113,8 @@ TEST_F(CommissionReports, SyntheticCreditDebitTotals)
         SCOPED_TRACE(t.toStdString());
         EXPECT_TRUE(t.contains(QStringLiteral("Comissões por Liquidação Sintético")));
         // One line per agent and rate, although the rates alternate in the data.
-        EXPECT_TRUE(t.contains(QStringLiteral("7|Agente Sete Ltda|Comissão|2,50|12,50 C|7|Agente Sete Ltda|Comissão|3,00|1,20 C|13,70 C")));
+        EXPECT_TRUE(t.contains(
+            QStringLiteral("7|Agente Sete Ltda|Comissão|2,50|12,50 C|7|Agente Sete Ltda|Comissão|3,00|1,20 C|13,70 C")));
         // No deduction: the net is the credit sum with " C".
         EXPECT_TRUE(t.contains(QStringLiteral("13,70 C|Valor Comissão|13,70 C")));
         // Deductions above the credits: the difference with " D".
@@ -189,10 +192,18 @@ TEST_F(CommissionReports, RunsAgainWithTheSameTotals)
 TEST_F(CommissionReports, PdfTextOfBothReports)
 {
     QTemporaryDir dir;
-    struct Caso { int opcao; int agrupamento; const char* arquivo; std::vector<const char*> textos; };
+    struct Caso {
+        int opcao;
+        int agrupamento;
+        const char* arquivo;
+        std::vector<const char*> textos;
+    };
     const Caso casos[] = {
-        {0, 0, "analitico.pdf", {"Comissões por Liquidação Analítico", "Total do Agente", "Liberação de Comissão",
-                                 "Abatimentos", "Valor Comissão", "Página 1 de 2", "11/03/2025"}},
+        {0,
+         0,
+         "analitico.pdf",
+         {"Comissões por Liquidação Analítico", "Total do Agente", "Liberação de Comissão", "Abatimentos", "Valor Comissão",
+          "Página 1 de 2", "11/03/2025"}},
         {0, 1, "analitico_equipe.pdf", {"Resumo da Equipe de Venda", "Equipe Norte", "Equipe Sul"}},
         {1, 0, "sintetico.pdf", {"Comissões por Liquidação Sintético", "13,70 C", "2,50 D"}},
         {1, 1, "sintetico_equipe.pdf", {"Valor Comissão Equipe Venda", "11,20 C"}},

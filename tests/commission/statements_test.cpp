@@ -94,12 +94,15 @@ TEST_F(CommissionStatements, MainDataHandWorkedRows)
     // Agent 7: five rows, customer A before B, then by settlement date.
     const auto a7 = doAgente(rows, 7);
     ASSERT_EQ(a7.size(), 5u);
-    struct Esperado { const char* titulo; const char* produto; double comissao, perce, valor, resumo; const char* reduzida; };
+    struct Esperado {
+        const char* titulo;
+        const char* produto;
+        double comissao, perce, valor, resumo;
+        const char* reduzida;
+    };
     const Esperado esperado[] = {
-        {"T-1", "900", 2.5, 40, 5.0, 12.5, ""},
-        {"T-1", "901", 3, 40, 1.2, 1.2, "*"},
-        {"T-3", "900", 2.5, 33.33, 2.5, 12.5, ""},
-        {"T-4", "900", 2.5, 33.33, 2.5, 12.5, ""},
+        {"T-1", "900", 2.5, 40, 5.0, 12.5, ""},    {"T-1", "901", 3, 40, 1.2, 1.2, "*"},
+        {"T-3", "900", 2.5, 33.33, 2.5, 12.5, ""}, {"T-4", "900", 2.5, 33.33, 2.5, 12.5, ""},
         {"T-5", "900", 2.5, 33.33, 2.5, 12.5, ""},
     };
     // Rows of the same title are ordered by rate; compare as a set per title.
@@ -154,7 +157,12 @@ TEST_F(CommissionStatements, ReceivableAboveTheInvoiceAndCompositionOBelowTable)
 
 TEST_F(CommissionStatements, FiltersOfTheMainData)
 {
-    struct Caso { const char* nome; double comissao, equipe, agente; int agrupamento; std::vector<int> agentes; };
+    struct Caso {
+        const char* nome;
+        double comissao, equipe, agente;
+        int agrupamento;
+        std::vector<int> agentes;
+    };
     const Caso casos[] = {
         {"rate 2.5", 2.5, 0, 0, 1, {7, 8, 9, 20}},
         {"team 22", 0, 20, 0, 1, {9}},
@@ -194,7 +202,10 @@ TEST_F(CommissionStatements, FiltersOfTheMainData)
 TEST_F(CommissionStatements, AgentFilterHoldsOnlyThatAgentsRows)
 {
     db.connection().execNative(cenarioLancamentoSemPedido());
-    struct Caso { double agente; std::multiset<QString> linhas; };
+    struct Caso {
+        double agente;
+        std::multiset<QString> linhas;
+    };
     const Caso casos[] = {
         {7, {"7 T-1", "7 T-1", "7 T-3", "7 T-4", "7 T-5"}},
         {8, {"8 T-6", "8 T-30"}},
@@ -232,7 +243,13 @@ TEST_F(CommissionStatements, ASaleLineOfAnAgentInTwoTeamsCountsOnce)
     const std::multiset<QString> equipe22{"22|1|1", "22|1|1", "22|2.5|5", "22|2|8", "22|3|3"};
     const std::multiset<QString> equipe11{"11|1|1", "11|1|1", "11|2.5|5", "11|3|3"};
     const std::multiset<QString> semEquipe11{"|1|1", "|1|1", "|2.5|5", "|3|3"};
-    struct Caso { const char* nome; int agrupamento; double equipe; double agente; std::multiset<QString> linhas; };
+    struct Caso {
+        const char* nome;
+        int agrupamento;
+        double equipe;
+        double agente;
+        std::multiset<QString> linhas;
+    };
     const Caso casos[] = {
         {"no grouping", 0, 0, 0, semEquipe},
         {"no grouping, the agent chosen", 0, 0, 12, semEquipe},
@@ -254,8 +271,8 @@ TEST_F(CommissionStatements, ASaleLineOfAnAgentInTwoTeamsCountsOnce)
         std::map<double, double> porTaxa;
         double total = 0;
         for (const Row& r : rows) {
-            linhas.insert(txt(r, "CODIGO_EQUIPE_VENDA") + u'|' + n(num(r, "COMISSAO")) + u'|' +
-                          n(std::round(num(r, "VALOR_COMISSAO") * 1000) / 1000));
+            linhas.insert(txt(r, "CODIGO_EQUIPE_VENDA") + u'|' + n(num(r, "COMISSAO")) + u'|'
+                          + n(std::round(num(r, "VALOR_COMISSAO") * 1000) / 1000));
             porTaxa[num(r, "COMISSAO")] += num(r, "VALOR_COMISSAO");
             total += num(r, "VALOR_COMISSAO");
         }

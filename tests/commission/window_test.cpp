@@ -126,7 +126,12 @@ TEST_F(CommissionWindow, InitialState)
 
 TEST_F(CommissionWindow, PeriodValidation)
 {
-    struct Caso { const char* nome; QDate de, ate; const char* mensagem; bool exibe; };
+    struct Caso {
+        const char* nome;
+        QDate de, ate;
+        const char* mensagem;
+        bool exibe;
+    };
     const Caso casos[] = {
         {"equal dates", QDate(2025, 3, 10), QDate(2025, 3, 10), nullptr, true},
         {"empty period", QDate(2024, 1, 1), QDate(2024, 1, 31), "Não há dados para a Impressão do Relatório!", false},
@@ -162,7 +167,8 @@ TEST_F(CommissionWindow, ChoiceOfReport)
     EXPECT_EQ(exibidos, QStringList{QStringLiteral("RelatorioSintetico")});
     EXPECT_EQ(w->Q_Relatorio().paramByName(QStringLiteral("AGRUPAMENTO")).value().toInt(), 1);
     EXPECT_EQ(w->Q_Relatorio().paramByName(QStringLiteral("DATA_INI")).dataType(), vargo::db::FieldType::Date);
-    EXPECT_EQ(w->Q_SubRelatorio().paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toDouble(), 9); // last agent's footer
+    EXPECT_EQ(w->Q_SubRelatorio().paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toDouble(),
+              9); // last agent's footer
     EXPECT_TRUE(ultimo->pageTexts(0).join(u'|').contains(QStringLiteral("Valor Comissão Equipe Venda")));
 }
 
@@ -204,7 +210,14 @@ TEST_F(CommissionWindow, SalesTeamBox)
 
 TEST_F(CommissionWindow, AgentBox)
 {
-    struct Caso { const char* nome; double codigo; const char* equipe; const char* rotulo; bool aviso; double depois; };
+    struct Caso {
+        const char* nome;
+        double codigo;
+        const char* equipe;
+        const char* rotulo;
+        bool aviso;
+        double depois;
+    };
     const Caso casos[] = {
         {"visible agent", 7, "0", "Agente Sete Ltda", false, 7},
         {"unknown agent", 99, "0", "", true, 0},
@@ -231,7 +244,8 @@ TEST_F(CommissionWindow, AgentBox)
     escolha = 8;
     w->btnAgenteVendaClick(w->btnAgenteVenda);
     ASSERT_EQ(pesquisas.size(), 1);
-    EXPECT_TRUE(pesquisas[0].contains(QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('11', '0', EV.CODIGO_EQUIPE_VENDA, '11')")));
+    EXPECT_TRUE(pesquisas[0].contains(
+        QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('11', '0', EV.CODIGO_EQUIPE_VENDA, '11')")));
     EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("Agente Oito SA"));
     EXPECT_EQ(TF_RComissoesLiquidacaoNovo::condicaoEquipe(QStringLiteral("1'1")),
               QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('1''1', '0', EV.CODIGO_EQUIPE_VENDA, '1''1')"));
@@ -327,7 +341,11 @@ TEST_F(CommissionWindow, DataExportOffersTheDialogOverTheReportData)
     QTemporaryDir dir;
     periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
     w->rgOpcaoImpressao->SetItemIndex(1);
-    struct Saida { int formato; QString arquivo; QByteArray inicio; };
+    struct Saida {
+        int formato;
+        QString arquivo;
+        QByteArray inicio;
+    };
     const Saida saidas[] = {{0, dir.filePath("dados.xlsx"), "PK"}, {1, dir.filePath("relatorio"), "%PDF"}};
     for (const Saida& s : saidas) {
         int dialogos = 0;
@@ -381,8 +399,13 @@ TEST_F(CommissionWindow, LayoutDocument)
 
 TEST_F(CommissionWindow, ModalEntryChecksTheServerClock)
 {
-    struct Caso { const char* nome; double horas; bool abre; };
-    for (const Caso& c : {Caso{"4 hours ahead", 4, false}, Caso{"2 hours ahead", 2, true}, Caso{"4 hours behind", -4, false}}) {
+    struct Caso {
+        const char* nome;
+        double horas;
+        bool abre;
+    };
+    for (const Caso& c :
+         {Caso{"4 hours ahead", 4, false}, Caso{"2 hours ahead", 2, true}, Caso{"4 hours behind", -4, false}}) {
         vargo::engine::setServerClockOffset(c.horas / 24.0);
         mensagens.clear();
         auto* j = new TF_RComissoesLiquidacaoNovo;

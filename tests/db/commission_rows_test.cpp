@@ -73,10 +73,18 @@ Result run(vargo::db::Database& /*adopted*/, const QString& sql, const std::vect
     for (const Bind& b : binds) {
         auto& p = q.paramByName(QString::fromLatin1(b.name));
         switch (b.kind) {
-        case Bind::Float: p.setAsFloat(b.value); break;
-        case Bind::Date: p.setAsDate(b.value); break;
-        case Bind::DateTime: p.setAsDateTime(b.value); break;
-        case Bind::Integer: p.setAsInteger(qint64(b.value)); break;
+        case Bind::Float:
+            p.setAsFloat(b.value);
+            break;
+        case Bind::Date:
+            p.setAsDate(b.value);
+            break;
+        case Bind::DateTime:
+            p.setAsDateTime(b.value);
+            break;
+        case Bind::Integer:
+            p.setAsInteger(qint64(b.value));
+            break;
         }
     }
     q.open();
@@ -161,8 +169,8 @@ protected:
 };
 QTemporaryDir* CommissionRows::m_dir = nullptr;
 
-std::vector<Bind> mainBinds(double agente, int agrupamento, double empresa = 0, double comissao = 0,
-                            double equipe = 0, double from = 0, double to = 0)
+std::vector<Bind> mainBinds(double agente, int agrupamento, double empresa = 0, double comissao = 0, double equipe = 0,
+                            double from = 0, double to = 0)
 {
     const auto p = vargo::dbserver::demoPeriod();
     return {{"EMPRESA", Bind::Float, empresa},
@@ -198,25 +206,31 @@ std::vector<Case> cases()
         {"main_all_agents_no_team", Stmt::Main, "VARGO", mainBinds(0, 0), 1172, 3163410006325125067u},
         {"main_one_agent", Stmt::Main, "VARGO", mainBinds(101, 1), 243, 15073986405552819369u},
         {"main_company_rate_team", Stmt::Main, "VARGO", mainBinds(0, 1, 1, 1, 0), 42, 6896040721499069203u},
-        {"main_one_month", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 0, p.lastSettlement - 30, p.lastSettlement), 16, 10243960664330209079u},
+        {"main_one_month", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 0, p.lastSettlement - 30, p.lastSettlement), 16,
+         10243960664330209079u},
         {"main_regional_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 1), 270, 17955197322971548016u},
         {"main_seller_himself", Stmt::Main, "VENDEDOR", mainBinds(0, 1), 217, 11087653434589212703u},
-        {"deductions_agent_101_datetime", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::DateTime), 11, 9070280389096622202u},
-        {"deductions_agent_101_date_company_rate", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::Date, 1, 1), 5, 9988556806467357033u},
+        {"deductions_agent_101_datetime", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::DateTime), 11,
+         9070280389096622202u},
+        {"deductions_agent_101_date_company_rate", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::Date, 1, 1), 5,
+         9988556806467357033u},
     };
-    struct Agent { int code; size_t rows; uint64_t digest; };
-    for (const Agent& a : std::vector<Agent>{
-             {102, 7, 14305270104641392420u},
-             {103, 8, 11896062253047902216u},
-             {104, 5, 3524640910643815071u},
-             {105, 10, 3158116300299059309u},
-             {106, 5, 3077995993899797216u},
-             {107, 8, 1403437527318325371u},
-             {108, 0, 1469598103934665603u},
-             {109, 2, 7794763274955698221u},
-             {110, 4, 6333077911777564622u},
-             {111, 7, 1638755557271824116u},
-             {112, 7, 358607626258047549u}})
+    struct Agent {
+        int code;
+        size_t rows;
+        uint64_t digest;
+    };
+    for (const Agent& a : std::vector<Agent>{{102, 7, 14305270104641392420u},
+                                             {103, 8, 11896062253047902216u},
+                                             {104, 5, 3524640910643815071u},
+                                             {105, 10, 3158116300299059309u},
+                                             {106, 5, 3077995993899797216u},
+                                             {107, 8, 1403437527318325371u},
+                                             {108, 0, 1469598103934665603u},
+                                             {109, 2, 7794763274955698221u},
+                                             {110, 4, 6333077911777564622u},
+                                             {111, 7, 1638755557271824116u},
+                                             {112, 7, 358607626258047549u}})
         c.push_back({"deductions_agent_" + std::to_string(a.code), Stmt::Deductions, "VARGO",
                      deductionBinds(a.code, Bind::Date), a.rows, a.digest});
     return c;

@@ -64,8 +64,7 @@ inline std::string scalar(sqlite3* db, const std::string& sql)
     int rc = sqlite3_step(st);
     std::string out;
     if (rc == SQLITE_ROW)
-        out = sqlite3_column_type(st, 0) == SQLITE_NULL ? "NULL"
-                                                        : reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        out = sqlite3_column_type(st, 0) == SQLITE_NULL ? "NULL" : reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     else if (rc == SQLITE_DONE)
         out = "NO ROW";
     else

@@ -29,8 +29,9 @@ Summary summarize(const std::string& path)
     auto db = dbtest::open(path);
     std::vector<std::string> tables;
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db.get(), "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(db.get(),
+                       "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", -1,
+                       &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
         tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
     sqlite3_finalize(st);
@@ -90,8 +91,7 @@ protected:
         return s;
     }
 
-    static std::vector<Row> oracle(const std::string& sql, const std::string& user,
-                                   const std::map<std::string, Bind>& binds)
+    static std::vector<Row> oracle(const std::string& sql, const std::string& user, const std::map<std::string, Bind>& binds)
     {
         auto db = dbtest::open(m_path);
         ora::SessionState session{user, 0};
@@ -137,7 +137,7 @@ protected:
     static std::map<std::string, Bind> mainBinds(double agent = 0)
     {
         auto p = dbserver::demoPeriod();
-        return {{"EMPRESA", 0.0}, {"AGENTE", agent}, {"DATA_INI", p.firstInvoice}, {"DATA_FIM", p.lastSettlement},
+        return {{"EMPRESA", 0.0},  {"AGENTE", agent},        {"DATA_INI", p.firstInvoice}, {"DATA_FIM", p.lastSettlement},
                 {"COMISSAO", 0.0}, {"ID_EQUIPE_VENDA", 0.0}, {"AGRUPAMENTO", 1.0}};
     }
 
@@ -188,14 +188,15 @@ TEST(DemoGeneration, InvoicesFitTheirMirrorItemAreaButOnePerLayout)
         auto db = dbtest::open(path);
         for (const auto& [empresa, area] : std::vector<std::pair<int, int>>{{1, 15}, {3, 22}, {4, 22}, {5, 27}}) {
             SCOPED_TRACE(empresa);
-            const std::string linhas =
-                "(SELECT COUNT(*) + SUM(LENGTH(COALESCE(I.OBSERVACAO_CORPO, '')) "
-                "                     - LENGTH(REPLACE(COALESCE(I.OBSERVACAO_CORPO, ''), char(13), ''))) "
-                "   FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)"
-                " + (N.DESCONTO_SUFRAMA > 0)";
-            EXPECT_EQ(dbtest::scalar(db.get(), "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N WHERE N.ORIGEM = 'A' "
-                                               "AND N.CODIGO_EMPRESA = " + std::to_string(empresa) + " AND " + linhas
-                                               + " > " + std::to_string(area)),
+            const std::string linhas
+                = "(SELECT COUNT(*) + SUM(LENGTH(COALESCE(I.OBSERVACAO_CORPO, '')) "
+                  "                     - LENGTH(REPLACE(COALESCE(I.OBSERVACAO_CORPO, ''), char(13), ''))) "
+                  "   FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)"
+                  " + (N.DESCONTO_SUFRAMA > 0)";
+            EXPECT_EQ(dbtest::scalar(db.get(),
+                                     "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N WHERE N.ORIGEM = 'A' "
+                                     "AND N.CODIGO_EMPRESA = "
+                                         + std::to_string(empresa) + " AND " + linhas + " > " + std::to_string(area)),
                       "1");
         }
     }
@@ -205,7 +206,9 @@ TEST(DemoGeneration, RefusesExistingFileAndBadArguments)
 {
     dbtest::TempDir dir;
     const std::string existing = dir.file("existing.db");
-    { std::ofstream(existing) << "keep me"; }
+    {
+        std::ofstream(existing) << "keep me";
+    }
     try {
         dbserver::generateDemo(existing, 1, 1);
         FAIL() << "overwrote an existing file";
@@ -232,58 +235,107 @@ TEST(DemoGeneration, ReportsProgressUpToHundred)
 
 TEST_F(DemoData, HoldsDataForEveryBranch)
 {
-    struct Case { const char* name; const char* sql; };
+    struct Case {
+        const char* name;
+        const char* sql;
+    };
     const Case cases[] = {
         {"logo is a PNG", "SELECT COUNT(*) FROM VARGO_FIS__EMPRESA WHERE hex(substr(LOGOTIPO,1,8)) = '89504E470D0A1A0A'"},
         {"company without logo", "SELECT COUNT(*) FROM VARGO_FIS__EMPRESA WHERE LOGOTIPO IS NULL"},
         {"business line SOAP", "SELECT COUNT(*) FROM VARGO_FIS__EMPRESA WHERE RAMO_ATIVIDADE = 'SOAP'"},
         {"company without business line", "SELECT COUNT(*) FROM VARGO_FIS__EMPRESA WHERE RAMO_ATIVIDADE IS NULL"},
-        {"configuration row", "SELECT COUNT(*) FROM VARGO__CONFIG_VARGO WHERE CALCULO_FATURAMENTO = 'METODO_C' AND TABELA_PAUTA = 2"},
-        {"invoice over 40 item rows", "SELECT COUNT(*) FROM (SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO GROUP BY 1 HAVING COUNT(*) > 40)"},
-        {"invoice of exactly 10 products", "SELECT COUNT(*) FROM (SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO WHERE TIPO = 1 GROUP BY 1 HAVING COUNT(*) = 10)"},
-        {"service invoice with items", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N WHERE ORIGEM = 'S' AND EXISTS (SELECT 1 FROM VARGO_MAT__ITEM_NOTA_SERVICO I WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)"},
+        {"configuration row",
+         "SELECT COUNT(*) FROM VARGO__CONFIG_VARGO WHERE CALCULO_FATURAMENTO = 'METODO_C' AND TABELA_PAUTA = 2"},
+        {"invoice over 40 item rows",
+         "SELECT COUNT(*) FROM (SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO GROUP BY 1 HAVING COUNT(*) "
+         "> 40)"},
+        {"invoice of exactly 10 products",
+         "SELECT COUNT(*) FROM (SELECT SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO WHERE TIPO = 1 GROUP BY 1 "
+         "HAVING COUNT(*) = 10)"},
+        {"service invoice with items",
+         "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N WHERE ORIGEM = 'S' AND EXISTS (SELECT 1 FROM "
+         "VARGO_MAT__ITEM_NOTA_SERVICO I WHERE I.SEQUENCIAL_NOTA_SAIDA = N.SEQUENCIAL_NOTA_SAIDA)"},
         {"promotional discount", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE DESCONTO_PROMOCIONAL > 0"},
         {"granted discount", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE DESCONTO_CONCEDIDO > 0"},
         {"CIF with freight", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE TIPO_FRETE = 'C' AND FRETE > 0"},
         {"FOB", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE TIPO_FRETE = 'F' AND ORIGEM = 'A'"},
         {"freight rows of every type", "SELECT COUNT(DISTINCT TIPO_FRETE) = 3 FROM VARGO_MAT__FRETE_NOTA_SAIDA"},
-        {"long multi-line body observation", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE LENGTH(OBSERVACOES_CORPO) > 450 AND INSTR(OBSERVACOES_CORPO, char(13,10)) > 0"},
-        {"observation row over 140 characters", "SELECT COUNT(*) FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE LENGTH(OBSERVACAO) > 140"},
-        {"multi-line observation row", "SELECT COUNT(*) FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE INSTR(OBSERVACAO, char(13)) > 0"},
-        {"marchant or distribution observation", "SELECT COUNT(*) FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE TIPO_OBSERVACAO = 'M'"},
-        {"blank volume species", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'A' AND TRIM(ESPECIE_VOLUMES) = ''"},
+        {"long multi-line body observation",
+         "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE LENGTH(OBSERVACOES_CORPO) > 450 AND INSTR(OBSERVACOES_CORPO, "
+         "char(13,10)) > 0"},
+        {"observation row over 140 characters",
+         "SELECT COUNT(*) FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE LENGTH(OBSERVACAO) > 140"},
+        {"multi-line observation row",
+         "SELECT COUNT(*) FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE INSTR(OBSERVACAO, char(13)) > 0"},
+        {"marchant or distribution observation",
+         "SELECT COUNT(*) FROM VARGO_MAT__OBSERVACAO_NOTA_SAIDA WHERE TIPO_OBSERVACAO = 'M'"},
+        {"blank volume species",
+         "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'A' AND TRIM(ESPECIE_VOLUMES) = ''"},
         {"tax substitution", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE BASE_ICMS_SUBSTITUICAO > 0"},
         {"Suframa discount", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE DESCONTO_SUFRAMA > 0"},
         {"company customer", "SELECT COUNT(*) FROM VARGO_FIN__CLIENTE WHERE TIPO_PESSOA = 'J' AND LENGTH(CGC) = 14"},
         {"person customer", "SELECT COUNT(*) FROM VARGO_FIN__CLIENTE WHERE TIPO_PESSOA = 'F' AND LENGTH(CGC) = 11"},
-        {"foreign customer invoiced", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N JOIN VARGO_FIN__CLIENTE C USING (CODIGO_CLIENTE) WHERE C.TIPO_PESSOA = 'E' AND N.UF = 'EX'"},
-        {"Suframa valid at emission", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N JOIN VARGO_FIN__CLIENTE C USING (CODIGO_CLIENTE) WHERE C.SUFRAMA IS NOT NULL AND N.DATA_EMISSAO <= C.DATA_VALIDADE_SUFRAMA"},
-        {"Suframa expired at emission", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N JOIN VARGO_FIN__CLIENTE C USING (CODIGO_CLIENTE) WHERE C.SUFRAMA IS NOT NULL AND N.DATA_EMISSAO > C.DATA_VALIDADE_SUFRAMA"},
+        {"foreign customer invoiced",
+         "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N JOIN VARGO_FIN__CLIENTE C USING (CODIGO_CLIENTE) WHERE C.TIPO_PESSOA "
+         "= 'E' AND N.UF = 'EX'"},
+        {"Suframa valid at emission",
+         "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N JOIN VARGO_FIN__CLIENTE C USING (CODIGO_CLIENTE) WHERE C.SUFRAMA IS "
+         "NOT NULL AND N.DATA_EMISSAO <= C.DATA_VALIDADE_SUFRAMA"},
+        {"Suframa expired at emission",
+         "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA N JOIN VARGO_FIN__CLIENTE C USING (CODIGO_CLIENTE) WHERE C.SUFRAMA IS "
+         "NOT NULL AND N.DATA_EMISSAO > C.DATA_VALIDADE_SUFRAMA"},
         {"invoice without customer state", "SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA WHERE UF IS NULL AND ORIGEM = 'A'"},
-        {"load with driver", "SELECT COUNT(*) FROM VARGO_VEN__ROMANEIO R JOIN VARGO_RH__FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = R.CODIGO_MOTORISTA"},
+        {"load with driver",
+         "SELECT COUNT(*) FROM VARGO_VEN__ROMANEIO R JOIN VARGO_RH__FUNCIONARIO F ON F.CODIGO_FUNCIONARIO = "
+         "R.CODIGO_MOTORISTA"},
         {"load without driver", "SELECT COUNT(*) FROM VARGO_VEN__ROMANEIO WHERE CODIGO_MOTORISTA IS NULL"},
         {"distribution load", "SELECT COUNT(*) FROM VARGO_VEN__ROMANEIO WHERE DISTRIBUICAO = 1"},
-        {"marchant agent order", "SELECT COUNT(*) FROM VARGO_VEN__PEDIDO P JOIN VARGO_FIN__REPRESENTANTE R USING (CODIGO_REPRESENTANTE) WHERE R.ID_TIPO_COMISSAO = 3"},
-        {"more than eight classifications", "SELECT COUNT(*) FROM (SELECT I.SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I JOIN VARGO_VEN__PRODUTO P USING (SEQUENCIAL_PRODUTO) GROUP BY 1 HAVING COUNT(DISTINCT P.ID_CLASSIFICACAO_FISCAL) > 8)"},
-        {"thirteen below guideline", "SELECT COUNT(*) FROM (SELECT I.SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I JOIN VARGO_VEN__ITEM_PRECO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO AND P.SEQUENCIAL_TABELA_PRECO = 2 WHERE P.PRECO > I.VALOR_UNITARIO GROUP BY 1 HAVING COUNT(*) >= 13)"},
+        {"marchant agent order",
+         "SELECT COUNT(*) FROM VARGO_VEN__PEDIDO P JOIN VARGO_FIN__REPRESENTANTE R USING (CODIGO_REPRESENTANTE) WHERE "
+         "R.ID_TIPO_COMISSAO = 3"},
+        {"more than eight classifications",
+         "SELECT COUNT(*) FROM (SELECT I.SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I JOIN VARGO_VEN__PRODUTO "
+         "P USING (SEQUENCIAL_PRODUTO) GROUP BY 1 HAVING COUNT(DISTINCT P.ID_CLASSIFICACAO_FISCAL) > 8)"},
+        {"thirteen below guideline",
+         "SELECT COUNT(*) FROM (SELECT I.SEQUENCIAL_NOTA_SAIDA FROM VARGO_VEN__ITEM_SAIDA_PRODUTO I JOIN "
+         "VARGO_VEN__ITEM_PRECO P ON P.SEQUENCIAL_PRODUTO = I.SEQUENCIAL_PRODUTO AND P.SEQUENCIAL_TABELA_PRECO = 2 WHERE "
+         "P.PRECO > I.VALOR_UNITARIO GROUP BY 1 HAVING COUNT(*) >= 13)"},
         {"text rows", "SELECT COUNT(*) FROM VARGO_VEN__ITEM_SAIDA_PRODUTO WHERE TIPO = 2 AND OBSERVACAO_CORPO IS NOT NULL"},
         {"loading-order rows", "SELECT COUNT(*) FROM VARGO_VEN__ITEM_SAIDA_PRODUTO WHERE TIPO = 3"},
-        {"own billing unit", "SELECT COUNT(*) FROM VARGO_VEN__ITEM_SAIDA_PRODUTO WHERE CODIGO_UNIDADE_MEDIDA_FATURAM IS NOT NULL"},
-        {"settled in six months or more", "SELECT COUNT(DISTINCT CAST((DATA_BAIXA - 45658) / 30.4 AS INTEGER)) >= 6 FROM VARGO_FIN__TITULO_RECEBER WHERE DATA_BAIXA IS NOT NULL"},
+        {"own billing unit",
+         "SELECT COUNT(*) FROM VARGO_VEN__ITEM_SAIDA_PRODUTO WHERE CODIGO_UNIDADE_MEDIDA_FATURAM IS NOT NULL"},
+        {"settled in six months or more",
+         "SELECT COUNT(DISTINCT CAST((DATA_BAIXA - 45658) / 30.4 AS INTEGER)) >= 6 FROM VARGO_FIN__TITULO_RECEBER WHERE "
+         "DATA_BAIXA IS NOT NULL"},
         {"open receivable", "SELECT COUNT(*) FROM VARGO_FIN__TITULO_RECEBER WHERE DATA_BAIXA IS NULL"},
         {"user who sees the team", "SELECT COUNT(*) FROM VARGO_VEN__EQUIPE_VENDA_USUARIO WHERE VISUALIZA_PEDIDO_EQUIPE = 1"},
-        {"user who sees only himself", "SELECT COUNT(*) FROM VARGO_VEN__EQUIPE_VENDA_USUARIO U JOIN VARGO_RH__FUNCIONARIO F USING (USERNAME) JOIN VARGO_FIN__REPRESENTANTE R ON R.ID_ENTIDADE = F.ID_ENTIDADE WHERE U.VISUALIZA_PEDIDO_EQUIPE = 0"},
-        {"user limited to regions", "SELECT COUNT(*) FROM VARGO_RH__FUNCIONARIO F WHERE VISUALIZAR_REGIOES = 0 AND EXISTS (SELECT 1 FROM VARGO_FIN__REGIAO_USUARIO R WHERE R.USUARIO = F.USERNAME)"},
+        {"user who sees only himself",
+         "SELECT COUNT(*) FROM VARGO_VEN__EQUIPE_VENDA_USUARIO U JOIN VARGO_RH__FUNCIONARIO F USING (USERNAME) JOIN "
+         "VARGO_FIN__REPRESENTANTE R ON R.ID_ENTIDADE = F.ID_ENTIDADE WHERE U.VISUALIZA_PEDIDO_EQUIPE = 0"},
+        {"user limited to regions",
+         "SELECT COUNT(*) FROM VARGO_RH__FUNCIONARIO F WHERE VISUALIZAR_REGIOES = 0 AND EXISTS (SELECT 1 FROM "
+         "VARGO_FIN__REGIAO_USUARIO R WHERE R.USUARIO = F.USERNAME)"},
         {"company filtering by region", "SELECT COUNT(*) FROM VARGO_VEN__PARAMETROS WHERE FILTRO_DIGITACAO_PEDIDO = 'R'"},
-        {"agent without team", "SELECT COUNT(*) FROM VARGO_FIN__REPRESENTANTE R WHERE NOT EXISTS (SELECT 1 FROM VARGO_VEN__EQUIPE_VENDA_MEMBRO M WHERE M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE)"},
-        {"composition O with over-price rate", "SELECT COUNT(*) FROM VARGO_FIN__TIPO_COMISSAO WHERE COMPOSICAO = 'O' AND APLICAR_ALIQUOTA_SOBRE_PRECO = 1 AND ALIQUOTA_SOBREPRECO > 0"},
+        {"agent without team",
+         "SELECT COUNT(*) FROM VARGO_FIN__REPRESENTANTE R WHERE NOT EXISTS (SELECT 1 FROM VARGO_VEN__EQUIPE_VENDA_MEMBRO M "
+         "WHERE M.CODIGO_REPRESENTANTE = R.CODIGO_REPRESENTANTE)"},
+        {"composition O with over-price rate",
+         "SELECT COUNT(*) FROM VARGO_FIN__TIPO_COMISSAO WHERE COMPOSICAO = 'O' AND APLICAR_ALIQUOTA_SOBRE_PRECO = 1 AND "
+         "ALIQUOTA_SOBREPRECO > 0"},
         {"type not paying on settlement", "SELECT COUNT(*) FROM VARGO_FIN__TIPO_COMISSAO WHERE LIQUIDACAO = 0"},
-        {"account entries without order", "SELECT COUNT(*) FROM VARGO_FIN__CONTA_CORRENTE_AGENTE WHERE SEQUENCIAL_PEDIDO IS NULL"},
-        {"commercial agreement instruction", "SELECT COUNT(*) FROM VARGO_FIN__INSTRUCAO_TITULO I JOIN VARGO_VEN__CONDICAO_DESCONTO D USING (CODIGO_INSTRUCAO_COBRANCA) WHERE I.SITUACAO_APROVACAO = 'A'"},
+        {"account entries without order",
+         "SELECT COUNT(*) FROM VARGO_FIN__CONTA_CORRENTE_AGENTE WHERE SEQUENCIAL_PEDIDO IS NULL"},
+        {"commercial agreement instruction",
+         "SELECT COUNT(*) FROM VARGO_FIN__INSTRUCAO_TITULO I JOIN VARGO_VEN__CONDICAO_DESCONTO D USING "
+         "(CODIGO_INSTRUCAO_COBRANCA) WHERE I.SITUACAO_APROVACAO = 'A'"},
         {"brazilian amount text", "SELECT COUNT(*) FROM VARGO_FIN__INSTRUCAO_TITULO WHERE COMPLEMENTO LIKE 'R$ %,__'"},
-        {"full-payment instruction", "SELECT COUNT(*) FROM VARGO_FIN__INSTRUCAO_TITULO I JOIN VARGO_FIN__PARAMETROS P ON P.CODIGO_INSTRUCAO_INTEGRAL = I.CODIGO_INSTRUCAO_COBRANCA"},
+        {"full-payment instruction",
+         "SELECT COUNT(*) FROM VARGO_FIN__INSTRUCAO_TITULO I JOIN VARGO_FIN__PARAMETROS P ON P.CODIGO_INSTRUCAO_INTEGRAL = "
+         "I.CODIGO_INSTRUCAO_COBRANCA"},
         {"cheque receipt with discount", "SELECT COUNT(*) FROM VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE WHERE DESCONTO1 > 0"},
-        {"export item freight", "SELECT COUNT(*) FROM VARGO_NFE__ITEM_NOTA I JOIN VARGO_MAT__NOTA_SAIDA N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL WHERE N.UF = 'EX' AND I.VALOR_FRETE > 0"},
+        {"export item freight",
+         "SELECT COUNT(*) FROM VARGO_NFE__ITEM_NOTA I JOIN VARGO_MAT__NOTA_SAIDA N ON N.ID_NOTA_FISCAL = I.ID_NOTA_FISCAL "
+         "WHERE N.UF = 'EX' AND I.VALOR_FRETE > 0"},
     };
     auto db = dbtest::open(m_path);
     for (const Case& c : cases) {
@@ -300,7 +352,8 @@ TEST_F(DemoData, LogosLoadAsImages)
     int n = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         QImage img;
-        EXPECT_TRUE(img.loadFromData(static_cast<const uchar*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0), "PNG"));
+        EXPECT_TRUE(
+            img.loadFromData(static_cast<const uchar*>(sqlite3_column_blob(st, 0)), sqlite3_column_bytes(st, 0), "PNG"));
         EXPECT_EQ(img.width(), 160);
         ++n;
     }
@@ -345,8 +398,12 @@ TEST_F(DemoData, CommissionDeductionsHaveEverySource)
     auto p = dbserver::demoPeriod();
     std::set<std::string> sources;
     for (int agent = 101; agent <= 112; ++agent) {
-        auto rows = oracle(sql, "VARGO", {{"CODIGO_REPRESENTANTE", double(agent)}, {"DATA_INICIAL", p.firstInvoice},
-                                          {"DATA_FINAL", p.lastSettlement}, {"CODIGO_EMPRESA", 0.0}, {"COMISSAO", 0.0}});
+        auto rows = oracle(sql, "VARGO",
+                           {{"CODIGO_REPRESENTANTE", double(agent)},
+                            {"DATA_INICIAL", p.firstInvoice},
+                            {"DATA_FINAL", p.lastSettlement},
+                            {"CODIGO_EMPRESA", 0.0},
+                            {"COMISSAO", 0.0}});
         for (auto& r : rows)
             sources.insert(r["TIPO"]);
     }
@@ -361,9 +418,10 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
         // Invoices 1 (45 items, Suframa valid), 4 (21 items, text rows) and
         // the first service invoice, selected in another order than printed.
         dbtest::exec(db.get(), "DELETE FROM VARGO__CLAUSULA_IN");
-        dbtest::exec(db.get(), "INSERT INTO VARGO__CLAUSULA_IN (NUMERO, CHAVE) SELECT SEQUENCIAL_NOTA_SAIDA, 1 "
-                               "FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA IN (4, 1) OR SEQUENCIAL_NOTA_SAIDA = "
-                               "(SELECT MIN(SEQUENCIAL_NOTA_SAIDA) FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'S')");
+        dbtest::exec(db.get(),
+                     "INSERT INTO VARGO__CLAUSULA_IN (NUMERO, CHAVE) SELECT SEQUENCIAL_NOTA_SAIDA, 1 "
+                     "FROM VARGO_MAT__NOTA_SAIDA WHERE SEQUENCIAL_NOTA_SAIDA IN (4, 1) OR SEQUENCIAL_NOTA_SAIDA = "
+                     "(SELECT MIN(SEQUENCIAL_NOTA_SAIDA) FROM VARGO_MAT__NOTA_SAIDA WHERE ORIGEM = 'S')");
         dbtest::exec(db.get(), "INSERT INTO VARGO__CLAUSULA_IN (NUMERO, CHAVE) VALUES (2, 7)"); // another key: ignored
     }
     const std::string header = q.imprimeNota
@@ -371,29 +429,94 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
         + "\n ORDER BY NOTA_SAIDA.NOTA_SAIDA";
     auto heads = oracle(header, "VARGO", {});
     ASSERT_EQ(heads.size(), 3u);
-    const char* headerColumns[] = {
-        "EMPRESA", "EMDERECO", "CIDADE", "CNPJ", "INSCRICAO_ESTADUAL", "NOTA_SAIDA", "SEQUENCIAL_NOTA_SAIDA",
-        "CODIGO_EMPRESA", "DESCRICAO_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO", "NOME_CLIENTE", "TIPO_PESSOA",
-        "CGC_CLIENTE", "DATA_EMISSAO", "DATA_SAIDA", "ENDERECO_CLIENTE", "BAIRRO_CLIENTE", "CEP_CLIENTE",
-        "CIDADE_CLIENTE", "FONE_CLIENTE", "UF_CLIENTE", "INSCRICAO_ESTADUAL_CLIENTE", "SELO_FISCAL", "ORIGEM",
-        "DESCONTO_PROMOCIONAL", "DESCONTO_CONCEDIDO", "VALOR_TOTAL", "TOTAL_PRODUTOS", "BASE_ICMS", "IMPOSTO_ICMS",
-        "BASE_ICMS_SUBSTITUICAO", "IMPOSTO_ICMS_SUBSTITUICAO", "VALOR_TOTAL_IPI", "FRETE", "DESPESAS_ACESSORIAS",
-        "DESTACA_ICMS", "CATEGORIA_SEROSA", "CALCULA_ICMS_SOBRE_FRETE", "RAZAO_SOCIAL_TRANSPORTADORA", "TIPO_FRETE",
-        "PLACA_VEICULO", "CGC_TRANSPORTADORA", "ENDERECO_TRANSPORTADORA", "CIDADE_TRANSPORTADORA", "UF_TRANSPORTADORA",
-        "INSCRICAO_ESTADUAL_TRANSP", "QUANTIDADE_VOLUMES", "ESPECIE_VOLUMES", "MARCA", "PESO_BRUTO", "PESO_LIQUIDO",
-        "OBSERVACOES", "OBSERVACOES_CORPO", "DADOS_PEDIDO", "SEQUENCIAL_ROMANEIO", "DATAS_VENCIMENTO",
-        "REPRESENTANTE_FANTASIA", "NOME_FANTAZIA", "SUFRAMA", "DATA_VALIDADE_SUFRAMA", "ORDEM_CARREGAMENTO",
-        "MENOR_ORDEM_CARREGAMENTO"};
+    const char* headerColumns[] = {"EMPRESA",
+                                   "EMDERECO",
+                                   "CIDADE",
+                                   "CNPJ",
+                                   "INSCRICAO_ESTADUAL",
+                                   "NOTA_SAIDA",
+                                   "SEQUENCIAL_NOTA_SAIDA",
+                                   "CODIGO_EMPRESA",
+                                   "DESCRICAO_NATUREZA_OPERACAO",
+                                   "CODIGO_NATUREZA_OPERACAO",
+                                   "NOME_CLIENTE",
+                                   "TIPO_PESSOA",
+                                   "CGC_CLIENTE",
+                                   "DATA_EMISSAO",
+                                   "DATA_SAIDA",
+                                   "ENDERECO_CLIENTE",
+                                   "BAIRRO_CLIENTE",
+                                   "CEP_CLIENTE",
+                                   "CIDADE_CLIENTE",
+                                   "FONE_CLIENTE",
+                                   "UF_CLIENTE",
+                                   "INSCRICAO_ESTADUAL_CLIENTE",
+                                   "SELO_FISCAL",
+                                   "ORIGEM",
+                                   "DESCONTO_PROMOCIONAL",
+                                   "DESCONTO_CONCEDIDO",
+                                   "VALOR_TOTAL",
+                                   "TOTAL_PRODUTOS",
+                                   "BASE_ICMS",
+                                   "IMPOSTO_ICMS",
+                                   "BASE_ICMS_SUBSTITUICAO",
+                                   "IMPOSTO_ICMS_SUBSTITUICAO",
+                                   "VALOR_TOTAL_IPI",
+                                   "FRETE",
+                                   "DESPESAS_ACESSORIAS",
+                                   "DESTACA_ICMS",
+                                   "CATEGORIA_SEROSA",
+                                   "CALCULA_ICMS_SOBRE_FRETE",
+                                   "RAZAO_SOCIAL_TRANSPORTADORA",
+                                   "TIPO_FRETE",
+                                   "PLACA_VEICULO",
+                                   "CGC_TRANSPORTADORA",
+                                   "ENDERECO_TRANSPORTADORA",
+                                   "CIDADE_TRANSPORTADORA",
+                                   "UF_TRANSPORTADORA",
+                                   "INSCRICAO_ESTADUAL_TRANSP",
+                                   "QUANTIDADE_VOLUMES",
+                                   "ESPECIE_VOLUMES",
+                                   "MARCA",
+                                   "PESO_BRUTO",
+                                   "PESO_LIQUIDO",
+                                   "OBSERVACOES",
+                                   "OBSERVACOES_CORPO",
+                                   "DADOS_PEDIDO",
+                                   "SEQUENCIAL_ROMANEIO",
+                                   "DATAS_VENCIMENTO",
+                                   "REPRESENTANTE_FANTASIA",
+                                   "NOME_FANTAZIA",
+                                   "SUFRAMA",
+                                   "DATA_VALIDADE_SUFRAMA",
+                                   "ORDEM_CARREGAMENTO",
+                                   "MENOR_ORDEM_CARREGAMENTO"};
     for (const char* c : headerColumns)
         EXPECT_TRUE(heads[0].count(c)) << "header column " << c;
     for (size_t i = 1; i < heads.size(); ++i)
         EXPECT_LE(std::stoi(heads[i - 1]["NOTA_SAIDA"]), std::stoi(heads[i]["NOTA_SAIDA"])) << "printed in invoice order";
 
-    const char* itemColumns[] = {
-        "CODIGO_PRODUTO", "DESCRICAO", "NCM", "CODIGO_CLASSIFICACAO", "CODIGO_SITUACAO_TRIBUTARIA",
-        "CODIGO_UNIDADE_MEDIDA", "CODIGO_UNIDADE_MEDIDA_FATURAM", "QUANTIDADE", "PESO_LIQUIDO", "VALOR_UNITARIO",
-        "TOTAL_ITEM", "ALIQUOTA_ICMS", "ALIQUOTA_IPI", "VALOR_IPI", "DESCONTO_SUFRAMA", "OBSERVACOES_CORPO",
-        "TOTAL_PRODUTOS", "TIPO_FRETE", "SEQUENCIAL_PRODUTO", "TIPO", "OBSERVACAO_CORPO"};
+    const char* itemColumns[] = {"CODIGO_PRODUTO",
+                                 "DESCRICAO",
+                                 "NCM",
+                                 "CODIGO_CLASSIFICACAO",
+                                 "CODIGO_SITUACAO_TRIBUTARIA",
+                                 "CODIGO_UNIDADE_MEDIDA",
+                                 "CODIGO_UNIDADE_MEDIDA_FATURAM",
+                                 "QUANTIDADE",
+                                 "PESO_LIQUIDO",
+                                 "VALOR_UNITARIO",
+                                 "TOTAL_ITEM",
+                                 "ALIQUOTA_ICMS",
+                                 "ALIQUOTA_IPI",
+                                 "VALOR_IPI",
+                                 "DESCONTO_SUFRAMA",
+                                 "OBSERVACOES_CORPO",
+                                 "TOTAL_PRODUTOS",
+                                 "TIPO_FRETE",
+                                 "SEQUENCIAL_PRODUTO",
+                                 "TIPO",
+                                 "OBSERVACAO_CORPO"};
     int discountRows = 0;
     std::set<std::string> billingUnits;
     for (auto& h : heads) {
@@ -421,7 +544,8 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
         oracle(q.observacaoMarchant, "VARGO", {{"sequencial_nota_saida", seq}});
         auto weight = oracle(q.pesoNota, "VARGO", {{"sequencial_nota_saida", seq}});
         ASSERT_EQ(weight.size(), 1u);
-        auto ufs = oracle(q.pesquisaEmpresa, "VARGO", {{"codigo_empresa", std::stod(h["CODIGO_EMPRESA"])}, {"sequencial_nota_saida", seq}});
+        auto ufs = oracle(q.pesquisaEmpresa, "VARGO",
+                          {{"codigo_empresa", std::stod(h["CODIGO_EMPRESA"])}, {"sequencial_nota_saida", seq}});
         ASSERT_EQ(ufs.size(), 1u);
         EXPECT_TRUE(ufs[0].count("UF_EMPRESA") && ufs[0].count("UF_NOTA"));
         if (fromOrder) {
@@ -429,7 +553,8 @@ TEST_F(DemoData, HostMirrorQueriesGiveEveryColumnTheLayoutsRead)
             ASSERT_FALSE(summary.empty());
             for (const char* c : {"CODIGO_NATUREZA_OPERACAO", "BASE_CALCULO", "OBSERVACAO", "IMPOSTO_DEBITADO", "ALIQUOTA"})
                 EXPECT_TRUE(summary[0].count(c)) << c;
-            auto freight = oracle(q.frete, "VARGO", {{"sequencial_nota_saida", seq}, {"TIPO_FRETE", items.front()["TIPO_FRETE"]}});
+            auto freight
+                = oracle(q.frete, "VARGO", {{"sequencial_nota_saida", seq}, {"TIPO_FRETE", items.front()["TIPO_FRETE"]}});
             ASSERT_EQ(freight.size(), 1u) << "freight of type " << items.front()["TIPO_FRETE"];
             EXPECT_TRUE(freight[0].count("ALIQUOTA_ICMS"));
             const double load = std::stod(h["SEQUENCIAL_ROMANEIO"]);

@@ -61,7 +61,11 @@ TEST_F(Routines, ProceduresReturnNull)
 
 TEST_F(Routines, ErrorMessagesAreWordedOrNull)
 {
-    struct Case { const char* name; const char* message; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* message;
+        const char* expected;
+    };
     const Case cases[] = {
         {"unknown message", "something odd happened", "NULL"},
         {"null message", nullptr, "NULL"},
@@ -93,10 +97,12 @@ TEST_F(Routines, ErrorMessagesAreWordedOrNull)
 
 TEST_F(Routines, WordingTableRowsTakePriorityOrder)
 {
-    dbtest::exec(db(), "INSERT INTO VARGO__ERRO_MENSAGEM (CODIGO_ERRO, PADRAO, MENSAGEM, PRIORIDADE) "
-                       "VALUES ('ORA-00001', 'PK_PEDIDO', 'Número de pedido já utilizado.', 1)");
-    EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_ERRO__MENSAGEM_ERRO('ORA-00001: unique constraint (VARGO_VEN.PK_PEDIDO) violated')"),
-              "Número de pedido já utilizado.");
+    dbtest::exec(db(),
+                 "INSERT INTO VARGO__ERRO_MENSAGEM (CODIGO_ERRO, PADRAO, MENSAGEM, PRIORIDADE) "
+                 "VALUES ('ORA-00001', 'PK_PEDIDO', 'Número de pedido já utilizado.', 1)");
+    EXPECT_EQ(
+        scalar(db(), "SELECT VARGO__PKG_ERRO__MENSAGEM_ERRO('ORA-00001: unique constraint (VARGO_VEN.PK_PEDIDO) violated')"),
+        "Número de pedido já utilizado.");
     EXPECT_EQ(scalar(db(), "SELECT VARGO__PKG_ERRO__MENSAGEM_ERRO('ORA-00001: unique constraint (VARGO.PK_X) violated')"),
               "Registro já cadastrado. Verifique os dados informados.");
 }
@@ -105,11 +111,14 @@ TEST_F(Routines, InconsistenciesAreWrittenOnceAndCleared)
 {
     auto other = connect();
     scalar(db(), "SELECT VARGO__PKG_VARGO__SET_EMPRESA(2)");
-    dbtest::exec(db(), "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-                       "VALOR_TOTAL, DATA_EMISSAO, CODIGO_NATUREZA_OPERACAO) VALUES (77, 1234, 4, 1, 100, 45900.0, '5101')");
+    dbtest::exec(db(),
+                 "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+                 "VALOR_TOTAL, DATA_EMISSAO, CODIGO_NATUREZA_OPERACAO) VALUES (77, 1234, 4, 1, 100, 45900.0, '5101')");
     std::string err = scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__SIMULA_CTB_ONLINE(77)");
     EXPECT_EQ(err.rfind("ERROR: ORA-20100: CTB_ONLINE", 0), 0u) << err;
-    scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__REGISTRA_INCONSISTENCIA(9, 'TITULO', 'T-9', 'Conta inexistente')");
+    scalar(
+        db(),
+        "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__REGISTRA_INCONSISTENCIA(9, 'TITULO', 'T-9', 'Conta inexistente')");
     // Nothing is in the table until grava runs, and only for this connection.
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "0");
     scalar(other.get(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
@@ -118,10 +127,14 @@ TEST_F(Routines, InconsistenciesAreWrittenOnceAndCleared)
     scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
     scalar(db(), "SELECT VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__GRAVA_INCONSISTENCIA()");
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "4");
-    EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO "
-                           "WHERE CODIGO_EMPRESA = 4 AND CHAVE = 77 AND DOCUMENTO = '1234' AND DATA = 45900"), "3");
-    EXPECT_EQ(scalar(db(), "SELECT CODIGO_EMPRESA || ' ' || ESPECIE FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE = 9"),
-              "2 TITULO");
+    EXPECT_EQ(scalar(db(),
+                     "SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO "
+                     "WHERE CODIGO_EMPRESA = 4 AND CHAVE = 77 AND DOCUMENTO = '1234' AND DATA = 45900"),
+              "3");
+    EXPECT_EQ(
+        scalar(db(),
+               "SELECT CODIGO_EMPRESA || ' ' || ESPECIE FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO WHERE CHAVE = 9"),
+        "2 TITULO");
     EXPECT_EQ(scalar(db(), "SELECT MAX(LENGTH(DESCRICAO_ERRO)) > 250 FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO"), "1");
 
     // The error window's clearing block: zera, then the table delete.
@@ -163,7 +176,11 @@ TEST_F(Routines, NoConfiguredPasswordRefusesEveryRole)
 
 TEST_F(Routines, TransformaValorReadsTheNumberInAText)
 {
-    struct Case { const char* name; const char* sql; const char* expected; };
+    struct Case {
+        const char* name;
+        const char* sql;
+        const char* expected;
+    };
     const Case cases[] = {
         {"plain decimal", "'150.50'", "150.5"},
         {"decimal comma", "'150,50'", "150.5"},
@@ -184,20 +201,25 @@ TEST_F(Routines, TransformaValorReadsTheNumberInAText)
 
 TEST_F(Routines, PremiumPicksTheMostSpecificRow)
 {
-    dbtest::exec(db(), "INSERT INTO VARGO_VEN__PREMIO_SOBRE_PRECO (ID_TIPO_COMISSAO, SEQUENCIAL_LINHA, SEQUENCIAL_CONDICAO_PAGAMENTO, PERCENTUAL_PREMIO) "
-                       "VALUES (3, NULL, NULL, 5), (3, 1, NULL, 8), (3, 1, 4, 6.5), (3, NULL, 2, 2)");
-    struct Case { const char* name; const char* args; double expected; };
+    dbtest::exec(db(),
+                 "INSERT INTO VARGO_VEN__PREMIO_SOBRE_PRECO (ID_TIPO_COMISSAO, SEQUENCIAL_LINHA, "
+                 "SEQUENCIAL_CONDICAO_PAGAMENTO, PERCENTUAL_PREMIO) "
+                 "VALUES (3, NULL, NULL, 5), (3, 1, NULL, 8), (3, 1, 4, 6.5), (3, NULL, 2, 2)");
+    struct Case {
+        const char* name;
+        const char* args;
+        double expected;
+    };
     const Case cases[] = {
-        {"line and condition", "3, 1, 4", 0.065},
-        {"line only", "3, 1, 5", 0.08},
-        {"condition only", "3, 9, 2", 0.02},
-        {"type default", "3, 9, 9", 0.05},
-        {"no row for type", "4, 1, 4", 0.0},
-        {"null line and condition", "3, NULL, NULL", 0.05},
+        {"line and condition", "3, 1, 4", 0.065}, {"line only", "3, 1, 5", 0.08},
+        {"condition only", "3, 9, 2", 0.02},      {"type default", "3, 9, 9", 0.05},
+        {"no row for type", "4, 1, 4", 0.0},      {"null line and condition", "3, NULL, NULL", 0.05},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(dbtest::number(db(), std::string("SELECT VARGO_VEN__PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO(") + c.args + ")"),
-                    c.expected, 1e-12) << c.name;
+        EXPECT_NEAR(
+            dbtest::number(db(), std::string("SELECT VARGO_VEN__PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO(") + c.args + ")"),
+            c.expected, 1e-12)
+            << c.name;
 }
 
 TEST_F(Routines, PremiumFollowsChangesOfEitherConnection)
@@ -221,7 +243,11 @@ TEST_F(Routines, PermittedCompaniesFollowTheSessionUser)
     ora::installRuntime(db(), &gerente);
     auto other = connect();
     ora::installRuntime(other.get(), &vendedor);
-    EXPECT_EQ(scalar(db(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM (SELECT CODIGO_EMPRESA FROM VARGO__EMPRESAS_PERMITIDAS ORDER BY 1)"), "1,3");
+    EXPECT_EQ(
+        scalar(
+            db(),
+            "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM (SELECT CODIGO_EMPRESA FROM VARGO__EMPRESAS_PERMITIDAS ORDER BY 1)"),
+        "1,3");
     EXPECT_EQ(scalar(other.get(), "SELECT GROUP_CONCAT(CODIGO_EMPRESA) FROM VARGO__EMPRESAS_PERMITIDAS"), "2");
     gerente.userName = "NINGUEM";
     EXPECT_EQ(scalar(db(), "SELECT COUNT(*) FROM VARGO__EMPRESAS_PERMITIDAS"), "0");
@@ -253,7 +279,6 @@ TEST_F(Routines, NamesMapToRegisteredFunctions)
     EXPECT_EQ(std::find(noArgs.begin(), noArgs.end(), "VARGO.TRANSFORMA_VALOR"), noArgs.end());
     EXPECT_EQ(dbserver::sqliteName("vargo.pkg_erro.mensagem_erro"), "VARGO__PKG_ERRO__MENSAGEM_ERRO");
 }
-
 
 namespace {
 
@@ -296,33 +321,52 @@ TEST_F(Routines, LibraryStatementsRunOnTheServerObjects)
     ora::installRuntime(db(), &session);
     ora::Translator tr;
     tr.setRoutines(dbserver::routineNames());
-    dbtest::exec(db(), "INSERT INTO VARGO_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
-                       "(3, 'Borvale Carnes', x'89504E47'), (4, 'Lavendro', NULL)");
+    dbtest::exec(db(),
+                 "INSERT INTO VARGO_FIS__EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) VALUES "
+                 "(3, 'Borvale Carnes', x'89504E47'), (4, 'Lavendro', NULL)");
     dbtest::exec(db(), "INSERT INTO VARGO__EMPRESA_USUARIO VALUES ('GERENTE', 3)");
     dbtest::exec(db(), "INSERT INTO VARGO__VARGO_SESSION VALUES ('*BDE*LANGUAGE', '3', 1), ('OUTRA', 'x', 2)");
-    dbtest::exec(db(), "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-                       "VALOR_TOTAL, DATA_EMISSAO, CODIGO_NATUREZA_OPERACAO) VALUES (9, 901, 3, 1, 10, 45950, '6101')");
-    struct Step { const char* name; const char* sql; const char* bind; const char* expected; };
+    dbtest::exec(db(),
+                 "INSERT INTO VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+                 "VALOR_TOTAL, DATA_EMISSAO, CODIGO_NATUREZA_OPERACAO) VALUES (9, 901, 3, 1, 10, 45950, '6101')");
+    struct Step {
+        const char* name;
+        const char* sql;
+        const char* bind;
+        const char* expected;
+    };
     const Step steps[] = {
         {"role", "SET ROLE VARGO_USER IDENTIFIED BY \"S3CRETROLEPASSWORD0123456789A\"", "", "NULL"},
         {"language settings", "BEGIN VARGO.SET_NLS_PARAMETERS; END;", "", "NULL"},
         {"set company", "BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:empresa); END;", "3", "NULL"},
         {"current company", "select VARGO.PKG_VARGO.Get_Empresa EMPRESA from dual", "", "3"},
-        {"logo of the current company", "SELECT LOGOTIPO FROM VARGO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VARGO.PKG_VARGO.GET_EMPRESA", "", "\x89PNG"},
-        {"wording", "select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual", "ORA-02292: integrity constraint violated - child record found",
+        {"logo of the current company",
+         "SELECT LOGOTIPO FROM VARGO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VARGO.PKG_VARGO.GET_EMPRESA", "", "\x89PNG"},
+        {"wording", "select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual",
+         "ORA-02292: integrity constraint violated - child record found",
          "O registro não pode ser excluído porque possui registros dependentes."},
         {"hand-over rows", "select count(*) from vargo.vargo_session where name like '*BDE*%' order by n_value", "", "1"},
         {"hand-over delete", "delete vargo.vargo_session where name like '*BDE*%'", "", "NO ROW"},
         {"other rows stay", "select count(*) from vargo.vargo_session", "", "1"},
-        {"permitted companies", "SELECT COUNT(*) FROM vargo_fis.empresa WHERE codigo_empresa IN (SELECT codigo_empresa FROM vargo.empresas_permitidas)", "", "1"},
+        {"permitted companies",
+         "SELECT COUNT(*) FROM vargo_fis.empresa WHERE codigo_empresa IN (SELECT codigo_empresa FROM "
+         "vargo.empresas_permitidas)",
+         "", "1"},
         {"accounting fault", "BEGIN VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.SIMULA_CTB_ONLINE(:seq); END;", "9",
          "ERROR: ORA-20100: CTB_ONLINE: a contabilização on-line encontrou 3 inconsistência(s)."},
         {"record", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", "", "NULL"},
-        {"list", "select count(*) from (select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n  from vargo_fis.inconsistencia_contabilizacao i\n"
-                 " where length(substr(i.descricao_erro, 1, 250)) <= 250 order by i.data,\n         i.especie\n )", "", "3"},
-        {"clear", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;", "", "NO ROW"},
+        {"list",
+         "select count(*) from (select i.*,\n       substr(i.descricao_erro, 1, 250) descricao\n  from "
+         "vargo_fis.inconsistencia_contabilizacao i\n"
+         " where length(substr(i.descricao_erro, 1, 250)) <= 250 order by i.data,\n         i.especie\n )",
+         "", "3"},
+        {"clear",
+         "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+         "VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;",
+         "", "NO ROW"},
         {"cleared", "select count(*) from vargo_fis.inconsistencia_contabilizacao", "", "0"},
-        {"nothing pending after clearing", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", "", "NULL"},
+        {"nothing pending after clearing", "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;", "",
+         "NULL"},
         {"still cleared", "select count(*) from vargo_fis.inconsistencia_contabilizacao", "", "0"},
         {"configuration", "SELECT calculo_faturamento FROM VARGO.CONFIG_VARGO", "", "NO ROW"},
     };

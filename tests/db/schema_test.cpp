@@ -49,12 +49,13 @@ std::map<std::string, std::map<std::string, std::string>> columns(sqlite3* db)
     std::map<std::string, std::map<std::string, std::string>> out;
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
-        "SELECT m.name, p.name, p.type FROM sqlite_schema m, pragma_table_info(m.name) p "
-        "WHERE m.type IN ('table','view')", -1, &st, nullptr);
+                       "SELECT m.name, p.name, p.type FROM sqlite_schema m, pragma_table_info(m.name) p "
+                       "WHERE m.type IN ('table','view')",
+                       -1, &st, nullptr);
     while (sqlite3_step(st) == SQLITE_ROW)
         out[reinterpret_cast<const char*>(sqlite3_column_text(st, 0))]
-           [reinterpret_cast<const char*>(sqlite3_column_text(st, 1))] =
-               reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+           [reinterpret_cast<const char*>(sqlite3_column_text(st, 1))]
+            = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
     sqlite3_finalize(st);
     return out;
 }

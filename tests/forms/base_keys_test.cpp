@@ -27,9 +27,12 @@ enum class Control { Text, Text2, Memo, DbGrid, CxGrid, Last };
 const char* kindName(Kind k)
 {
     switch (k) {
-    case Kind::Single: return "TF_Single_Form5";
-    case Kind::Consult: return "TF_Consult_Form5";
-    case Kind::Print: return "TF_Print_Form5";
+    case Kind::Single:
+        return "TF_Single_Form5";
+    case Kind::Consult:
+        return "TF_Consult_Form5";
+    case Kind::Print:
+        return "TF_Print_Form5";
     }
     return "?";
 }
@@ -89,12 +92,18 @@ struct Fixture {
     QWidget* widget(Control c) const
     {
         switch (c) {
-        case Control::Text: return text;
-        case Control::Text2: return text2;
-        case Control::Memo: return memo;
-        case Control::DbGrid: return dbGrid;
-        case Control::CxGrid: return cxGrid;
-        case Control::Last: return last;
+        case Control::Text:
+            return text;
+        case Control::Text2:
+            return text2;
+        case Control::Memo:
+            return memo;
+        case Control::DbGrid:
+            return dbGrid;
+        case Control::CxGrid:
+            return cxGrid;
+        case Control::Last:
+            return last;
         }
         return nullptr;
     }
@@ -106,10 +115,10 @@ TEST(EnterKey, EachBaseAndControl)
         const char* name;
         Kind kind;
         Control start;
-        int startColumn;       // for the data-aware grid
+        int startColumn; // for the data-aware grid
         Control expectFocus;
-        int expectColumn;      // -1: not checked
-        bool expectLineBreak;  // memo got the key
+        int expectColumn; // -1: not checked
+        bool expectLineBreak; // memo got the key
     };
     const Case cases[] = {
         {"text field moves on", Kind::Single, Control::Text, 0, Control::Text2, -1, false},

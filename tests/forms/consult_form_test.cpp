@@ -103,8 +103,8 @@ TEST(ConsultForm, TitleClickResortsByTheColumnsField)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, second);
     EXPECT_EQ(w.query.opens, 1);
     EXPECT_EQ(w.query.lines,
-              (QStringList{"SELECT CODIGO, NOME FROM VARGO.AGENTE", "/* Clausula WHERE */",
-                           "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+              (QStringList{"SELECT CODIGO, NOME FROM VARGO.AGENTE", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+                           "ORDER BY \"NOME\""}));
 }
 
 TEST(ConsultForm, GridWithoutAQueryIsLeftAlone)

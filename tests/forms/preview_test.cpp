@@ -26,7 +26,10 @@
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 QT_END_NAMESPACE
 
 using namespace vargo::forms;
@@ -159,10 +162,8 @@ TEST_F(PreviewTest, PageBoxGoesToTheTypedPage)
         int page; // shown, and then held by the box
     };
     const Case cases[] = {
-        {"3", 3},
-        {"1", 1},
-        {"99", 0},  // past the end: the last page
-        {"0", 1},   // before the start: the first page
+        {"3", 3}, {"1", 1}, {"99", 0}, // past the end: the last page
+        {"0", 1}, // before the start: the first page
         {"2", 2},
     };
     for (const Case& c : cases) {
@@ -178,8 +179,10 @@ TEST_F(PreviewTest, PageBoxGoesToTheTypedPage)
     const struct {
         TSpeedButton* button;
         int page;
-    } clicks[] = {{window.SpeedButton6, pages()}, {window.SpeedButton4, pages() - 1},
-                  {window.SpeedButton3, 1}, {window.SpeedButton5, 2}};
+    } clicks[] = {{window.SpeedButton6, pages()},
+                  {window.SpeedButton4, pages() - 1},
+                  {window.SpeedButton3, 1},
+                  {window.SpeedButton5, 2}};
     for (const auto& c : clicks) {
         SCOPED_TRACE(c.button->objectName().toStdString());
         QTest::mouseClick(c.button, Qt::LeftButton);
@@ -236,9 +239,9 @@ TEST_F(PreviewTest, HomeEndAndArrows)
         int key;
         Qt::KeyboardModifiers mods;
         int startPage;
-        int startPos;   // -1: the bottom
-        int page;       // 0: the last page
-        int pos;        // -1: the bottom; -2: one line below the start
+        int startPos; // -1: the bottom
+        int page; // 0: the last page
+        int pos; // -1: the bottom; -2: one line below the start
     };
     const Case cases[] = {
         {"Ctrl+End: last page", Qt::Key_End, Qt::ControlModifier, 2, 0, 0, 0},
@@ -351,16 +354,17 @@ TEST_F(PreviewTest, MenuItemsAndTheirOrder)
     QStringList items;
     for (QAction* a : window.PopupMenu1->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text() + u'|' + a->shortcut().toString());
-    EXPECT_EQ(items, (QStringList{QStringLiteral("Imprime|Ctrl+P"), QStringLiteral("-"),
-                                  QStringLiteral("Ir para página ...|Ctrl+G"), QStringLiteral("Zoom|Ctrl+Z"),
-                                  QStringLiteral("-"), QStringLiteral("Sair|Esc")}));
+    EXPECT_EQ(
+        items,
+        (QStringList{QStringLiteral("Imprime|Ctrl+P"), QStringLiteral("-"), QStringLiteral("Ir para página ...|Ctrl+G"),
+                     QStringLiteral("Zoom|Ctrl+Z"), QStringLiteral("-"), QStringLiteral("Sair|Esc")}));
     QStringList zoom;
     for (int i = 0; i < window.AdrockComboBox1->count(); ++i)
         zoom << window.AdrockComboBox1->itemText(i);
-    EXPECT_EQ(zoom, (QStringList{QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
-                                 QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
-                                 QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"),
-                                 QStringLiteral("150%")}));
+    EXPECT_EQ(zoom,
+              (QStringList{QStringLiteral("Largura da Página"), QStringLiteral("Página Inteira"),
+                           QStringLiteral("Tamanho Normal"), QStringLiteral("10%"), QStringLiteral("25%"),
+                           QStringLiteral("50%"), QStringLiteral("75%"), QStringLiteral("100%"), QStringLiteral("150%")}));
     EXPECT_FALSE(window.AdrockComboBox1->isEditable());
 }
 
@@ -425,7 +429,8 @@ TEST_F(PreviewTest, LooksAsDesigned)
     EXPECT_LT(window.Panel2->x(), window.Panel3->x());
     EXPECT_LT(window.Label2->y(), window.NumEdit1->y());
     EXPECT_LT(window.Label3->y(), window.AdrockComboBox1->y());
-    const QWidget* row[] = {window.SpeedButton3, window.SpeedButton4, window.NumEdit1, window.SpeedButton5, window.SpeedButton6};
+    const QWidget* row[]
+        = {window.SpeedButton3, window.SpeedButton4, window.NumEdit1, window.SpeedButton5, window.SpeedButton6};
     for (size_t i = 1; i < std::size(row); ++i)
         EXPECT_LT(row[i - 1]->x(), row[i]->x()) << row[i]->objectName().toStdString();
 

@@ -240,12 +240,12 @@ TEST(PrintFormLanguage, FollowsTheMainDispatcher)
         const char* sairHint;
     };
     const Case cases[] = {
-        {1, "Relatorio", "&Visualiza", "Exibir o relatório em vídeo", "&Imprime", "Imprimir o relatório",
-         "&Envia", "Enviar E-mail", "&Sair", "Fechar a janela"},
-        {2, "Reporte", "&Ver", "Vea el informe en video", "&Imprime", "Imprimir el informe", "&Envia",
-         "Enviar correo", "&Salir", "Cierre la ventana"},
-        {3, "Report", "&View", "View the report on video", "&Print", "Print the report", "&Send",
-         "Send E-mail", "E&xit", "Close the window"},
+        {1, "Relatorio", "&Visualiza", "Exibir o relatório em vídeo", "&Imprime", "Imprimir o relatório", "&Envia",
+         "Enviar E-mail", "&Sair", "Fechar a janela"},
+        {2, "Reporte", "&Ver", "Vea el informe en video", "&Imprime", "Imprimir el informe", "&Envia", "Enviar correo",
+         "&Salir", "Cierre la ventana"},
+        {3, "Report", "&View", "View the report on video", "&Print", "Print the report", "&Send", "Send E-mail", "E&xit",
+         "Close the window"},
     };
     vargo::ui::LanguageDispatcher siLangDispatcher_Main;
     vargo::ui::LanguageDispatcher::setMain(&siLangDispatcher_Main);

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 using vargo::forms::OrdenaSqlPorCampo;
 
 namespace {
@@ -21,22 +20,28 @@ TEST(OrdenaSqlPorCampo, RewritesAfterTheLastMarker)
     };
     const Case cases[] = {
         {"no markers: three lines appended",
-         {"SELECT * FROM T", "WHERE A = 1"}, "CODIGO",
+         {"SELECT * FROM T", "WHERE A = 1"},
+         "CODIGO",
          {"SELECT * FROM T", "WHERE A = 1", W, O, "ORDER BY \"CODIGO\""}},
         {"marker only on the first line counts as none",
-         {O, "SELECT * FROM T"}, "CODIGO",
+         {O, "SELECT * FROM T"},
+         "CODIGO",
          {O, "SELECT * FROM T", W, O, "ORDER BY \"CODIGO\""}},
         {"marker in the middle: it and what follows are replaced",
-         {"SELECT * FROM T", W, "AND B = 2", O, "ORDER BY 1 DESC", "-- tail"}, "NOME",
+         {"SELECT * FROM T", W, "AND B = 2", O, "ORDER BY 1 DESC", "-- tail"},
+         "NOME",
          {"SELECT * FROM T", W, "AND B = 2", O, "ORDER BY \"NOME\""}},
         {"two markers: the last one counts",
-         {"SELECT * FROM (", "SELECT X FROM T", O, "ORDER BY X", ")", O, "ORDER BY \"X\""}, "Y",
+         {"SELECT * FROM (", "SELECT X FROM T", O, "ORDER BY X", ")", O, "ORDER BY \"X\""},
+         "Y",
          {"SELECT * FROM (", "SELECT X FROM T", O, "ORDER BY X", ")", O, "ORDER BY \"Y\""}},
         {"marker inside a longer line",
-         {"SELECT * FROM T", "  " + O + " -- keep"}, "A",
+         {"SELECT * FROM T", "  " + O + " -- keep"},
+         "A",
          {"SELECT * FROM T", O, "ORDER BY \"A\""}},
         {"double quote inside the name is doubled",
-         {"SELECT 1 \"a\"\"b\" FROM DUAL"}, "a\"b",
+         {"SELECT 1 \"a\"\"b\" FROM DUAL"},
+         "a\"b",
          {"SELECT 1 \"a\"\"b\" FROM DUAL", W, O, "ORDER BY \"a\"\"b\""}},
         {"empty text", {}, "CODIGO", {W, O, "ORDER BY \"CODIGO\""}},
     };

@@ -144,14 +144,14 @@ TEST_F(LibraryTest, OnlyLibExitFreesEverythingAndASecondOneFreesNothing)
     lib->LibExit();
     EXPECT_EQ(Session::defaultSession().findDatabase(vargo::db::kLibraryDatabase), nullptr);
     EXPECT_EQ(vargo::ui::LanguageDispatcher::main(), nullptr);
-    lib->LibExit();   // finds every reference empty
+    lib->LibExit(); // finds every reference empty
     EXPECT_EQ(countRows("1=1"), 0) << "the database was not touched";
     EXPECT_THROW(lib->DBSync(nullptr, conn.get(), nullptr), std::exception) << "released";
 }
 
 TEST_F(LibraryTest, HandOverReplacesTheParameterListAndDeletesOnlyItsRows)
 {
-    conn->startTransaction();   // the host's own open transaction
+    conn->startTransaction(); // the host's own open transaction
     writeRows({{"*BDE*SERVER NAME", "/srv/vargo.db"},
                {"*BDE*LANGUAGE", "3"},
                {"*BDE*DEFAULT COMPANY", "7"},
@@ -162,8 +162,7 @@ TEST_F(LibraryTest, HandOverReplacesTheParameterListAndDeletesOnlyItsRows)
     Database& db = libraryDatabase();
     EXPECT_EQ(db.state(), Database::State::Adopted);
     EXPECT_EQ(db.handle(), conn.get());
-    EXPECT_EQ(db.params(),
-              (QStringList{"SERVER NAME=/srv/vargo.db", "LANGUAGE=3", "DEFAULT COMPANY=7", "VAZIO=", "XY=z"}));
+    EXPECT_EQ(db.params(), (QStringList{"SERVER NAME=/srv/vargo.db", "LANGUAGE=3", "DEFAULT COMPANY=7", "VAZIO=", "XY=z"}));
     EXPECT_EQ(activeLanguage(), 3);
     EXPECT_EQ(countRows("name like '*BDE*%'"), 0);
     EXPECT_EQ(countRows("name = 'OUTRO'"), 1);
@@ -172,14 +171,15 @@ TEST_F(LibraryTest, HandOverReplacesTheParameterListAndDeletesOnlyItsRows)
 
 TEST_F(LibraryTest, LanguageFallsBackToPortuguese)
 {
-    struct Case { const char* name; std::vector<std::pair<QString, QString>> rows; int language; };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QString>> rows;
+        int language;
+    };
     const Case cases[] = {
-        {"English", {{"*BDE*LANGUAGE", "3"}}, 3},
-        {"Spanish", {{"*BDE*LANGUAGE", "2"}}, 2},
-        {"not a number", {{"*BDE*LANGUAGE", "x"}}, 1},
-        {"empty", {{"*BDE*LANGUAGE", ""}}, 1},
-        {"absent", {{"*BDE*OUTRA", "1"}}, 1},
-        {"out of range", {{"*BDE*LANGUAGE", "9"}}, 1},
+        {"English", {{"*BDE*LANGUAGE", "3"}}, 3},      {"Spanish", {{"*BDE*LANGUAGE", "2"}}, 2},
+        {"not a number", {{"*BDE*LANGUAGE", "x"}}, 1}, {"empty", {{"*BDE*LANGUAGE", ""}}, 1},
+        {"absent", {{"*BDE*OUTRA", "1"}}, 1},          {"out of range", {{"*BDE*LANGUAGE", "9"}}, 1},
     };
     for (const Case& c : cases) {
         writeRows(c.rows);
@@ -211,14 +211,14 @@ TEST_F(LibraryTest, LibraryQueriesRunOnTheHostsConnection)
     conn->startTransaction();
     writeRows({{"*BDE*LANGUAGE", "1"}});
     lib->DBSync(nullptr, conn.get(), nullptr);
-    writeRows({{"PENDENTE", "sim"}});   // uncommitted, written after the hand-over
+    writeRows({{"PENDENTE", "sim"}}); // uncommitted, written after the hand-over
     Query q(vargo::db::kLibraryDatabase);
     q.sql().add("select c_value from vargo.vargo_session where name = 'PENDENTE'");
     q.open();
     EXPECT_EQ(q.fieldByName("C_VALUE").asString(), "sim");
     q.close();
     lib->LibExit();
-    conn->rollback();   // the host's connection is still open and usable
+    conn->rollback(); // the host's connection is still open and usable
     EXPECT_EQ(countRows("1=1"), 0);
 }
 

@@ -70,7 +70,12 @@ TEST_F(HostCli, BadInputGivesAClearMessageAndAnExitCode)
     ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
     garbage.write(QByteArray(2048, 'g'));
     garbage.close();
-    struct Case { const char* name; QStringList args; int exitCode; const char* fragment; };
+    struct Case {
+        const char* name;
+        QStringList args;
+        int exitCode;
+        const char* fragment;
+    };
     const Case cases[] = {
         {"missing database", {"--db", dir->filePath("nope.db"), "sql", "select 1 x from dual"}, 1, "not found"},
         {"not a database", {"--db", garbage.fileName(), "sql", "select 1 x from dual"}, 1, "not a database"},
@@ -83,8 +88,7 @@ TEST_F(HostCli, BadInputGivesAClearMessageAndAnExitCode)
     for (const Case& c : cases) {
         const HostRun r = host(c.args);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QLatin1String(c.fragment), Qt::CaseInsensitive)) << c.name << ": "
-                                                                                     << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.fragment), Qt::CaseInsensitive)) << c.name << ": " << r.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(dir->filePath("nope.db")));
 }
@@ -101,34 +105,42 @@ TEST_F(HostCli, CommissionDataToAWorkbookOrACsvFile)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = f.readAll().split('\n');
     ASSERT_GT(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF" "CODIGO_EQUIPE_VENDA;DESCRICAO_EQUIPE_VENDA;CODIGO_REPRESENTANTE;"))
+    EXPECT_TRUE(lines[0].startsWith("\xEF\xBB\xBF"
+                                    "CODIGO_EQUIPE_VENDA;DESCRICAO_EQUIPE_VENDA;CODIGO_REPRESENTANTE;"))
         << lines[0].left(80).toStdString();
     EXPECT_TRUE(lines[0].endsWith(";\r"));
-    const int dataLines = static_cast<int>(lines.size()) - 2;   // header, and the empty piece after the last CR LF
+    const int dataLines = static_cast<int>(lines.size()) - 2; // header, and the empty piece after the last CR LF
     EXPECT_TRUE(rc.out.contains(QStringLiteral("(%1 row(s))").arg(dataLines))) << rc.out.toStdString();
 
     const QString xlsx = dir->filePath("comissoes.xlsx");
     const HostRun rx = host(periodo + QStringList{xlsx});
     ASSERT_EQ(rx.exitCode, 0) << rx.err.toStdString();
     QProcess py;
-    py.start("/usr/bin/python3", {"-c",
-                                  "import sys, openpyxl\n"
-                                  "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
-                                  "ws = wb.worksheets[0]\n"
-                                  "rows = list(ws.iter_rows(values_only=True))\n"
-                                  "print('|'.join(wb.sheetnames), len(rows) - 1, rows[0][2], type(rows[1][4]).__name__)\n",
-                                  xlsx});
+    py.start("/usr/bin/python3",
+             {"-c",
+              "import sys, openpyxl\n"
+              "wb = openpyxl.load_workbook(sys.argv[1], read_only=True)\n"
+              "ws = wb.worksheets[0]\n"
+              "rows = list(ws.iter_rows(values_only=True))\n"
+              "print('|'.join(wb.sheetnames), len(rows) - 1, rows[0][2], type(rows[1][4]).__name__)\n",
+              xlsx});
     ASSERT_TRUE(py.waitForFinished(60000));
     EXPECT_EQ(QString::fromUtf8(py.readAllStandardOutput()).trimmed(),
               QStringLiteral("Relatório|Sheet2 %1 CODIGO_REPRESENTANTE datetime").arg(dataLines))
         << py.readAllStandardError().toStdString();
 
-    struct Case { const char* name; QStringList args; const char* fragment; };
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* fragment;
+    };
     const Case cases[] = {
-        {"an output it cannot write", {"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output",
-                                       "x.txt"}, "FILE.xlsx"},
-        {"a period without data", {"--db", db, "commission", "--from", "01/01/2001", "--to", "31/01/2001", "--output",
-                                    dir->filePath("vazio.xlsx")}, "Não há dados"},
+        {"an output it cannot write",
+         {"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output", "x.txt"},
+         "FILE.xlsx"},
+        {"a period without data",
+         {"--db", db, "commission", "--from", "01/01/2001", "--to", "31/01/2001", "--output", dir->filePath("vazio.xlsx")},
+         "Não há dados"},
         {"a folder that does not exist", periodo + QStringList{dir->filePath("nao/existe.csv")}, "Erro ao Gerar Arquivo!"},
     };
     for (const Case& c : cases) {
@@ -161,12 +173,13 @@ TEST_F(HostCli, CommissionDataByTeamFillsTheTeamColumns)
         const HostRun r = host(periodo + flags + QStringList{"--output", xlsx});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         QProcess py;
-        py.start("/usr/bin/python3", {"-c",
-                                      "import sys, openpyxl\n"
-                                      "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
-                                      "rows = list(ws.iter_rows(values_only=True))[1:]\n"
-                                      "print(' '.join(sorted({'' if r[0] is None else str(r[0]) for r in rows})))\n",
-                                      xlsx});
+        py.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, openpyxl\n"
+                  "ws = openpyxl.load_workbook(sys.argv[1], read_only=True).worksheets[0]\n"
+                  "rows = list(ws.iter_rows(values_only=True))[1:]\n"
+                  "print(' '.join(sorted({'' if r[0] is None else str(r[0]) for r in rows})))\n",
+                  xlsx});
         EXPECT_TRUE(py.waitForFinished(60000));
         const QString out = QString::fromUtf8(py.readAllStandardOutput()).chopped(1);
         const QStringList l = out.split(u' ');
@@ -185,7 +198,11 @@ TEST_F(HostCli, CommissionTeamAndAgentTakeDigitsAndKnownCodesOnly)
 {
     const QString saida = dir->filePath("filtro.csv");
     const QStringList periodo{"--db", db, "commission", "--from", "01/01/2000", "--to", "31/12/2099", "--output", saida};
-    struct Case { QStringList args; int exitCode; const char* fragment; };
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* fragment;
+    };
     const Case cases[] = {
         {{"--team", QString::fromUtf8("٣")}, 2, "--team"}, // Arabic-Indic three
         {{"--team", "1 "}, 2, "--team"},
@@ -224,15 +241,15 @@ TEST_F(HostCli, CommissionTeamAndAgentTakeDigitsAndKnownCodesOnly)
 TEST_F(HostCli, CommissionExportToAFolderFails)
 {
     ASSERT_TRUE(QDir(dir->path()).mkdir("pasta"));
-    const HostRun r = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to",
-                            "31/12/2099", "--output", dir->filePath("pasta")});
+    const HostRun r = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to", "31/12/2099",
+                            "--output", dir->filePath("pasta")});
     EXPECT_NE(r.exitCode, 0);
     EXPECT_TRUE(r.err.contains("is a folder")) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains("Wrote")) << r.out.toStdString();
     EXPECT_TRUE(QDir(dir->filePath("pasta")).isEmpty());
     // A file name in that folder is written.
-    const HostRun ok = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to",
-                             "31/12/2099", "--output", dir->filePath("pasta/a101.txt")});
+    const HostRun ok = host({"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to", "31/12/2099",
+                             "--output", dir->filePath("pasta/a101.txt")});
     EXPECT_EQ(ok.exitCode, 0) << ok.err.toStdString();
     EXPECT_GT(QFileInfo(dir->filePath("pasta/a101.txt")).size(), 0);
 }
@@ -255,8 +272,9 @@ TEST_F(HostCli, CommissionExportPastTheFileSizeLimitKeepsTheEarlierFile)
     e.insert("VARGO_USER_NAME", "VARGO");
     e.remove("VARGO_CONFIG");
     p.setProcessEnvironment(e);
-    p.start("/bin/bash", {"-c", "ulimit -f 32; exec \"$0\" \"$@\"", VARGO_HOST_PATH, "--db", db, "commission-export",
-                          "--agent", "101", "--from", "01/01/2000", "--to", "31/12/2099", "--output", saida});
+    p.start("/bin/bash",
+            {"-c", "ulimit -f 32; exec \"$0\" \"$@\"", VARGO_HOST_PATH, "--db", db, "commission-export", "--agent", "101",
+             "--from", "01/01/2000", "--to", "31/12/2099", "--output", saida});
     ASSERT_TRUE(p.waitForFinished(120000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << "killed by SIGXFSZ";
@@ -281,11 +299,17 @@ TEST_F(HostCli, RemainingBadInputsGetClearWords)
         const char* fragment;
     };
     const Case cases[] = {
-        {"an empty file", {"--db", empty.fileName(), "sql", "select 1 x from dual"}, {},
+        {"an empty file",
+         {"--db", empty.fileName(), "sql", "select 1 x from dual"},
+         {},
          "is not a Vargo database (no session table)"},
-        {"a configuration file that is not there", {"--db", db, "sql", "select 1 x from dual"},
-         {{"VARGO_CONFIG", dir->filePath("nao-existe.conf")}}, "nao-existe.conf (named by VARGO_CONFIG) does not exist"},
-        {"a configuration folder", {"--db", db, "sql", "select 1 x from dual"}, {{"VARGO_CONFIG", dir->path()}},
+        {"a configuration file that is not there",
+         {"--db", db, "sql", "select 1 x from dual"},
+         {{"VARGO_CONFIG", dir->filePath("nao-existe.conf")}},
+         "nao-existe.conf (named by VARGO_CONFIG) does not exist"},
+        {"a configuration folder",
+         {"--db", db, "sql", "select 1 x from dual"},
+         {{"VARGO_CONFIG", dir->path()}},
          "is not a regular file"},
     };
     for (const Case& c : cases) {
@@ -295,7 +319,8 @@ TEST_F(HostCli, RemainingBadInputsGetClearWords)
     }
 
     // An escape sequence stored in the database is shown, not sent.
-    const HostRun ctl = runHost({"--db", db, "sql", "select 'a' || chr(27) || '[2Jb' || chr(7) || chr(9) || 'c' as t from dual"});
+    const HostRun ctl
+        = runHost({"--db", db, "sql", "select 'a' || chr(27) || '[2Jb' || chr(7) || chr(9) || 'c' as t from dual"});
     EXPECT_EQ(ctl.exitCode, 0) << ctl.err.toStdString();
     EXPECT_EQ(ctl.out, QStringLiteral("T\na\\x1b[2Jb\\x07 c\n"));
 }
@@ -304,9 +329,9 @@ TEST_F(HostCli, RemainingBadInputsGetClearWords)
 // routine that writes; the sql job keeps its write access.
 TEST_F(HostCli, AnExportsStatementOnlyReads)
 {
-    const QString escreve = QStringLiteral(
-        "select VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 'NF', '123', 'teste') a,"
-        " VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA b from dual");
+    const QString escreve
+        = QStringLiteral("select VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.REGISTRA_INCONSISTENCIA(1, 'NF', '123', 'teste') a,"
+                         " VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA b from dual");
     const QString conta = QStringLiteral("select count(*) n from VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO");
     const HostRun antes = host({"--db", db, "sql", conta});
     ASSERT_EQ(antes.exitCode, 0) << antes.err.toStdString();

@@ -18,8 +18,8 @@ namespace {
 
 struct Job {
     QString name;
-    QStringList args;   ///< after --db
-    QString output;     ///< file the job writes, or empty (standard output is compared)
+    QStringList args; ///< after --db
+    QString output; ///< file the job writes, or empty (standard output is compared)
 };
 
 QProcess* startHost(const QStringList& args)
@@ -67,12 +67,18 @@ TEST(HostConcurrency, EightJobsAtOnceBesideAWriterAndALongReader)
     const QStringList period{"--from", "01/01/2025", "--to", "31/03/2026"};
     const std::vector<Job> jobs = {
         {"palmeno pdf", {"mirror", "--layout", "palmeno", "--invoices", "1,2,3", "--output"}, "palmeno.pdf"},
-        {"borvale text", {"--company", "3", "mirror", "--layout", "borvale", "--invoices", "1,2", "--output"}, "borvale.txt"},
+        {"borvale text",
+         {"--company", "3", "mirror", "--layout", "borvale", "--invoices", "1,2", "--output"},
+         "borvale.txt"},
         {"analytic report", QStringList{"commission"} + period + QStringList{"--output"}, "analitico.pdf"},
-        {"synthetic report", QStringList{"commission", "--synthetic", "--by-team"} + period + QStringList{"--output"}, "sintetico.pdf"},
+        {"synthetic report", QStringList{"commission", "--synthetic", "--by-team"} + period + QStringList{"--output"},
+         "sintetico.pdf"},
         {"report data", QStringList{"commission"} + period + QStringList{"--output"}, "dados.csv"},
-        {"agent export", QStringList{"commission-export", "--agent", "101"} + period + QStringList{"--output"}, "agente.txt"},
-        {"typed export", {"exportar", "--sql", "select codigo_empresa, razao_social from vargo_fis.empresa", "--csv"}, "empresas.csv"},
+        {"agent export", QStringList{"commission-export", "--agent", "101"} + period + QStringList{"--output"},
+         "agente.txt"},
+        {"typed export",
+         {"exportar", "--sql", "select codigo_empresa, razao_social from vargo_fis.empresa", "--csv"},
+         "empresas.csv"},
         {"sql select", {"sql", "select count(*) as n from vargo_mat.nota_saida"}, ""},
     };
     auto args = [&](const Job& j, const QString& folder) {
@@ -98,8 +104,8 @@ TEST(HostConcurrency, EightJobsAtOnceBesideAWriterAndALongReader)
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &writer), SQLITE_OK);
     ASSERT_EQ(sqlite3_open(db.toUtf8().constData(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE VARGO__CONFIG_VARGO SET NOME_SISTEMA = NOME_SISTEMA",
-                           nullptr, nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE VARGO__CONFIG_VARGO SET NOME_SISTEMA = NOME_SISTEMA", nullptr,
+                           nullptr, nullptr),
               SQLITE_OK)
         << sqlite3_errmsg(writer);
     ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM VARGO_MAT__NOTA_SAIDA", nullptr, nullptr, nullptr),
@@ -112,8 +118,8 @@ TEST(HostConcurrency, EightJobsAtOnceBesideAWriterAndALongReader)
     for (size_t i = 0; i < jobs.size(); ++i) {
         const Job& j = jobs[i];
         ASSERT_TRUE(running[i]->waitForFinished(300000)) << j.name.toStdString();
-        EXPECT_EQ(running[i]->exitCode(), 0) << j.name.toStdString() << ": "
-                                            << running[i]->readAllStandardError().toStdString();
+        EXPECT_EQ(running[i]->exitCode(), 0)
+            << j.name.toStdString() << ": " << running[i]->readAllStandardError().toStdString();
         EXPECT_EQ(result(j, dir.filePath("together/" + j.output), running[i]->readAllStandardOutput()).toStdString(),
                   alone[i].toStdString())
             << j.name.toStdString();

@@ -87,7 +87,8 @@ TEST_F(HostPrint, MirrorOnARawQueueIsThePrnFileByteForByte)
         const TestQueue queue = TestQueue::raw(listener.deviceUri());
         const HostRun r = mirror(QStringList{"--printer", queue.name()} + c.options);
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("2 invoice(s), layout Palmeno. Printed on %1: CUPS job ").arg(queue.name())))
+        EXPECT_TRUE(
+            r.out.contains(QStringLiteral("2 invoice(s), layout Palmeno. Printed on %1: CUPS job ").arg(queue.name())))
             << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QLatin1String("raw ESC/P"))) << r.out.toStdString();
         EXPECT_EQ(cupstest::waitForJob(jobOf(r, queue.name())).state, vargo::print::JobState::Completed);
@@ -146,41 +147,87 @@ TEST_F(HostPrint, FailuresExitNonZeroNamingTheQueueAndSendNothing)
         int exitCode;
         QString said;
     } cases[] = {
-        {"no such queue", false, {"--printer", "vargo-sem-fila"}, {}, 1,
-         mirrorNot + QStringLiteral("printer 'vargo-sem-fila' does not exist on the CUPS scheduler at %1 (CUPS: The "
-                                    "printer or class does not exist.)")
-                         .arg(cupstest::socketPath())},
-        {"stopped queue", false, {"--printer", stopped.name()}, {}, 1,
-         mirrorNot + QStringLiteral("printer '%1' is stopped, nothing was sent (CUPS: cabeça de impressão quente; "
-                                    "reasons: paused)")
-                         .arg(stopped.name())},
-        {"queue refusing jobs", false, {"--printer", rejecting.name()}, {}, 1,
+        {"no such queue",
+         false,
+         {"--printer", "vargo-sem-fila"},
+         {},
+         1,
+         mirrorNot
+             + QStringLiteral("printer 'vargo-sem-fila' does not exist on the CUPS scheduler at %1 (CUPS: The "
+                              "printer or class does not exist.)")
+                   .arg(cupstest::socketPath())},
+        {"stopped queue",
+         false,
+         {"--printer", stopped.name()},
+         {},
+         1,
+         mirrorNot
+             + QStringLiteral("printer '%1' is stopped, nothing was sent (CUPS: cabeça de impressão quente; "
+                              "reasons: paused)")
+                   .arg(stopped.name())},
+        {"queue refusing jobs",
+         false,
+         {"--printer", rejecting.name()},
+         {},
+         1,
          mirrorNot + QStringLiteral("printer '%1' refused the job, nothing was sent (CUPS: ").arg(rejecting.name())},
-        {"copies CUPS refuses", false, {"--printer", raw.name(), "--copies", "10000"}, {}, 1,
+        {"copies CUPS refuses",
+         false,
+         {"--printer", raw.name(), "--copies", "10000"},
+         {},
+         1,
          mirrorNot + QStringLiteral("printer '%1' refused the job, nothing was sent (CUPS: ").arg(raw.name())},
-        {"scheduler out of reach", false, {"--printer", raw.name()}, {{"CUPS_SERVER", missingSocket}}, 1,
-         mirrorNot + QStringLiteral("cannot print on printer '%1': the CUPS scheduler at %2 cannot be reached (")
-                         .arg(raw.name(), missingSocket)},
-        {"pages past the end", false, {"--printer", raw.name(), "--pages", "2-3"}, {}, 1,
+        {"scheduler out of reach",
+         false,
+         {"--printer", raw.name()},
+         {{"CUPS_SERVER", missingSocket}},
+         1,
+         mirrorNot
+             + QStringLiteral("cannot print on printer '%1': the CUPS scheduler at %2 cannot be reached (")
+                   .arg(raw.name(), missingSocket)},
+        {"pages past the end",
+         false,
+         {"--printer", raw.name(), "--pages", "2-3"},
+         {},
+         1,
          mirrorNot + QStringLiteral("pages 2-3: the document has 2 page(s)")},
-        {"report on a raw queue", true, {"--printer", raw.name()}, {}, 1,
-         QStringLiteral("vargo-host: error: report 'Relatorio': printer '%1' is a raw queue")
-             .arg(raw.name())},
-        {"no copies", false, {"--printer", raw.name(), "--copies", "0"}, {}, 2,
+        {"report on a raw queue",
+         true,
+         {"--printer", raw.name()},
+         {},
+         1,
+         QStringLiteral("vargo-host: error: report 'Relatorio': printer '%1' is a raw queue").arg(raw.name())},
+        {"no copies",
+         false,
+         {"--printer", raw.name(), "--copies", "0"},
+         {},
+         2,
          QStringLiteral("vargo-host: --copies needs a number of copies from 1, got 0")},
-        {"not a page selection", false, {"--printer", raw.name(), "--pages", "2-x"}, {}, 2,
+        {"not a page selection",
+         false,
+         {"--printer", raw.name(), "--pages", "2-x"},
+         {},
+         2,
          QStringLiteral("vargo-host: --pages: '2-x' is not a page selection")},
-        {"copies without a printer", false, {"--output", dir->filePath("x.prn"), "--copies", "2"}, {}, 2,
+        {"copies without a printer",
+         false,
+         {"--output", dir->filePath("x.prn"), "--copies", "2"},
+         {},
+         2,
          QStringLiteral("vargo-host: --copies and --pages go with --printer")},
-        {"a printer and a file", false, {"--printer", raw.name(), "--output", dir->filePath("x.prn")}, {}, 2,
+        {"a printer and a file",
+         false,
+         {"--printer", raw.name(), "--output", dir->filePath("x.prn")},
+         {},
+         2,
          QStringLiteral("vargo-host: mirror needs --layout NAME --invoices N1,N2,... and either --output FILE or "
                         "--printer [QUEUE]")},
     };
     for (const auto& c : cases) {
         const HostRun r = c.report ? commission(c.options) : mirror(c.options, c.env);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.name << ": " << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(c.said)) << c.name << ": expected '" << c.said.toStdString() << "' in: "
-                                            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.said))
+            << c.name << ": expected '" << c.said.toStdString() << "' in: " << r.err.toStdString();
         EXPECT_FALSE(r.out.contains(QLatin1String("Printed on"))) << c.name;
     }
     for (const TestQueue* q : {&raw, &stopped, &rejecting})

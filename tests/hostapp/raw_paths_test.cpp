@@ -127,22 +127,35 @@ TEST_F(RawPaths, OutputsAreWrittenUnderTheTypedBytesAndNothingElse)
     const std::vector<QByteArray> period{"--from", "01/01/2000", "--to", "31/12/2099", "--output"};
     struct Case {
         const char* what;
-        QByteArray folder;                   // under the temporary folder, created first
-        std::vector<QByteArray> job;         // the output's path is appended
-        QByteArray name;                     // the output, in `folder`
-        QByteArray begins;                   // the file's first bytes
-        const char* shown;                   // in the host's "Wrote" line (UTF-8)
+        QByteArray folder; // under the temporary folder, created first
+        std::vector<QByteArray> job; // the output's path is appended
+        QByteArray name; // the output, in `folder`
+        QByteArray begins; // the file's first bytes
+        const char* shown; // in the host's "Wrote" line (UTF-8)
     };
     std::vector<QByteArray> commission{"commission"};
     commission.insert(commission.end(), period.begin(), period.end());
     const Case cases[] = {
-        {"mirror", "/espelho", {"mirror", "--layout", "corantil", "--invoices", "1", "--output"}, "espelho\xe7\xe3o.txt",
-         "", "espelho\xef\xbf\xbd\xef\xbf\xbdo.txt"},
-        {"mirror into a Latin-1 folder", "/pasta\xe7", {"mirror", "--layout", "corantil", "--invoices", "1", "--output"},
-         "n\xf3ta.txt", "", "pasta\xef\xbf\xbd/n\xef\xbf\xbdta.txt"},
+        {"mirror",
+         "/espelho",
+         {"mirror", "--layout", "corantil", "--invoices", "1", "--output"},
+         "espelho\xe7\xe3o.txt",
+         "",
+         "espelho\xef\xbf\xbd\xef\xbf\xbdo.txt"},
+        {"mirror into a Latin-1 folder",
+         "/pasta\xe7",
+         {"mirror", "--layout", "corantil", "--invoices", "1", "--output"},
+         "n\xf3ta.txt",
+         "",
+         "pasta\xef\xbf\xbd/n\xef\xbf\xbdta.txt"},
         {"commission report", "/relatorio", commission, "relat\xf3rio.pdf", "%PDF-", "relat\xef\xbf\xbdrio.pdf"},
-        {"commission data", "/dados", commission, "comiss\xf5" "es.csv", "\xef\xbb\xbf" "CODIGO_EQUIPE_VENDA;",
-         "comiss\xef\xbf\xbd" "es.csv"},
+        {"commission data", "/dados", commission,
+         "comiss\xf5"
+         "es.csv",
+         "\xef\xbb\xbf"
+         "CODIGO_EQUIPE_VENDA;",
+         "comiss\xef\xbf\xbd"
+         "es.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,19 +186,26 @@ TEST_F(RawPaths, FailuresNameTheFileReadablyAndCreateNothing)
         const char* what;
         std::vector<QByteArray> args;
         int exitCode;
-        const char* message;   // UTF-8, in the error
+        const char* message; // UTF-8, in the error
     };
     const Case cases[] = {
-        {"a database that is not there", {"--db", folder + "/outra\xf3.db", "sql", "select 1 x from dual"}, 1,
+        {"a database that is not there",
+         {"--db", folder + "/outra\xf3.db", "sql", "select 1 x from dual"},
+         1,
          "Database file not found: "},
         {"a database name that is a folder",
-         {"--db", dir->path() + "/base", "sql", "select 1 x from dual"}, 1, "Not a database file: "},
+         {"--db", dir->path() + "/base", "sql", "select 1 x from dual"},
+         1,
+         "Not a database file: "},
         {"a mirror into a folder that is not there",
-         {"--db", db, "mirror", "--layout", "corantil", "--invoices", "1", "--output", folder + "/n\xe3o/a\xe7.txt"}, 1,
+         {"--db", db, "mirror", "--layout", "corantil", "--invoices", "1", "--output", folder + "/n\xe3o/a\xe7.txt"},
+         1,
          "/n\xef\xbf\xbdo/a\xef\xbf\xbd.txt: the folder "},
         {"a commission export that names a folder",
          {"--db", db, "commission-export", "--agent", "101", "--from", "01/01/2000", "--to", "31/12/2099", "--output",
-          folder}, 2, "is a folder"},
+          folder},
+         2,
+         "is a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -68,23 +68,38 @@ TEST_F(SessionCompany, CompaniesAndInvoiceNumbersAreRefusedUnlessTheyArePlainPer
     const QStringList sql{"sql", kCurrent};
     const QStringList mirror{"mirror", "--layout", "palmeno", "--output", dir->filePath("x.txt"), "--invoices"};
     const Case cases[] = {
-        {"a company the user may not work for", QStringList{"--db", db, "--company", "2"} + sql,
-         {{"VARGO_USER_NAME", "VENDEDOR"}}, 2, "not a company user VENDEDOR may work for"},
+        {"a company the user may not work for",
+         QStringList{"--db", db, "--company", "2"} + sql,
+         {{"VARGO_USER_NAME", "VENDEDOR"}},
+         2,
+         "not a company user VENDEDOR may work for"},
         {"a company that does not exist", QStringList{"--db", db, "--company", "77"} + sql, {}, 2, "company 77"},
-        {"installation default not permitted", QStringList{"--db", db} + sql,
-         {{"VARGO_DEFAULT_COMPANY", "5"}, {"VARGO_USER_NAME", "VENDEDOR"}}, 2, "installation settings"},
-        {"installation default not a code", QStringList{"--db", db} + sql, {{"VARGO_DEFAULT_COMPANY", "1.0"}}, 1,
+        {"installation default not permitted",
+         QStringList{"--db", db} + sql,
+         {{"VARGO_DEFAULT_COMPANY", "5"}, {"VARGO_USER_NAME", "VENDEDOR"}},
+         2,
+         "installation settings"},
+        {"installation default not a code",
+         QStringList{"--db", db} + sql,
+         {{"VARGO_DEFAULT_COMPANY", "1.0"}},
+         1,
          "digits 0-9"},
         {"NaN", {"--company", "nan", "sql", "select 1 x from dual"}, {}, 2, "--company takes a whole number"},
         {"infinity", {"--company", "inf", "sql", "select 1 x from dual"}, {}, 2, "--company takes a whole number"},
         {"fraction", {"--company", "1.5", "sql", "select 1 x from dual"}, {}, 2, "--company takes a whole number"},
         {"sign", {"--company", "+1", "sql", "select 1 x from dual"}, {}, 2, "--company takes a whole number"},
         {"negative", {"--company", "-1", "sql", "select 1 x from dual"}, {}, 2, "--company takes a whole number"},
-        {"Arabic-Indic digit", {"--company", QString::fromUtf8("\u0661"), "sql", "select 1 x from dual"}, {}, 2,
+        {"Arabic-Indic digit",
+         {"--company", QString::fromUtf8("\u0661"), "sql", "select 1 x from dual"},
+         {},
+         2,
          "--company takes a whole number"},
         {"exponent", {"--company", "1e0", "sql", "select 1 x from dual"}, {}, 2, "--company takes a whole number"},
         {"invoice fraction", QStringList{"--db", db} + mirror + QStringList{"1,2.5"}, {}, 2, "is not an invoice number"},
-        {"invoice full-width digit", QStringList{"--db", db} + mirror + QStringList{QString::fromUtf8("\uFF11")}, {}, 2,
+        {"invoice full-width digit",
+         QStringList{"--db", db} + mirror + QStringList{QString::fromUtf8("\uFF11")},
+         {},
+         2,
          "is not an invoice number"},
         {"invoice sign", QStringList{"--db", db} + mirror + QStringList{"+3"}, {}, 2, "is not an invoice number"},
     };
@@ -124,7 +139,12 @@ TEST_F(SessionCompany, MirrorsPrintTheBlocksOfTheSessionCompanysParameters)
          }},
         {"corantil", "2", "the invoices' freight, not 0,00 (IMPRIME_FRETE_NOTA 1)",
          [](const Pages& pages) {
-             const QString all = [&] { QStringList t; for (const auto& p : pages) t << p.join('\n'); return t.join('\f'); }();
+             const QString all = [&] {
+                 QStringList t;
+                 for (const auto& p : pages)
+                     t << p.join('\n');
+                 return t.join('\f');
+             }();
              EXPECT_TRUE(all.contains(QStringLiteral("8.667,44")));
              EXPECT_TRUE(all.contains(QStringLiteral("4.617,37")));
          }},
@@ -142,8 +162,8 @@ TEST_F(SessionCompany, MirrorsPrintTheBlocksOfTheSessionCompanysParameters)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.layout) + ": " + c.why);
         const QString out = dir->filePath(QStringLiteral("%1.txt").arg(QLatin1String(c.layout)));
-        const HostRun r = runHost({"--db", db, "--company", c.company, "mirror", "--layout", c.layout, "--invoices",
-                                   "1,2,3", "--output", out});
+        const HostRun r = runHost(
+            {"--db", db, "--company", c.company, "mirror", "--layout", c.layout, "--invoices", "1,2,3", "--output", out});
         ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
         QFile f(out);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -34,10 +34,10 @@ namespace lookup_test {
 // name in lower case; row 7 a null name.
 inline void criaTabela(EngineDb& db)
 {
-    db.connection().execNative(QStringLiteral(
-        "CREATE TABLE VARGO__PESQ_TESTE (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR2(60), ATIVO INTEGER);"
-        "INSERT INTO VARGO__PESQ_TESTE VALUES (1, 'ALFA', 1), (2, 'BETA', 1), (3, 'GAMA', 0),"
-        " (4, 'D''AVILA', 1), (5, 'BETA NOVA', 0), (6, 'delta', 1), (7, NULL, 1);"));
+    db.connection().execNative(
+        QStringLiteral("CREATE TABLE VARGO__PESQ_TESTE (CODIGO INTEGER PRIMARY KEY, NOME VARCHAR2(60), ATIVO INTEGER);"
+                       "INSERT INTO VARGO__PESQ_TESTE VALUES (1, 'ALFA', 1), (2, 'BETA', 1), (3, 'GAMA', 0),"
+                       " (4, 'D''AVILA', 1), (5, 'BETA NOVA', 0), (6, 'delta', 1), (7, NULL, 1);"));
 }
 
 inline int contaLinhas(const QString& tabela)

@@ -155,7 +155,7 @@ TEST_F(Pesquisa5, SearchesAndTitleClicksKeepEachOther)
         busca("a");
         busca("e");
         EXPECT_EQ(linhasWhere(d), 1) << textoSql().toStdString();
-        d.DBGrid1TitleClick(0);   // CODIGO
+        d.DBGrid1TitleClick(0); // CODIGO
         EXPECT_TRUE(textoSql().contains("WHERE Upper(\"NOME\") LIKE '%E%'")) << textoSql().toStdString();
         EXPECT_TRUE(textoSql().contains("ORDER BY \"CODIGO\""));
         busca("et");
@@ -174,8 +174,8 @@ TEST_F(Pesquisa5, SearchesAndTitleClicksKeepEachOther)
 
 TEST_F(Pesquisa5, QuotesAndInjectionAreSearchedAsTyped)
 {
-    db.connection().execNative(QStringLiteral(
-        "INSERT INTO VARGO__PESQ_TESTE VALUES (8, 'X''; DROP TABLE VARGO.PESQ_TESTE; --', 1)"));
+    db.connection().execNative(
+        QStringLiteral("INSERT INTO VARGO__PESQ_TESTE VALUES (8, 'X''; DROP TABLE VARGO.PESQ_TESTE; --', 1)"));
     quandoAberto(&d, [&] { busca("d'avila"); });
     EXPECT_EQ(d.Open(kSql, 1, 2, 3, pgWordSearch, QString()).toLongLong(), 4);
 
@@ -206,7 +206,7 @@ TEST_F(Pesquisa5, RowidIsHiddenAndNotOfferedYetReturnable)
         busca("gama");
     });
     const QVariant v = d.Open(sql, 1, 3, 3, pgWordSearch, QString());
-    EXPECT_EQ(v.toLongLong(), 3);   // the table's rowid is its integer key
+    EXPECT_EQ(v.toLongLong(), 3); // the table's rowid is its integer key
 
     quandoAberto(&d, [&] {
         d.DBGrid1TitleClick(1);
@@ -223,7 +223,7 @@ TEST_F(Pesquisa5, CaseButtons)
         const char* nome;
         QRadioButton* TF_PesquisaGlobal5::*botao;
         QString texto;
-        QVariant esperado;   // the single hit, or null when nothing matches
+        QVariant esperado; // the single hit, or null when nothing matches
     };
     const Caso casos[] = {
         {"maiusculas_lower_text_finds_upper_data", &TF_PesquisaGlobal5::RadioMaiuscula, "alfa", 1},
@@ -292,7 +292,7 @@ TEST_F(Pesquisa5, BadSearchReachesTheErrorHookAndTheDialogStaysOpen)
         d.ComboBox1->clear();
         d.ComboBox1->addItem("NAO_EXISTE");
         d.Word_Search->setText("x");
-        d.B_Localiza->click();   // a user's click: errors go to the hook
+        d.B_Localiza->click(); // a user's click: errors go to the hook
         EXPECT_EQ(erros.mensagens.size(), 1u);
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.Query->isActive());

@@ -24,15 +24,12 @@ protected:
     void SetUp() override
     {
         criaTabela(db);
-        d.Query->sql().setText(QStringLiteral(
-            "SELECT CODIGO, NOME FROM VARGO.PESQ_TESTE WHERE UPPER(NOME) LIKE :WordSearch"));
+        d.Query->sql().setText(
+            QStringLiteral("SELECT CODIGO, NOME FROM VARGO.PESQ_TESTE WHERE UPPER(NOME) LIKE :WordSearch"));
         d.ResultField = 1;
         d.WordSearch = true;
     }
-    QString celula(int linha, int coluna) const
-    {
-        return d.modelo()->data(d.modelo()->index(linha, coluna)).toString();
-    }
+    QString celula(int linha, int coluna) const { return d.modelo()->data(d.modelo()->index(linha, coluna)).toString(); }
 
     EngineDb db;
     Erros erros;
@@ -135,7 +132,7 @@ TEST_F(PesquisaGlobal, RefusedSortShowsErroNoFiltroAndRestoresTheText)
     d.WordSearch = false;
     quandoAberto(&d, [&] {
         const QStringList antes = d.Query->sql().lines();
-        emit d.DBGrid1->TitleClick(0);   // as a click on the title does
+        emit d.DBGrid1->TitleClick(0); // as a click on the title does
         EXPECT_EQ(d.Query->sql().lines(), antes);
         EXPECT_TRUE(d.Query->isActive());
         EXPECT_EQ(d.modelo()->rowCount(), 7);

@@ -74,13 +74,13 @@ TEST_F(Report, BulkMarkingAndDoubleClick)
         d.cxGrid1->setCurrentIndex(d.modelo()->index(3, 1));
         d.b_SelecionarTodos->Click();
         EXPECT_EQ(d.cxGrid1->currentIndex().row(), 3) << "back on the remembered row";
-        marcaLinha(1);   // already marked: stays
+        marcaLinha(1); // already marked: stays
         d.modelo()->setData(d.modelo()->index(1, 0), Qt::Unchecked, Qt::CheckStateRole);
-        d.b_InverterSelecao->Click();   // only row 1 marked now
+        d.b_InverterSelecao->Click(); // only row 1 marked now
         d.b_DesmarcarTodos->Click();
-        d.b_InverterSelecao->Click();   // all
+        d.b_InverterSelecao->Click(); // all
         d.modelo()->setData(d.modelo()->index(0, 0), Qt::Unchecked, Qt::CheckStateRole);
-        d.b_InverterSelecao->Click();   // only row 0
+        d.b_InverterSelecao->Click(); // only row 0
         // A double click marks its row too and confirms.
         d.cxGrid1->setCurrentIndex(d.modelo()->index(4, 1));
         emit d.cxGrid1->doubleClicked(d.modelo()->index(4, 1));
@@ -124,7 +124,7 @@ TEST_F(Report, SingleSelectReturnsEveryColumnOfTheChosenRow)
         EXPECT_FALSE(d.pnlMultiplasSelecao->isVisible());
         EXPECT_EQ(d.ComboBox1->count(), 3);
         d.Word_Search->setText("beta");
-        d.B_Localiza->Click();   // two rows: stays
+        d.B_Localiza->Click(); // two rows: stays
         ASSERT_EQ(linhas(), 2);
         d.cxGrid1->setCurrentIndex(d.modelo()->index(1, 1));
         d.B_OK->Click();
@@ -136,8 +136,8 @@ TEST_F(Report, SingleSelectReturnsEveryColumnOfTheChosenRow)
 
 TEST_F(Report, InativoInTheSqlTurnsTheActiveFilterOn)
 {
-    d.parametrosPesquisa.Sql = QStringLiteral(
-        "SELECT CODIGO, NOME, ATIVO FROM VARGO.PESQ_TESTE WHERE CODIGO <> 7 AND 'INATIVO' IS NOT NULL");
+    d.parametrosPesquisa.Sql
+        = QStringLiteral("SELECT CODIGO, NOME, ATIVO FROM VARGO.PESQ_TESTE WHERE CODIGO <> 7 AND 'INATIVO' IS NOT NULL");
     quandoAberto(&d, [&] {
         EXPECT_TRUE(d.pnlAtivo->isVisible());
         EXPECT_TRUE(d.chkAtivos->isVisible());
@@ -145,17 +145,16 @@ TEST_F(Report, InativoInTheSqlTurnsTheActiveFilterOn)
         EXPECT_TRUE(d.cxGrid1->isColumnHidden(2));
         EXPECT_TRUE(sql().contains(" AND ATIVO = 1 ")) << sql().toStdString();
         EXPECT_EQ(linhas(), 4);
-        d.chkInativos->setChecked(true);   // both: no filter
+        d.chkInativos->setChecked(true); // both: no filter
         EXPECT_EQ(linhas(), 6);
         // Drawing: inactive rows red, the others black.
-        auto cor = [&](int linha) {
-            return d.modelo()->data(d.modelo()->index(linha, 1), Qt::ForegroundRole).value<QColor>();
-        };
-        EXPECT_EQ(cor(0), QColor(Qt::black));   // ALFA
-        EXPECT_EQ(cor(2), QColor(Qt::red));     // GAMA
+        auto cor
+            = [&](int linha) { return d.modelo()->data(d.modelo()->index(linha, 1), Qt::ForegroundRole).value<QColor>(); };
+        EXPECT_EQ(cor(0), QColor(Qt::black)); // ALFA
+        EXPECT_EQ(cor(2), QColor(Qt::red)); // GAMA
         EXPECT_EQ(d.cxGrid1->palette().color(QPalette::Highlight), QColor(10, 36, 106));
         EXPECT_EQ(d.cxGrid1->palette().color(QPalette::HighlightedText), QColor(Qt::white));
-        d.chkAtivos->setChecked(false);   // only inactive
+        d.chkAtivos->setChecked(false); // only inactive
         EXPECT_TRUE(sql().contains(" AND ATIVO = 0 "));
         EXPECT_EQ(linhas(), 2);
         d.B_Cancela->Click();
@@ -237,8 +236,7 @@ TEST_F(Report, FailuresReturnNothingAndResetTheParameters)
     };
     const Caso casos[] = {
         {"bad_sql", "SELECT X FROM VARGO.NAO_EXISTE", false, {}},
-        {"too_many_columns",
-         "SELECT 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J FROM DUAL", false, {}},
+        {"too_many_columns", "SELECT 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, 10 J FROM DUAL", false, {}},
         {"ativo_missing", "SELECT CODIGO, NOME, 'INATIVO' X FROM VARGO.PESQ_TESTE", false, {}},
         {"multi_without_sel", "SELECT CODIGO, NOME FROM VARGO.PESQ_TESTE", true, {}},
         {"ativo_not_a_name", "SELECT CODIGO, ATIVO FROM VARGO.PESQ_TESTE", false, "ATIVO = 1 OR 1"},
@@ -259,8 +257,8 @@ TEST_F(Report, FailuresReturnNothingAndResetTheParameters)
         EXPECT_EQ(d.parametrosPesquisa.Style, pgWordSearch);
     }
     // Nine data columns plus SEL and the flag still fit.
-    d.parametrosPesquisa.Sql =
-        "SELECT 0 SEL, 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, ATIVO FROM VARGO.PESQ_TESTE WHERE CODIGO = 1";
+    d.parametrosPesquisa.Sql
+        = "SELECT 0 SEL, 1 A, 2 B, 3 C, 4 D, 5 E, 6 F, 7 G, 8 H, 9 I, ATIVO FROM VARGO.PESQ_TESTE WHERE CODIGO = 1";
     d.parametrosPesquisa.utilizaMultiplasSelecao = true;
     const auto lista = d.Open();
     ASSERT_TRUE(lista.has_value()) << d.ultimoErro().toStdString();

@@ -16,10 +16,10 @@ class ModeloLazy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        db.connection().execNative(QStringLiteral(
-            "CREATE TABLE VARGO__MUITAS (N INTEGER, TEXTO VARCHAR2(20));"
-            "WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 1000)"
-            " INSERT INTO VARGO__MUITAS SELECT N, 'linha ' || N FROM S;"));
+        db.connection().execNative(
+            QStringLiteral("CREATE TABLE VARGO__MUITAS (N INTEGER, TEXTO VARCHAR2(20));"
+                           "WITH RECURSIVE S(N) AS (SELECT 1 UNION ALL SELECT N + 1 FROM S WHERE N < 1000)"
+                           " INSERT INTO VARGO__MUITAS SELECT N, 'linha ' || N FROM S;"));
         q.sql().setText(QStringLiteral("SELECT N, TEXTO FROM VARGO.MUITAS ORDER BY N"));
         q.open();
     }

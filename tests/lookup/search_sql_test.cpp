@@ -23,7 +23,7 @@ struct PredicadoCase {
     QString esperado;
 };
 
-class PredicadoTest : public ::testing::TestWithParam<PredicadoCase> {};
+class PredicadoTest : public ::testing::TestWithParam<PredicadoCase> { };
 
 TEST_P(PredicadoTest, WritesTheValueAsAQuotedLiteral)
 {
@@ -33,18 +33,15 @@ TEST_P(PredicadoTest, WritesTheValueAsAQuotedLiteral)
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, PredicadoTest,
-    ::testing::Values(
-        PredicadoCase{"contendo", "Contendo", "ALFA", "LIKE '%ALFA%' "},
-        PredicadoCase{"iniciado", "Iniciado", "ALFA", "LIKE 'ALFA%' "},
-        PredicadoCase{"finalizado", "Finalizado", "ALFA", "LIKE '%ALFA' "},
-        PredicadoCase{"igual", "=", "12", "= '12' "},
-        PredicadoCase{"menor", "<", "12", "< '12' "},
-        PredicadoCase{"diferente", "<>", "x", "<> 'x' "},
-        PredicadoCase{"trimmed", "=", "  x y  ", "= 'x y' "},
-        PredicadoCase{"empty_contendo", "Contendo", "", "LIKE '%%' "},
-        PredicadoCase{"single_quote", "=", "D'AVILA", "= 'D''AVILA' "},
-        PredicadoCase{"injection", "Contendo", "'; DROP TABLE x; --", "LIKE '%''; DROP TABLE x; --%' "},
-        PredicadoCase{"only_quotes", "=", "''", "= '''''' "}),
+    ::testing::Values(PredicadoCase{"contendo", "Contendo", "ALFA", "LIKE '%ALFA%' "},
+                      PredicadoCase{"iniciado", "Iniciado", "ALFA", "LIKE 'ALFA%' "},
+                      PredicadoCase{"finalizado", "Finalizado", "ALFA", "LIKE '%ALFA' "},
+                      PredicadoCase{"igual", "=", "12", "= '12' "}, PredicadoCase{"menor", "<", "12", "< '12' "},
+                      PredicadoCase{"diferente", "<>", "x", "<> 'x' "}, PredicadoCase{"trimmed", "=", "  x y  ", "= 'x y' "},
+                      PredicadoCase{"empty_contendo", "Contendo", "", "LIKE '%%' "},
+                      PredicadoCase{"single_quote", "=", "D'AVILA", "= 'D''AVILA' "},
+                      PredicadoCase{"injection", "Contendo", "'; DROP TABLE x; --", "LIKE '%''; DROP TABLE x; --%' "},
+                      PredicadoCase{"only_quotes", "=", "''", "= '''''' "}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LinhaWhere, CaseButtonsChooseExpressionAndValue)
@@ -58,9 +55,9 @@ TEST(LinhaWhere, CaseButtonsChooseExpressionAndValue)
 
 TEST(TextoPesquisa, WrapsTheCallersSelectWithBothMarkers)
 {
-    EXPECT_EQ(TextoPesquisa("SELECT 1 X FROM DUAL"),
-              (QStringList{"SELECT * FROM (", "SELECT 1 X FROM DUAL", ")", "/* Clausula WHERE */",
-                           "/* Clausula ORDER BY */"}));
+    EXPECT_EQ(
+        TextoPesquisa("SELECT 1 X FROM DUAL"),
+        (QStringList{"SELECT * FROM (", "SELECT 1 X FROM DUAL", ")", "/* Clausula WHERE */", "/* Clausula ORDER BY */"}));
     const QStringList comOrdem = TextoPesquisa("SELECT 1 X FROM DUAL", "  X ");
     ASSERT_EQ(comOrdem.size(), 6);
     EXPECT_EQ(comOrdem.last(), "ORDER BY \"X\"");
@@ -72,8 +69,9 @@ TEST(AplicaWhere, RepeatedSearchesLeaveOneWhereLineAndKeepTheSort)
     QStringList t = TextoPesquisa("SELECT * FROM T", "NOME");
     t = AplicaWhere(t, "WHERE 1");
     t = AplicaWhere(t, "WHERE 2");
-    EXPECT_EQ(t, (QStringList{"SELECT * FROM (", "SELECT * FROM T", ")", "/* Clausula WHERE */", "WHERE 2",
-                              "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
+    EXPECT_EQ(t,
+              (QStringList{"SELECT * FROM (", "SELECT * FROM T", ")", "/* Clausula WHERE */", "WHERE 2",
+                           "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
 }
 
 TEST(AplicaWhere, AValueHoldingMarkerTextDoesNotMoveTheMarkers)

@@ -56,7 +56,7 @@ TEST_F(Blocos, CompanyBlockFromItsFirstLine)
 TEST_F(Blocos, DiscountLines)
 {
     NotaSpec n;
-    n.promocional = 5;   // products 360,00
+    n.promocional = 5; // products 360,00
     m.nota(n);
     m.db.exec(QStringLiteral("UPDATE VARGO_MAT.NOTA_SAIDA SET DESCONTO_CONCEDIDO = 2.5"));
     abre();

@@ -20,7 +20,8 @@ protected:
     }
     void motorista()
     {
-        m.db.exec(QStringLiteral("INSERT INTO VARGO_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME) VALUES (20, 'JOAO MOTORISTA')"));
+        m.db.exec(
+            QStringLiteral("INSERT INTO VARGO_RH.FUNCIONARIO (CODIGO_FUNCIONARIO, NOME) VALUES (20, 'JOAO MOTORISTA')"));
         m.db.exec(QStringLiteral("UPDATE VARGO_VEN.ROMANEIO SET CODIGO_MOTORISTA = 20"));
     }
     /// Guideline price 20,00 (above the invoice's 10,00) for products 1..n.
@@ -40,7 +41,8 @@ protected:
         n.observacoes = {QStringLiteral("ICMS DIFERIDO CONFORME ARTIGO 8 DO ANEXO III DO RICMS.")};
         n.suframa = 25.2;
         m.nota(n);
-        m.db.exec(QStringLiteral("UPDATE VARGO_VEN.ITEM_SAIDA_PRODUTO SET CODIGO_UNIDADE_MEDIDA_FATURAM = 'CX' WHERE SEQUENCIA = 2"));
+        m.db.exec(QStringLiteral(
+            "UPDATE VARGO_VEN.ITEM_SAIDA_PRODUTO SET CODIGO_UNIDADE_MEDIDA_FATURAM = 'CX' WHERE SEQUENCIA = 2"));
         linhaTexto(1, 6, QStringLiteral("LOTE 4471 VALIDADE 30/04/2025\r\nPRODUTO RESFRIADO"));
         itensComLinhaSuframa();
         pauta(3);
@@ -142,10 +144,15 @@ TEST_F(PaginaBorvale, TevisoPdfHoldsTheLongerForm)
 
 TEST_F(PaginaBorvale, BorvaleExtraLineBelowNineteenItemsAndCifNote)
 {
-    struct Caso { const char* nome; int itens; double frete; int linhaNota; };
+    struct Caso {
+        const char* nome;
+        int itens;
+        double frete;
+        int linhaNota;
+    };
     const Caso casos[] = {
-        {"3 items", 3, 45.5, 26},     // items 21-23, line 24 after the discounts, one more
-        {"19 items", 19, 45.5, 41},   // items 21-39, line 40 + 1, no extra line
+        {"3 items", 3, 45.5, 26}, // items 21-23, line 24 after the discounts, one more
+        {"19 items", 19, 45.5, 41}, // items 21-39, line 40 + 1, no extra line
         {"no freight", 3, 0, 0},
     };
     int seq = 0;
@@ -165,9 +172,16 @@ TEST_F(PaginaBorvale, BorvaleExtraLineBelowNineteenItemsAndCifNote)
 
 TEST_F(PaginaBorvale, GuidelinePriceGroups)
 {
-    struct Pos { int linha, coluna; };
+    struct Pos {
+        int linha, coluna;
+    };
     // Where the last listed product prints, and a place that stays empty.
-    struct Linha { const char* nome; int produtos; Pos ultimo; Pos vazio; };
+    struct Linha {
+        const char* nome;
+        int produtos;
+        Pos ultimo;
+        Pos vazio;
+    };
     const Linha casos[] = {
         {"3 products", 3, {57, 10}, {55, 34}},
         {"5 products", 5, {55, 34}, {56, 34}},

@@ -64,7 +64,7 @@ TEST_F(Corantil, RichInvoiceOfFortyFiveRowsMatchesTheGoldenPages)
     EXPECT_EQ(em(p[0], 32, 1, 5), QStringLiteral(" 1001"));
     EXPECT_EQ(em(p[0], 51, 1, 5), QStringLiteral(" 1020"));
     EXPECT_EQ(em(p[0], 52, 8, 56), kTransportar);
-    EXPECT_EQ(em(p[0], 52, 66, 9), QStringLiteral(" 4.100,00"));   // (11 + ... + 30) x 10
+    EXPECT_EQ(em(p[0], 52, 66, 9), QStringLiteral(" 4.100,00")); // (11 + ... + 30) x 10
     EXPECT_EQ(em(p[1], 32, 8, 56), kTransporte);
     EXPECT_EQ(em(p[1], 32, 65, 10), QStringLiteral("  4.100,00"));
     EXPECT_EQ(em(p[1], 33, 1, 5), QStringLiteral(" 1021"));
@@ -166,11 +166,16 @@ TEST_F(Corantil, ForeignCustomerShowsZeroNumberIsentoAndGrossWeight)
     ASSERT_EQ(p.size(), 1u);
     EXPECT_EQ(em(p[0], 15, 110, 18), QStringLiteral("00.000.000/0000-00"));
     EXPECT_EQ(em(p[0], 20, 115, 8), QStringLiteral("ISENTO  "));
-    EXPECT_EQ(em(p[0], 72, 90, 10), QStringLiteral("      4,80"));   // gross weight
-    EXPECT_EQ(em(p[0], 72, 150, 10), QStringLiteral("       ,00"));  // net weight 0 in "###.00"
+    EXPECT_EQ(em(p[0], 72, 90, 10), QStringLiteral("      4,80")); // gross weight
+    EXPECT_EQ(em(p[0], 72, 150, 10), QStringLiteral("       ,00")); // net weight 0 in "###.00"
 
     // A company customer prints no gross weight there.
-    m.nota([] { NotaSpec c; c.seq = 2; c.numero = 102; return c; }());
+    m.nota([] {
+        NotaSpec c;
+        c.seq = 2;
+        c.numero = 102;
+        return c;
+    }());
     const auto q = imprime({2});
     EXPECT_EQ(em(q[0], 72, 90, 10).trimmed(), QString());
     EXPECT_EQ(em(q[0], 15, 110, 18), QStringLiteral("12.345.678/0001-90"));
@@ -186,7 +191,11 @@ TEST_F(Corantil, SuframaOnOneInvoiceAndNotOnTheNextInTheSameRun)
     m.db.exec(QStringLiteral("INSERT INTO VARGO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, "
                              "CIDADE, UF, SUFRAMA, DATA_VALIDADE_SUFRAMA) VALUES (5, 'NORTE FRIOS LTDA', 'J', "
                              "'44555666000258', 'MANAUS', 'AM', '210000002', TO_DATE('30/06/2024', 'DD/MM/YYYY'))"));
-    struct Caso { int seq; int cliente; bool aliquota; };
+    struct Caso {
+        int seq;
+        int cliente;
+        bool aliquota;
+    };
     const Caso casos[] = {{1, 4, false}, {2, 1, true}, {3, 5, true}};
     for (const Caso& c : casos) {
         NotaSpec n;
@@ -198,7 +207,8 @@ TEST_F(Corantil, SuframaOnOneInvoiceAndNotOnTheNextInTheSameRun)
     const auto p = imprime({1, 2, 3});
     ASSERT_EQ(p.size(), 3u);
     for (size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(em(p[i], 32, 160, 2).trimmed(), casos[i].aliquota ? QStringLiteral("18") : QString()) << "invoice " << i + 1;
+        EXPECT_EQ(em(p[i], 32, 160, 2).trimmed(), casos[i].aliquota ? QStringLiteral("18") : QString())
+            << "invoice " << i + 1;
         EXPECT_EQ(em(p[i], 32, 1, 5), QStringLiteral(" 1001"));
     }
 }
@@ -233,13 +243,14 @@ TEST_F(Corantil, LoadingOrderRowOnlyOnTheLoadsFirstInvoice)
         m.nota(n);
         linhaSemProduto(seq, 3, 3, QStringLiteral("ORDEM DE CARREGAMENTO"), 0);
         linhaSemProduto(seq, 4, 1, QStringLiteral("OUTRA LINHA"), 7);
-        m.db.exec(QStringLiteral("UPDATE VARGO_MAT.NOTA_SAIDA SET ORDEM_CARREGAMENTO = %1 WHERE SEQUENCIAL_NOTA_SAIDA = %1").arg(seq));
+        m.db.exec(QStringLiteral("UPDATE VARGO_MAT.NOTA_SAIDA SET ORDEM_CARREGAMENTO = %1 WHERE SEQUENCIAL_NOTA_SAIDA = %1")
+                      .arg(seq));
     }
     const auto p = imprime({1, 2});
     ASSERT_EQ(p.size(), 2u);
     EXPECT_EQ(em(p[0], 34, 11, 21), QStringLiteral("ORDEM DE CARREGAMENTO"));
-    EXPECT_EQ(em(p[0], 34, 65, 10).trimmed(), QString());   // total 0 is not printed
-    EXPECT_EQ(p[1].at(33).trimmed(), QString());             // second invoice: the row keeps its line
+    EXPECT_EQ(em(p[0], 34, 65, 10).trimmed(), QString()); // total 0 is not printed
+    EXPECT_EQ(p[1].at(33).trimmed(), QString()); // second invoice: the row keeps its line
     for (const QStringList& pg : p) {
         EXPECT_EQ(em(pg, 35, 2, 11), QStringLiteral("OUTRA LINHA"));
         EXPECT_EQ(em(pg, 35, 65, 10), QStringLiteral("      7,00"));
@@ -254,7 +265,8 @@ TEST_F(Corantil, OnlyTheFirstEightClassificationsAreListed)
     QStringList legenda;
     for (int l = 77; l <= 86; ++l)
         legenda << p[0].at(l - 1).trimmed();
-    EXPECT_EQ(legenda.mid(0, 8).filter(QRegularExpression(QStringLiteral("^[A-J]-0201\\d{4}$"))).size(), 8) << legenda.join(u'|').toStdString();
+    EXPECT_EQ(legenda.mid(0, 8).filter(QRegularExpression(QStringLiteral("^[A-J]-0201\\d{4}$"))).size(), 8)
+        << legenda.join(u'|').toStdString();
     EXPECT_EQ(legenda.at(8), QString());
     EXPECT_EQ(legenda.at(9), QString());
 }

@@ -6,20 +6,21 @@
 
 namespace {
 
-class Excedentes : public LayoutRun {};
+class Excedentes : public LayoutRun { };
 
 // The item area ends on the line above the form's first fixed box: Palmeno
 // 28..42, Borvale and Lavendro 21..42, Teviso 31..57. Corantil breaks its
 // pages itself and names no invoice. Each run lists only its own invoices.
 TEST_F(Excedentes, EachRunNamesTheInvoicesWhoseItemsPassTheItemArea)
 {
-    struct Caso { const char* nome; void (*exportar)(void*); int cabem; };
+    struct Caso {
+        const char* nome;
+        void (*exportar)(void*);
+        int cabem;
+    };
     const Caso casos[] = {
-        {"Palmeno", exportaPalmeno, 15},
-        {"Borvale", exportaBorvale, 22},
-        {"Lavendro", exportaLavendro, 22},
-        {"Teviso", exportaTeviso, 27},
-        {"Corantil", exportaCorantil, 0},
+        {"Palmeno", exportaPalmeno, 15}, {"Borvale", exportaBorvale, 22},  {"Lavendro", exportaLavendro, 22},
+        {"Teviso", exportaTeviso, 27},   {"Corantil", exportaCorantil, 0},
     };
     int seq = 0;
     for (const Caso& c : casos) {
@@ -76,7 +77,12 @@ TEST_F(Excedentes, MultiLineTextRowsCountTheirLines)
 TEST(DemoExcedentes, OneOversizeInvoicePerSinglePageLayout)
 {
     EngineDb banco(QStringLiteral("VENDAS1"), true);
-    struct Caso { const char* nome; void (*exportar)(void*); int empresa; qint64 excedente; };
+    struct Caso {
+        const char* nome;
+        void (*exportar)(void*);
+        int empresa;
+        qint64 excedente;
+    };
     const Caso casos[] = {
         {"Palmeno", exportaPalmeno, 1, 1},
         {"Borvale", exportaBorvale, 3, 1},

@@ -29,11 +29,11 @@ struct NotaSpec {
     int empresa = 1;
     int itens = 3;
     QString origem = QStringLiteral("A");
-    int cliente = 1;                 // 1 company customer ("J"), 2 person
+    int cliente = 1; // 1 company customer ("J"), 2 person
     double promocional = 0;
     double frete = 0;
     QString tipoFrete = QStringLiteral("C");
-    int tipoFreteProduto = 1;        // the products' freight code (1 CIF, 2 FOB, 3 other)
+    int tipoFreteProduto = 1; // the products' freight code (1 CIF, 2 FOB, 3 other)
     QString especie = QStringLiteral("CAIXAS");
     double baseSt = 0;
     double impostoSt = 0;
@@ -41,10 +41,10 @@ struct NotaSpec {
     int icmsSobreFrete = 0;
     int destacaIcms = 1;
     QString uf = QStringLiteral("SP");
-    QString corpo;                   // OBSERVACOES_CORPO
-    QStringList observacoes;         // fiscal observation rows
-    double precoItem = 10.0;         // unit price of every item
-    double quantidadeBase = 10.0;    // item k has quantity quantidadeBase + k
+    QString corpo; // OBSERVACOES_CORPO
+    QStringList observacoes; // fiscal observation rows
+    double precoItem = 10.0; // unit price of every item
+    double quantidadeBase = 10.0; // item k has quantity quantidadeBase + k
     double suframa = 0;
 };
 
@@ -59,20 +59,21 @@ public:
             "CIDADE, UF, CEP, FONE, CNPJ, INSCRICAO_ESTADUAL) VALUES (1, 'PALMENO INDUSTRIA DE ALIMENTOS LTDA', 'PALMENO', "
             "NULL, 'RODOVIA SP-101, KM 7', 'DISTRITO INDUSTRIAL', 'CAMPINAS', 'SP', '13000-000', '(19) 3200-1000', "
             "'12.345.678/0001-90', '123456789')"));
-        db.exec(QStringLiteral(
-            "INSERT INTO VARGO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, RAMO_ATIVIDADE, CIDADE, UF) "
-            "VALUES (2, 'SEGUNDA EMPRESA LTDA', 'SOAP', 'CURITIBA', 'PR')"));
+        db.exec(QStringLiteral("INSERT INTO VARGO_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, RAMO_ATIVIDADE, CIDADE, UF) "
+                               "VALUES (2, 'SEGUNDA EMPRESA LTDA', 'SOAP', 'CURITIBA', 'PR')"));
         db.exec(QStringLiteral("INSERT INTO VARGO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_SELO_FISCAL, PERCENTUAL_BASE, "
                                "IMPRIME_IPI_NOTA, IMPRIME_FRETE_NOTA) VALUES (1, 1, 0, 0, 1)"));
         db.exec(QStringLiteral("INSERT INTO VARGO_VEN.PARAMETROS (CODIGO_EMPRESA, UTILIZA_SELO_FISCAL, PERCENTUAL_BASE, "
                                "IMPRIME_IPI_NOTA, IMPRIME_FRETE_NOTA) VALUES (2, 0, 0, 0, 0)"));
-        db.exec(QStringLiteral("INSERT INTO VARGO_FIS.NATUREZA_OPERACAO VALUES ('5101', "
-                               "'VENDA DE PRODUCAO DO ESTABELECIMENTO DENTRO DO ESTADO DE SAO PAULO', 'VENDA DENTRO DO ESTADO')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO VARGO_FIS.NATUREZA_OPERACAO VALUES ('5101', "
+            "'VENDA DE PRODUCAO DO ESTABELECIMENTO DENTRO DO ESTADO DE SAO PAULO', 'VENDA DENTRO DO ESTADO')"));
         db.exec(QStringLiteral("INSERT INTO VARGO_FIS.CLASSIFICACAO_FISCAL VALUES (1, 'A', '02013000', 'CARNES')"));
         for (int i = 1; i <= 30; ++i)
-            db.exec(QStringLiteral("INSERT INTO VARGO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
-                                   "CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, ID_CLASSIFICACAO_FISCAL, TIPO_FRETE, "
-                                   "CODIGO_SITUACAO_TRIBUTARIA) VALUES (%1, %2, 'PRODUTO NUMERO %1 RESFRIADO', 'KG', 1, 1, 1, '000')")
+            db.exec(QStringLiteral(
+                        "INSERT INTO VARGO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
+                        "CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, ID_CLASSIFICACAO_FISCAL, TIPO_FRETE, "
+                        "CODIGO_SITUACAO_TRIBUTARIA) VALUES (%1, %2, 'PRODUTO NUMERO %1 RESFRIADO', 'KG', 1, 1, 1, '000')")
                         .arg(i)
                         .arg(1000 + i));
         db.exec(QStringLiteral("INSERT INTO VARGO_FIN.CLIENTE (CODIGO_CLIENTE, RAZAO_SOCIAL, TIPO_PESSOA, CGC, "
@@ -94,9 +95,10 @@ public:
     void maisProdutos(int ate)
     {
         for (int i = 31; i <= ate; ++i)
-            db.exec(QStringLiteral("INSERT INTO VARGO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
-                                   "CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, ID_CLASSIFICACAO_FISCAL, TIPO_FRETE, "
-                                   "CODIGO_SITUACAO_TRIBUTARIA) VALUES (%1, %2, 'PRODUTO NUMERO %1 RESFRIADO', 'KG', 1, 1, 1, '000')")
+            db.exec(QStringLiteral(
+                        "INSERT INTO VARGO_VEN.PRODUTO (SEQUENCIAL_PRODUTO, CODIGO_PRODUTO, DESCRICAO, "
+                        "CODIGO_UNIDADE_MEDIDA, PESO_LIQUIDO, ID_CLASSIFICACAO_FISCAL, TIPO_FRETE, "
+                        "CODIGO_SITUACAO_TRIBUTARIA) VALUES (%1, %2, 'PRODUTO NUMERO %1 RESFRIADO', 'KG', 1, 1, 1, '000')")
                         .arg(i)
                         .arg(1000 + i));
     }
@@ -130,49 +132,52 @@ public:
                         .arg(item * 0.05));
         }
         db.exec(QStringLiteral("UPDATE VARGO_VEN.PRODUTO SET TIPO_FRETE = %1").arg(n.tipoFreteProduto));
-        db.exec(QStringLiteral(
-                    "INSERT INTO VARGO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
-                    "SEQUENCIAL_CATEGORIA_PEDIDO, ORDEM_COMPRA, SEQUENCIAL_ROMANEIO, CODIGO_REPRESENTANTE) "
-                    "VALUES (%1, %2, %3, %4, 1, 'OC-77', 7000, 1)")
-                    .arg(n.seq)
-                    .arg(20000 + n.seq)
-                    .arg(n.empresa)
-                    .arg(n.cliente));
+        db.exec(
+            QStringLiteral("INSERT INTO VARGO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE, "
+                           "SEQUENCIAL_CATEGORIA_PEDIDO, ORDEM_COMPRA, SEQUENCIAL_ROMANEIO, CODIGO_REPRESENTANTE) "
+                           "VALUES (%1, %2, %3, %4, 1, 'OC-77', 7000, 1)")
+                .arg(n.seq)
+                .arg(20000 + n.seq)
+                .arg(n.empresa)
+                .arg(n.cliente));
         const auto txt = [](const QString& s) {
-            return s.isNull() ? QStringLiteral("NULL") : QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+            return s.isNull()
+                ? QStringLiteral("NULL")
+                : QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
         };
-        db.exec(QStringLiteral(
-                    "INSERT INTO VARGO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, "
-                    "SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, CODIGO_TRANSPORTADORA, "
-                    "CODIGO_NATUREZA_OPERACAO, UF, ORIGEM, DATA_EMISSAO, DATA_SAIDA, SELO_FISCAL, DESCONTO_PROMOCIONAL, "
-                    "VALOR_TOTAL, TOTAL_PRODUTOS, BASE_ICMS, IMPOSTO_ICMS, BASE_ICMS_SUBSTITUICAO, "
-                    "IMPOSTO_ICMS_SUBSTITUICAO, VALOR_TOTAL_IPI, FRETE, DESPESAS_ACESSORIAS, DESCONTO_SUFRAMA, "
-                    "DESTACA_ICMS, CATEGORIA_SEROSA, CALCULA_ICMS_SOBRE_FRETE, TIPO_FRETE, PLACA_VEICULO, "
-                    "QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, MARCA, PESO_BRUTO, PESO_LIQUIDO, OBSERVACOES, "
-                    "OBSERVACOES_CORPO, DATAS_VENCIMENTO) VALUES (%1, %2, %3, %1, 7000, %4, 1, 1, '5101', %5, %6, "
-                    "TO_DATE('15/03/2025', 'DD/MM/YYYY'), TO_DATE('16/03/2025', 'DD/MM/YYYY'), 'SF00012345', %7, "
-                    "%8, %9, %9, %10, %11, %12, %13, %14, 0, %15, %16, %17, %18, %19, 'ABC1D23', 12, %20, 'VARGO', "
-                    "%21, 0, 'REF. PEDIDO 20001', %22, '14/04/2025 29/04/2025')")
-                    .arg(n.seq)
-                    .arg(n.numero)
-                    .arg(n.empresa)
-                    .arg(n.cliente)
-                    .arg(txt(n.uf), txt(n.origem))
-                    .arg(n.promocional)
-                    .arg(total * (1 - n.promocional / 100) + n.frete)
-                    .arg(total)
-                    .arg(total * 0.18)
-                    .arg(n.baseSt)
-                    .arg(n.impostoSt)
-                    .arg(total * 0.05)
-                    .arg(n.frete)
-                    .arg(n.suframa)
-                    .arg(n.destacaIcms)
-                    .arg(n.serosa)
-                    .arg(n.icmsSobreFrete)
-                    .arg(txt(n.tipoFrete), txt(n.especie))
-                    .arg(n.itens * 1.6)
-                    .arg(txt(n.corpo)));
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO VARGO_MAT.NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, NOTA_SAIDA, CODIGO_EMPRESA, SEQUENCIAL_PEDIDO, "
+                "SEQUENCIAL_ROMANEIO, CODIGO_CLIENTE, CODIGO_REPRESENTANTE, CODIGO_TRANSPORTADORA, "
+                "CODIGO_NATUREZA_OPERACAO, UF, ORIGEM, DATA_EMISSAO, DATA_SAIDA, SELO_FISCAL, DESCONTO_PROMOCIONAL, "
+                "VALOR_TOTAL, TOTAL_PRODUTOS, BASE_ICMS, IMPOSTO_ICMS, BASE_ICMS_SUBSTITUICAO, "
+                "IMPOSTO_ICMS_SUBSTITUICAO, VALOR_TOTAL_IPI, FRETE, DESPESAS_ACESSORIAS, DESCONTO_SUFRAMA, "
+                "DESTACA_ICMS, CATEGORIA_SEROSA, CALCULA_ICMS_SOBRE_FRETE, TIPO_FRETE, PLACA_VEICULO, "
+                "QUANTIDADE_VOLUMES, ESPECIE_VOLUMES, MARCA, PESO_BRUTO, PESO_LIQUIDO, OBSERVACOES, "
+                "OBSERVACOES_CORPO, DATAS_VENCIMENTO) VALUES (%1, %2, %3, %1, 7000, %4, 1, 1, '5101', %5, %6, "
+                "TO_DATE('15/03/2025', 'DD/MM/YYYY'), TO_DATE('16/03/2025', 'DD/MM/YYYY'), 'SF00012345', %7, "
+                "%8, %9, %9, %10, %11, %12, %13, %14, 0, %15, %16, %17, %18, %19, 'ABC1D23', 12, %20, 'VARGO', "
+                "%21, 0, 'REF. PEDIDO 20001', %22, '14/04/2025 29/04/2025')")
+                .arg(n.seq)
+                .arg(n.numero)
+                .arg(n.empresa)
+                .arg(n.cliente)
+                .arg(txt(n.uf), txt(n.origem))
+                .arg(n.promocional)
+                .arg(total * (1 - n.promocional / 100) + n.frete)
+                .arg(total)
+                .arg(total * 0.18)
+                .arg(n.baseSt)
+                .arg(n.impostoSt)
+                .arg(total * 0.05)
+                .arg(n.frete)
+                .arg(n.suframa)
+                .arg(n.destacaIcms)
+                .arg(n.serosa)
+                .arg(n.icmsSobreFrete)
+                .arg(txt(n.tipoFrete), txt(n.especie))
+                .arg(n.itens * 1.6)
+                .arg(txt(n.corpo)));
         if (n.frete > 0)
             db.exec(QStringLiteral("INSERT INTO VARGO_MAT.FRETE_NOTA_SAIDA VALUES (%1, %2, %3, %3, 12, %4)")
                         .arg(n.seq)

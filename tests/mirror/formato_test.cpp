@@ -18,15 +18,20 @@ using namespace vargo::mirror::detail;
 
 TEST(Formato, TaxNumbersByPersonType)
 {
-    struct Caso { const char* digits; const char* tipo; const char* esperado; };
+    struct Caso {
+        const char* digits;
+        const char* tipo;
+        const char* esperado;
+    };
     const Caso casos[] = {
         {"12345678000190", "J", "12.345.678/0001-90"},
         {"12345678901", "F", "123.456.789-01"},
         {"12345678901", "", "123.456.789-01"},
-        {"123", "J", "12.3./-"},   // too short: the pieces that exist, no failure
+        {"123", "J", "12.3./-"}, // too short: the pieces that exist, no failure
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(numeroFiscal(QString::fromLatin1(c.digits), QString::fromLatin1(c.tipo)), QString::fromLatin1(c.esperado)) << c.digits;
+        EXPECT_EQ(numeroFiscal(QString::fromLatin1(c.digits), QString::fromLatin1(c.tipo)), QString::fromLatin1(c.esperado))
+            << c.digits;
 }
 
 TEST(Formato, WidthTerms)
@@ -50,12 +55,17 @@ TEST(Formato, MultiLinePrint)
     vargo::mirror::TF_Espelho_Nota_Saida w;
     vargo::mirror::TF_Espelho_Nota_Saida* var = &w;
     Execucao ex(&var);
-    struct Caso { const char* texto; int linhaFinal; int contador; std::vector<const char*> linhas; };
+    struct Caso {
+        const char* texto;
+        int linhaFinal;
+        int contador;
+        std::vector<const char*> linhas;
+    };
     const Caso casos[] = {
         {"UMA LINHA SÓ", 10, 0, {"UMA LINHA SO"}},
         {"PRIMEIRA\r\nSEGUNDA", 11, 1, {"PRIMEIRA", "SEGUNDA"}},
         {"A\r\nB\r\n", 12, 2, {"A", "B"}},
-        {"SEM\nRETORNO", 10, 0, {"SEM RETORNO"}},   // a line feed alone prints as a blank
+        {"SEM\nRETORNO", 10, 0, {"SEM RETORNO"}}, // a line feed alone prints as a blank
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.texto);
@@ -65,7 +75,7 @@ TEST(Formato, MultiLinePrint)
         EXPECT_EQ(linha, c.linhaFinal);
         EXPECT_EQ(contador, c.contador);
         const QStringList pagina = vargo::textprinter::renderPlainText(*w.RDprint.trabalho()).split(QLatin1Char('\n'));
-        w.RDprint.Abrir();   // discard
+        w.RDprint.Abrir(); // discard
         for (size_t i = 0; i < c.linhas.size(); ++i)
             EXPECT_EQ(pagina.at(int(9 + i)), QStringLiteral("    ") + QString::fromUtf8(c.linhas[i]));
         EXPECT_EQ(pagina.at(int(9 + c.linhas.size())), QString());

@@ -61,8 +61,8 @@ TEST_F(HostMirrorJob, PrintsTheInvoicesInAscendingNumber)
     EXPECT_EQ(paginas[0].split(QLatin1Char('\n')).at(6).mid(147, 6), QStringLiteral("000001"));
     EXPECT_EQ(paginas[1].split(QLatin1Char('\n')).at(6).mid(147, 6), QStringLiteral("000003"));
     // The selection the host wrote is gone again.
-    const Resultado sel = host({QStringLiteral("--db"), banco, QStringLiteral("sql"),
-                                QStringLiteral("select count(*) n from vargo.clausula_in")});
+    const Resultado sel = host(
+        {QStringLiteral("--db"), banco, QStringLiteral("sql"), QStringLiteral("select count(*) n from vargo.clausula_in")});
     EXPECT_EQ(sel.saida, QStringLiteral("N\n0\n"));
 }
 
@@ -76,19 +76,27 @@ TEST_F(HostMirrorJob, WarnsAboutInvoicesWhoseItemsPassTheItemArea)
     ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
     EXPECT_TRUE(QFile::exists(arquivo));
     const QStringList avisos = r.erro.split(QLatin1Char('\n')).filter(QStringLiteral("warning:"));
-    EXPECT_EQ(avisos, QStringList{QStringLiteral("warning: invoice 1 has more items than the Palmeno form's item area; "
-                                                 "they print over the boxes below it, so its mirror is not legible")})
+    EXPECT_EQ(avisos,
+              QStringList{QStringLiteral("warning: invoice 1 has more items than the Palmeno form's item area; "
+                                         "they print over the boxes below it, so its mirror is not legible")})
         << r.erro.toStdString();
 }
 
 TEST_F(HostMirrorJob, FailuresExitNonZeroWithoutAFile)
 {
-    struct Caso { const char* nome; QString notas; QString arquivo; int codigo; const char* mensagem; };
+    struct Caso {
+        const char* nome;
+        QString notas;
+        QString arquivo;
+        int codigo;
+        const char* mensagem;
+    };
     const Caso casos[] = {
         {"nota inexistente", QStringLiteral("1,999999"), dir->filePath(QStringLiteral("a.txt")), 1, "999999 not found"},
         {"pasta inexistente", QStringLiteral("1"), dir->filePath(QStringLiteral("nao/a.txt")), 1, "does not exist"},
         {"extensao", QStringLiteral("1"), dir->filePath(QStringLiteral("a.doc")), 2, "must end in .txt"},
-        {"numero invalido", QStringLiteral("1,x"), dir->filePath(QStringLiteral("b.txt")), 2, "'x' is not an invoice number"},
+        {"numero invalido", QStringLiteral("1,x"), dir->filePath(QStringLiteral("b.txt")), 2,
+         "'x' is not an invoice number"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -107,13 +115,17 @@ TEST_F(HostMirrorJob, BadInvoiceRowsFailTheJobNamingTheInvoice)
 {
     const QString ruim = dir->filePath(QStringLiteral("ruim.db"));
     ASSERT_TRUE(QFile::copy(banco, ruim));
-    for (const char* sql : {"DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM "
-                            "VARGO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA = 3)",
-                            "UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_EMISSAO = 'ontem' WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA = 2"}) {
+    for (const char* sql :
+         {"DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = (SELECT CODIGO_CLIENTE FROM "
+          "VARGO_MAT.NOTA_SAIDA WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA = 3)",
+          "UPDATE VARGO_MAT.NOTA_SAIDA SET DATA_EMISSAO = 'ontem' WHERE CODIGO_EMPRESA = 1 AND NOTA_SAIDA = 2"}) {
         const Resultado r = host({QStringLiteral("--db"), ruim, QStringLiteral("sql"), QString::fromLatin1(sql)});
         ASSERT_EQ(r.codigo, 0) << r.erro.toStdString();
     }
-    struct Caso { QString notas; const char* mensagem; };
+    struct Caso {
+        QString notas;
+        const char* mensagem;
+    };
     const Caso casos[] = {
         {QStringLiteral("1,3"), "invoice 3 cannot be printed: its customer"},
         {QStringLiteral("2"), "invoice 2: DATA_EMISSAO holds 'ontem', which is not a date"},
@@ -121,9 +133,9 @@ TEST_F(HostMirrorJob, BadInvoiceRowsFailTheJobNamingTheInvoice)
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensagem);
         const QString arquivo = dir->filePath(QStringLiteral("ruim.txt"));
-        const Resultado r = host({QStringLiteral("--db"), ruim, QStringLiteral("mirror"), QStringLiteral("--layout"),
-                                  QStringLiteral("palmeno"), QStringLiteral("--invoices"), c.notas,
-                                  QStringLiteral("--output"), arquivo});
+        const Resultado r
+            = host({QStringLiteral("--db"), ruim, QStringLiteral("mirror"), QStringLiteral("--layout"),
+                    QStringLiteral("palmeno"), QStringLiteral("--invoices"), c.notas, QStringLiteral("--output"), arquivo});
         EXPECT_NE(r.codigo, 0);
         EXPECT_TRUE(r.erro.contains(QLatin1String(c.mensagem))) << r.erro.toStdString();
         EXPECT_FALSE(QFile::exists(arquivo));

@@ -116,9 +116,10 @@ TEST_F(JanelaNaFila, StoppedQueueReachesTheErrorWindowAndSendsNothing)
     EXPECT_FALSE(w.imprime(false));
     vargo::ui::setApplicationExceptionHandler({});
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_EQ(erros[0], QStringLiteral("text printer: printer '%1' is stopped, nothing was sent (CUPS: sem papel; "
-                                       "reasons: paused)")
-                            .arg(fila.name()));
+    EXPECT_EQ(erros[0],
+              QStringLiteral("text printer: printer '%1' is stopped, nothing was sent (CUPS: sem papel; "
+                             "reasons: paused)")
+                  .arg(fila.name()));
     EXPECT_FALSE(w.janela().RDprint.ultimoTrabalho().has_value());
     EXPECT_TRUE(cupstest::jobsOn(fila.name()).isEmpty());
     EXPECT_TRUE(impressora.received().isEmpty());

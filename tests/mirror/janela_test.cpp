@@ -57,7 +57,7 @@ TEST(JanelaEspelho, ListsTheCompanyInvoicesAndReturnsTheSelectedKeys)
     for (int i = 1; i <= 3; ++i) {
         NotaSpec n;
         n.seq = 10 + i;
-        n.numero = 400 - i;   // keys and numbers in opposite orders
+        n.numero = 400 - i; // keys and numbers in opposite orders
         m.nota(n);
     }
     NotaSpec outra;
@@ -151,7 +151,8 @@ TEST(JanelaEspelho, BadInvoiceReachesTheErrorWindowWithoutAPreview)
     vargo::ui::setApplicationExceptionHandler({});
     EXPECT_EQ(u.vistos, QStringList());
     ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(erros[0].contains(QStringLiteral("invoice 101 cannot be printed: its customer 1 is not in the customer register")))
+    EXPECT_TRUE(
+        erros[0].contains(QStringLiteral("invoice 101 cannot be printed: its customer 1 is not in the customer register")))
         << erros[0].toStdString();
 }
 

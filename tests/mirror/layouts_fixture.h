@@ -10,10 +10,22 @@
 
 #include <functional>
 
-inline void exportaCorantil(void* j) { vargo::mirror::ImpressaoEspelhoCorantil(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j)); }
-inline void exportaBorvale(void* j) { vargo::mirror::ImpressaoEspelhoBorvale(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j)); }
-inline void exportaLavendro(void* j) { vargo::mirror::ImpressaoEspelhoLavendro(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j)); }
-inline void exportaTeviso(void* j) { vargo::mirror::ImpressaoEspelhoTeviso(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j)); }
+inline void exportaCorantil(void* j)
+{
+    vargo::mirror::ImpressaoEspelhoCorantil(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j));
+}
+inline void exportaBorvale(void* j)
+{
+    vargo::mirror::ImpressaoEspelhoBorvale(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j));
+}
+inline void exportaLavendro(void* j)
+{
+    vargo::mirror::ImpressaoEspelhoLavendro(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j));
+}
+inline void exportaTeviso(void* j)
+{
+    vargo::mirror::ImpressaoEspelhoTeviso(static_cast<vargo::mirror::TF_Espelho_Nota_Saida**>(j));
+}
 
 class LayoutRun : public ::testing::Test {
 protected:
@@ -31,7 +43,8 @@ protected:
                           .arg(c)
                           .arg(QChar(u'A' + c - 1))
                           .arg(c * 111, 4, 10, QLatin1Char('0')));
-        m.db.exec(QStringLiteral("UPDATE VARGO_VEN.PRODUTO SET ID_CLASSIFICACAO_FISCAL = MOD(SEQUENCIAL_PRODUTO - 1, 10) + 1"));
+        m.db.exec(
+            QStringLiteral("UPDATE VARGO_VEN.PRODUTO SET ID_CLASSIFICACAO_FISCAL = MOD(SEQUENCIAL_PRODUTO - 1, 10) + 1"));
     }
 
     /// Prints the invoices with these keys with `exportar` and returns the pages.
@@ -95,7 +108,8 @@ protected:
                         p[linha - 1].replace(coluna - 1, len, QString(len, QLatin1Char('#')));
             return pags;
         };
-        const QString golden = QString::fromLocal8Bit(qgetenv("VARGO_SOURCE_DIR")) + QStringLiteral("/tests/mirror/golden/") + nome;
+        const QString golden
+            = QString::fromLocal8Bit(qgetenv("VARGO_SOURCE_DIR")) + QStringLiteral("/tests/mirror/golden/") + nome;
         if (qEnvironmentVariableIsSet("VARGO_UPDATE_GOLDEN")) {
             QFile f(golden);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

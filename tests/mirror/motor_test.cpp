@@ -17,7 +17,7 @@ namespace {
 
 class Dialogo : public vargo::mirror::TPrintDialog {
 public:
-    explicit Dialogo(bool resposta, int* chamadas = nullptr) : m_resposta(resposta), m_chamadas(chamadas) {}
+    explicit Dialogo(bool resposta, int* chamadas = nullptr) : m_resposta(resposta), m_chamadas(chamadas) { }
     bool Execute() override
     {
         if (m_chamadas)
@@ -75,8 +75,9 @@ TEST_F(Motor, InvoicesPrintInAscendingNumberWithoutATrailingPage)
     // text, selection untouched.
     EXPECT_FALSE(janela.Q_Imprime_Nota.isActive());
     const QStringList sql = janela.Q_Imprime_Nota.sql().lines();
-    EXPECT_EQ(sql.at(sql.size() - 2),
-              QStringLiteral(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
+    EXPECT_EQ(
+        sql.at(sql.size() - 2),
+        QStringLiteral(" AND NOTA_SAIDA.SEQUENCIAL_NOTA_SAIDA IN (SELECT NUMERO FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1)"));
     EXPECT_EQ(sql.last(), QStringLiteral(" ORDER BY NOTA_SAIDA.NOTA_SAIDA"));
     vargo::db::Query q;
     q.sql().add(QStringLiteral("SELECT COUNT(*) N FROM VARGO.CLAUSULA_IN WHERE CHAVE = 1"));
@@ -157,8 +158,10 @@ TEST_F(Motor, MissingItemFieldThroughTheFileRunLeavesNoFile)
     m.nota(NotaSpec{});
     EspelhoHost::gravaSelecao({1});
     janela.Q_Item_Nota_MetodoC.sql().setText(
-        janela.Q_Item_Nota_MetodoC.sql().text().replace(QStringLiteral("CF.CODIGO_NCM NCM,"), QStringLiteral("CF.CODIGO_NCM,")).replace(
-            QStringLiteral("NULL NCM,"), QStringLiteral("NULL CODIGO_NCM,")));
+        janela.Q_Item_Nota_MetodoC.sql()
+            .text()
+            .replace(QStringLiteral("CF.CODIGO_NCM NCM,"), QStringLiteral("CF.CODIGO_NCM,"))
+            .replace(QStringLiteral("NULL NCM,"), QStringLiteral("NULL CODIGO_NCM,")));
     const QString arquivo = dir.filePath(QStringLiteral("falha.txt"));
     try {
         imprimeEspelhoEmArquivo(exportaPalmeno, janela, arquivo);
@@ -198,7 +201,11 @@ TEST_F(Motor, FileRunThroughALinkKeepsTheLinkAndAFailureKeepsTheFile)
 // one with a text that is not a date in a date column.
 TEST(MotorDados, BadInvoiceRowsEndTheRunWithAnErrorNamingTheInvoice)
 {
-    struct Caso { const char* nome; const char* sql; const char* mensagem; };
+    struct Caso {
+        const char* nome;
+        const char* sql;
+        const char* mensagem;
+    };
     const Caso casos[] = {
         {"customer row missing", "DELETE FROM VARGO_FIN.CLIENTE WHERE CODIGO_CLIENTE = 2",
          "invoice 102 cannot be printed: its customer 2 is not in the customer register"},
@@ -276,7 +283,10 @@ TEST_F(Motor, UnwritableOutputIsAClearErrorAndNoFile)
     QFile bloqueio(dir.filePath(QStringLiteral("arquivo")));
     ASSERT_TRUE(bloqueio.open(QIODevice::WriteOnly));
     bloqueio.close();
-    struct Caso { QString caminho; QString mensagem; };
+    struct Caso {
+        QString caminho;
+        QString mensagem;
+    };
     const Caso casos[] = {
         {dir.filePath(QStringLiteral("nao/existe/m.txt")), QStringLiteral("does not exist")},
         {dir.filePath(QStringLiteral("arquivo/m.txt")), QStringLiteral("does not exist")},
@@ -343,9 +353,13 @@ TEST_F(Motor, ItemSqlFollowsOriginUnderMethodCOrF)
     servico.itens = 0;
     m.nota(servico);
     EspelhoHost::gravaSelecao({1});
-    struct Caso { const char* calculo; bool troca; };
+    struct Caso {
+        const char* calculo;
+        bool troca;
+    };
     const Caso casos[] = {{"METODO_C", true}, {"METODO_F", true}, {"METODO_B", false}};
-    const QString proprio = QStringLiteral("SELECT * FROM (") + janela.Q_Item_Nota_MetodoC.sql().text() + QStringLiteral(")");
+    const QString proprio
+        = QStringLiteral("SELECT * FROM (") + janela.Q_Item_Nota_MetodoC.sql().text() + QStringLiteral(")");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.calculo);
         m.db.exec(QStringLiteral("UPDATE VARGO.CONFIG_VARGO SET CALCULO_FATURAMENTO = '%1'").arg(QLatin1String(c.calculo)));

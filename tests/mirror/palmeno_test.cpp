@@ -81,7 +81,8 @@ TEST_F(Palmeno, RichInvoiceMatchesTheGoldenPage)
     EXPECT_EQ(em(p, 57, 10, 18), QStringLiteral("Nat. Op. Base Calc"));
     EXPECT_EQ(em(p, 67, 10, 14), QStringLiteral("O DESTINATARIO"));
 
-    const QString golden = QString::fromLocal8Bit(qgetenv("VARGO_SOURCE_DIR")) + QStringLiteral("/tests/mirror/golden/palmeno_rica.txt");
+    const QString golden
+        = QString::fromLocal8Bit(qgetenv("VARGO_SOURCE_DIR")) + QStringLiteral("/tests/mirror/golden/palmeno_rica.txt");
     if (qEnvironmentVariableIsSet("VARGO_UPDATE_GOLDEN")) {
         QFile f(golden);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -103,8 +104,9 @@ TEST_F(Palmeno, TwentyFiveItemsStayOnOnePage)
     for (int k = 1; k <= 25; ++k) {
         const int linha = 27 + k;
         const bool sobreposta = linha == 50 || linha == 52;
-        EXPECT_EQ(em(p, linha, 5, sobreposta ? 4 : 7), QStringLiteral("   %1").arg(1000 + k).left(sobreposta ? 4 : 7)) << "item " << k;
-        if (linha != 45 && linha != 47 && linha != 50) {   // totals boxes and carrier at 138-148
+        EXPECT_EQ(em(p, linha, 5, sobreposta ? 4 : 7), QStringLiteral("   %1").arg(1000 + k).left(sobreposta ? 4 : 7))
+            << "item " << k;
+        if (linha != 45 && linha != 47 && linha != 50) { // totals boxes and carrier at 138-148
             EXPECT_EQ(em(p, linha, 147, 10), QStringLiteral("    %1,00").arg((10 + k) * 10)) << "item " << k;
         }
     }
@@ -138,7 +140,11 @@ TEST_F(Palmeno, ItemsBelowTheFormRunOnInsteadOfBeingLost)
 
 TEST_F(Palmeno, ItemColumnsWithoutAndWithIpi)
 {
-    struct Caso { const char* nome; int ipi; int peso, cst, un, qtd, unit, total, icms; };
+    struct Caso {
+        const char* nome;
+        int ipi;
+        int peso, cst, un, qtd, unit, total, icms;
+    };
     const Caso casos[] = {
         {"sem IPI", 0, 77, 92, 97, 105, 121, 147, 159},
         {"com IPI", 1, 70, 86, 92, 95, 103, 127, 142},
@@ -185,7 +191,7 @@ TEST_F(Palmeno, DiscountBlockOnProductsOfOneThousand)
 {
     NotaSpec n;
     n.itens = 1;
-    n.quantidadeBase = 99;   // 100 x 10,00
+    n.quantidadeBase = 99; // 100 x 10,00
     n.promocional = 5;
     const QStringList p = umaPagina(n);
     EXPECT_EQ(em(p, 35, 121, 19), QStringLiteral("SUBTOTAL.........: "));
@@ -199,7 +205,11 @@ TEST_F(Palmeno, DiscountBlockOnProductsOfOneThousand)
 
 TEST_F(Palmeno, DiscountAndObservationLinesFollowTheItemCount)
 {
-    struct Caso { int itens; int desconto; int observacao; };
+    struct Caso {
+        int itens;
+        int desconto;
+        int observacao;
+    };
     // Ten items: the discount block right after the items, the observations
     // after the invoice total.
     const Caso casos[] = {{3, 35, 39}, {10, 38, 42}, {11, 36, 40}, {12, 36, 40}, {13, 37, 41}};
@@ -300,8 +310,10 @@ TEST_F(Palmeno, IcmsSummaryRowsAndFreightLine)
     n.frete = 30;
     m.nota(n);
     // Three rates give three summary rows: bases 110, 120, 130 at 18, 7, 12 %.
-    m.db.exec(QStringLiteral("UPDATE VARGO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 7, VALOR_ICMS = 8.4 WHERE SEQUENCIA = 2"));
-    m.db.exec(QStringLiteral("UPDATE VARGO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 12, VALOR_ICMS = 15.6 WHERE SEQUENCIA = 3"));
+    m.db.exec(
+        QStringLiteral("UPDATE VARGO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 7, VALOR_ICMS = 8.4 WHERE SEQUENCIA = 2"));
+    m.db.exec(
+        QStringLiteral("UPDATE VARGO_VEN.ITEM_SAIDA_PRODUTO SET ALIQUOTA_ICMS = 12, VALOR_ICMS = 15.6 WHERE SEQUENCIA = 3"));
     const QStringList p = imprime({1}).front();
     EXPECT_EQ(p.at(56), linhaCom({{10, "Nat. Op. Base Calculo dos PRODUTOS   Valor do ICMS PRODUTOS  Aliquota"}}));
     // Freight on the invoice: its share (F = 30 at the freight rate of 12 %,
@@ -310,8 +322,13 @@ TEST_F(Palmeno, IcmsSummaryRowsAndFreightLine)
     EXPECT_EQ(p.at(57), linhaCom({{10, "   5101"}, {19, "       90,00"}, {32, obs}, {57, "        4,80"}, {74, "7,00"}}));
     EXPECT_EQ(p.at(58), linhaCom({{10, "   5101"}, {19, "      100,00"}, {32, obs}, {57, "       12,00"}, {74, "12,00"}}));
     EXPECT_EQ(p.at(59), linhaCom({{10, "   5101"}, {19, "       80,00"}, {32, obs}, {57, "       16,20"}, {74, "18,00"}}));
-    EXPECT_EQ(p.at(60), linhaCom({{10, "Base Cálculo FRETE:"}, {30, "    30,00"}, {42, "Valor ICMS Frete:"},
-                                  {58, "     3,60"}, {67, " Aliq:"}, {74, "12,00"}}));
+    EXPECT_EQ(p.at(60),
+              linhaCom({{10, "Base Cálculo FRETE:"},
+                        {30, "    30,00"},
+                        {42, "Valor ICMS Frete:"},
+                        {58, "     3,60"},
+                        {67, " Aliq:"},
+                        {74, "12,00"}}));
 }
 
 TEST_F(Palmeno, RowsWithoutProductKeepTheInvoiceFreightRate)
@@ -339,7 +356,12 @@ TEST_F(Palmeno, RowsWithoutProductKeepTheInvoiceFreightRate)
 
 TEST_F(Palmeno, IcmsSummaryWithoutFreightKeepsTheStoredAmounts)
 {
-    struct Caso { const char* nome; const char* parametros; int serosa, icmsSobreFrete; bool descontaFrete; };
+    struct Caso {
+        const char* nome;
+        const char* parametros;
+        int serosa, icmsSobreFrete;
+        bool descontaFrete;
+    };
     const Caso casos[] = {
         {"frete fora da nota", "IMPRIME_FRETE_NOTA = 0", 0, 0, false},
         {"serosa sem ICMS no frete", "IMPRIME_FRETE_NOTA = 0", 1, 0, false},
@@ -360,9 +382,11 @@ TEST_F(Palmeno, IcmsSummaryWithoutFreightKeepsTheStoredAmounts)
         const QStringList p = imprime({double(n.seq)}, QStringLiteral("r%1.txt").arg(seq)).front();
         const QString obs = QStringLiteral("VENDA DENTRO DO ESTADO");
         if (c.descontaFrete)
-            EXPECT_EQ(p.at(57), linhaCom({{10, "   5101"}, {19, "       80,00"}, {32, obs}, {57, "       16,20"}, {74, "18,00"}}));
+            EXPECT_EQ(p.at(57),
+                      linhaCom({{10, "   5101"}, {19, "       80,00"}, {32, obs}, {57, "       16,20"}, {74, "18,00"}}));
         else
-            EXPECT_EQ(p.at(57), linhaCom({{10, "   5101"}, {19, "      110,00"}, {32, obs}, {57, "       19,80"}, {74, "18,00"}}));
+            EXPECT_EQ(p.at(57),
+                      linhaCom({{10, "   5101"}, {19, "      110,00"}, {32, obs}, {57, "       19,80"}, {74, "18,00"}}));
         // The freight line, unless freight is off the invoice and the category is not serosa.
         EXPECT_EQ(p.at(58).isEmpty(), !c.serosa);
         // The serosa category shows the freight in the freight box.
@@ -391,8 +415,10 @@ TEST_F(Palmeno, SoapLegalLinesFollowTheOrderNotes)
     EXPECT_EQ(p[0].at(63).mid(9), QStringLiteral("Romaneio 7000"));
     EXPECT_EQ(p[0].at(64).mid(29), QStringLiteral("Vencimento 14/04/2025 29/04/2025"));
     EXPECT_EQ(p[0].at(65).mid(9), QStringLiteral("Representante ZE VENDAS"));
-    EXPECT_EQ(p[0].at(66).mid(9), QStringLiteral("O DESTINATARIO DEVERA, COM RELACAO AS OPERACOES C/ MERCADORIAS RECEBIDAS"));
-    EXPECT_EQ(p[0].at(67).mid(9), QStringLiteral("COM IMPOSTO RETIDO, ESCRITURAR O DOCUMENTO FISCAL NOS TERMOS DO ARTIGO 278"));
+    EXPECT_EQ(p[0].at(66).mid(9),
+              QStringLiteral("O DESTINATARIO DEVERA, COM RELACAO AS OPERACOES C/ MERCADORIAS RECEBIDAS"));
+    EXPECT_EQ(p[0].at(67).mid(9),
+              QStringLiteral("COM IMPOSTO RETIDO, ESCRITURAR O DOCUMENTO FISCAL NOS TERMOS DO ARTIGO 278"));
     EXPECT_EQ(p[0].at(68).mid(9), QStringLiteral("DO RICMS."));
     // A service invoice: its items from the service SQL, no order notes, the
     // legal lines right after line 61.

@@ -48,7 +48,7 @@ inline QString socketPath()
 
 struct Ran {
     int exitCode = -1;
-    QString output;   // standard output and error together
+    QString output; // standard output and error together
 };
 
 // Runs a CUPS command with an argument list (no shell) on the private scheduler.
@@ -78,14 +78,14 @@ inline QString connectScheduler()
         .arg(socketPath(), r.output.trimmed(), schedulerDir());
 }
 
-#define VARGO_REQUIRE_CUPS()                                                                                      \
-    do {                                                                                                           \
-        const QString vargoCupsWhy = cupstest::connectScheduler();                                                 \
-        if (!vargoCupsWhy.isEmpty()) {                                                                             \
-            if (qEnvironmentVariable("VARGO_NO_CUPS") == QLatin1String("1"))                                      \
-                GTEST_SKIP() << "VARGO_NO_CUPS=1: " << vargoCupsWhy.toStdString();                                 \
-            FAIL() << vargoCupsWhy.toStdString();                                                                  \
-        }                                                                                                          \
+#define VARGO_REQUIRE_CUPS()                                                                                                \
+    do {                                                                                                                    \
+        const QString vargoCupsWhy = cupstest::connectScheduler();                                                          \
+        if (!vargoCupsWhy.isEmpty()) {                                                                                      \
+            if (qEnvironmentVariable("VARGO_NO_CUPS") == QLatin1String("1"))                                                \
+                GTEST_SKIP() << "VARGO_NO_CUPS=1: " << vargoCupsWhy.toStdString();                                          \
+            FAIL() << vargoCupsWhy.toStdString();                                                                           \
+        }                                                                                                                   \
     } while (0)
 
 // The queue the scheduler script adds: a PDF driver, captured into a folder.
@@ -162,7 +162,7 @@ private:
                 std::lock_guard<std::mutex> lock(m_mutex);
                 m_received += data;
             }
-            ::close(c);  // the backend waits for this before it reports the job done
+            ::close(c); // the backend waits for this before it reports the job done
         }
     }
 
@@ -202,11 +202,17 @@ public:
     const QString& name() const { return m_name; }
 
     // As an operator does: cupsdisable -r REASON (jobs wait), cupsreject -r REASON (jobs refused).
-    void stop(const QString& reason) const { expectOk(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), reason, m_name}); }
-    void reject(const QString& reason) const { expectOk(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, m_name}); }
+    void stop(const QString& reason) const
+    {
+        expectOk(QStringLiteral("cupsdisable"), {QStringLiteral("-r"), reason, m_name});
+    }
+    void reject(const QString& reason) const
+    {
+        expectOk(QStringLiteral("cupsreject"), {QStringLiteral("-r"), reason, m_name});
+    }
 
 private:
-    explicit TestQueue(QString name) : m_name(std::move(name)) {}
+    explicit TestQueue(QString name) : m_name(std::move(name)) { }
     void add(QStringList args) const
     {
         args.prepend(m_name);
@@ -274,8 +280,9 @@ inline int pdfPages(const QString& path)
 inline QStringList pdfPageLines(const QString& path, int page)
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                          QString::number(page), path, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), path,
+             QStringLiteral("-")});
     p.waitForFinished(60000);
     QStringList lines;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n'))

@@ -132,8 +132,9 @@ TEST(WsCatalogue, PropertyMarksBecomeElementFlags)
     QStringList names;
     for (const PropertyInfo& p : booking->properties)
         names << p.name;
-    EXPECT_EQ(names, (QStringList{"ProtocolReferenceIntegration", "ClientReference", "Reference", "ModeOfTransport",
-                                  "TypeOfTransport", "Status", "Portage", "Container"}));
+    EXPECT_EQ(names,
+              (QStringList{"ProtocolReferenceIntegration", "ClientReference", "Reference", "ModeOfTransport",
+                           "TypeOfTransport", "Status", "Portage", "Container"}));
 }
 
 TEST(WsCatalogue, SharedNamesResolveToTheirOwnNamespaces)
@@ -170,7 +171,8 @@ TEST(WsCatalogue, SharedNamesResolveToTheirOwnNamespaces)
     const TypeEntry* retorno = r.type(dc("SGT.WebService"), QStringLiteral("RetornoOfboolean"));
     ASSERT_NE(retorno, nullptr);
     EXPECT_EQ(retorno->registeredBy,
-              (QStringList{QStringLiteral("WSCTe"), QStringLiteral("WSMDFe"), QStringLiteral("WSNFe"), QStringLiteral("WSCargas")}));
+              (QStringList{QStringLiteral("WSCTe"), QStringLiteral("WSMDFe"), QStringLiteral("WSNFe"),
+                           QStringLiteral("WSCargas")}));
 }
 
 TEST(WsCatalogue, PrimitiveArraysAndStreamsLiveInTheWcfNamespaces)
@@ -221,7 +223,8 @@ TEST(WsCatalogue, EnumerationMembersKeepTheirOrderAndAccents)
     const TypeEntry* conta = r.type(dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"), QStringLiteral("TipoContaBanco"));
     ASSERT_NE(conta, nullptr);
     EXPECT_EQ(conta->enumMembers,
-              (QStringList{QStringLiteral("Nenhum"), QStringLiteral("Corrente"), QStringLiteral("Poupança"), QStringLiteral("Salario")}));
+              (QStringList{QStringLiteral("Nenhum"), QStringLiteral("Corrente"), QStringLiteral("Poupança"),
+                           QStringLiteral("Salario")}));
     const TypeEntry* orgao = r.type(dc("Dominio.ObjetosDeValor.Enumerador"), QStringLiteral("OrgaoEmissorRG"));
     ASSERT_NE(orgao, nullptr);
     EXPECT_EQ(orgao->enumMembers.first(), QStringLiteral("Nenhum"));

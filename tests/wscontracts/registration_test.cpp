@@ -26,8 +26,9 @@ TEST(WsRegistration, ICTeHasTheTemporaryNamespaceUtf8DocumentStyleAndItsActionPa
 TEST(WsRegistration, InterfacesRegisterInLoadOrderAndAreFoundByGuid)
 {
     const Registry& r = contracts();
-    EXPECT_EQ(r.interfaceNames(), (QStringList{QStringLiteral("ATMWebSvrPortType"), QStringLiteral("ICTe"),
-                                               QStringLiteral("IMDFe"), QStringLiteral("INFe"), QStringLiteral("ICargas")}));
+    EXPECT_EQ(r.interfaceNames(),
+              (QStringList{QStringLiteral("ATMWebSvrPortType"), QStringLiteral("ICTe"), QStringLiteral("IMDFe"),
+                           QStringLiteral("INFe"), QStringLiteral("ICargas")}));
     const struct {
         const char* name;
         const char* guid;
@@ -59,12 +60,14 @@ TEST(WsRegistration, BuscarCTesReturnsBuscarCTesResultInTheWebServiceNamespace)
     EXPECT_EQ(op->returnName, QStringLiteral("BuscarCTesResult"));
     EXPECT_EQ(op->returnFlags, Optional | Nillable);
     EXPECT_TRUE(op->externalName.isEmpty());
-    const ParameterEntry* ret = r.parameter(QStringLiteral("ICTe"), QStringLiteral("BuscarCTes"), QStringLiteral("BuscarCTesResult"));
+    const ParameterEntry* ret
+        = r.parameter(QStringLiteral("ICTe"), QStringLiteral("BuscarCTes"), QStringLiteral("BuscarCTesResult"));
     ASSERT_NE(ret, nullptr);
     EXPECT_EQ(ret->nameSpace, QStringLiteral("http://schemas.datacontract.org/2004/07/SGT.WebService"));
     EXPECT_EQ(ret->flags, int(Nillable));
     // Every document-style operation follows the same rule.
-    for (const QString& iface : {QStringLiteral("ICTe"), QStringLiteral("IMDFe"), QStringLiteral("INFe"), QStringLiteral("ICargas")})
+    for (const QString& iface :
+         {QStringLiteral("ICTe"), QStringLiteral("IMDFe"), QStringLiteral("INFe"), QStringLiteral("ICargas")})
         for (const OperationEntry& o : r.operations(iface)) {
             EXPECT_EQ(o.returnName, o.name + QLatin1String("Result")) << o.name.toStdString();
             const ParameterEntry* p = r.parameter(iface, o.name, o.returnName);
@@ -109,7 +112,8 @@ TEST(WsRegistration, ParameterEntriesFollowTheRulesOfTheirTypes)
         const char* itemName;
     } cases[] = {
         {"ICTe", "BuscarCTes", "protocolo", true, Nillable, dc("Dominio.ObjetosDeValor.WebService.Carga"), ""},
-        {"ICTe", "BuscarCTes", "tipoDocumentoRetorno", true, NoFlags, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"), ""},
+        {"ICTe", "BuscarCTes", "tipoDocumentoRetorno", true, NoFlags, dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+         ""},
         {"ICTe", "BuscarCTes", "inicio", false, 0, {}, ""},
         {"ICTe", "BuscarCTesTk", "token", true, Nillable, {}, ""},
         {"ICTe", "VerificarSituacaoCTe", "chavesCTe", true, Nillable, arrays, "string"},
@@ -121,14 +125,16 @@ TEST(WsRegistration, ParameterEntriesFollowTheRulesOfTheirTypes)
         {"INFe", "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, Nillable, {}, ""},
         {"INFe", "EnviarImagemCanhoto", "numeroNota", false, 0, {}, ""},
         {"INFe", "EnviarStreamImagemCanhoto", "imagem", true, NoFlags, QString(MessageStreamNamespace), ""},
-        {"INFe", "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, Nillable, dc("Dominio.ObjetosDeValor.MDFe"), ""},
+        {"INFe", "IntegrarNotasFiscaisComAverbacaoeValePedagio", "ValePedagio", true, Nillable,
+         dc("Dominio.ObjetosDeValor.MDFe"), ""},
         {"ICargas", "AgruparCargas", "ProtocoloCargas", true, Nillable, arrays, "int"},
         {"ICargas", "InformarSeparacaoMercadoria", "separacaoMercadoriaConfirmada", false, 0, {}, ""},
         {"ICargas", "BuscarCargasPorTransportadorV2", "naoRetornarCargasComplementares", true, Nillable, {}, ""},
         {"ICargas", "CriarFaixaTemperatura", "faixaInicial", false, 0, {}, ""},
         {"ICargas", "AtualizarFaixaTemperatura", "faixaInicial", true, Nillable, {}, ""},
         {"ICargas", "AverbarCarga", "forma", true, NoFlags, dc("Dominio.Enumeradores"), ""},
-        {"ICargas", "VincularCargas", "protocolos", true, Nillable, dc("Dominio.ObjetosDeValor.WebService.Carga"), "Protocolos"},
+        {"ICargas", "VincularCargas", "protocolos", true, Nillable, dc("Dominio.ObjetosDeValor.WebService.Carga"),
+         "Protocolos"},
         {"ICargas", "GerarCarregamento", "carregamento", true, Nillable, dc("Dominio.ObjetosDeValor.Embarcador.Carga"), ""},
     };
     for (const auto& c : cases) {

@@ -26,12 +26,13 @@ Value deepCte()
     Value cte = wstest::sampleValue(cteRef, 2);
     cte.object()->set(QStringLiteral("Emitente"),
                       wstest::sampleValue({dc("Dominio.ObjetosDeValor.Embarcador.Pessoas"), QStringLiteral("Empresa")}, 5));
-    cte.object()->set(QStringLiteral("ModalAquaviario"),
-                      wstest::sampleValue({dc("Dominio.ObjetosDeValor.Embarcador.CTe"), QStringLiteral("ModalAquaviario")}, 3));
-    cte.object()->set(QStringLiteral("Containers"),
-                      wstest::sampleValue({dc("Dominio.ObjetosDeValor.Embarcador.CTe"),
-                                           QStringLiteral("ArrayOfModalAquaviarioContainer")},
-                                          4));
+    cte.object()->set(
+        QStringLiteral("ModalAquaviario"),
+        wstest::sampleValue({dc("Dominio.ObjetosDeValor.Embarcador.CTe"), QStringLiteral("ModalAquaviario")}, 3));
+    cte.object()->set(
+        QStringLiteral("Containers"),
+        wstest::sampleValue({dc("Dominio.ObjetosDeValor.Embarcador.CTe"), QStringLiteral("ArrayOfModalAquaviarioContainer")},
+                            4));
     return cte;
 }
 
@@ -70,8 +71,8 @@ TEST(WsRoundTrip, DeeplyNestedRequestSurvivesXmlAndBack)
     ASSERT_TRUE(body.open(QIODevice::WriteOnly));
     body.write(wstest::bodyElement(xml));
     body.close();
-    const wstest::XmllintResult r = wstest::xmllint(
-        {QStringLiteral("--noout"), QStringLiteral("--schema"), schemas.value(QStringLiteral("http://tempuri.org/")), body.fileName()});
+    const wstest::XmllintResult r = wstest::xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"),
+                                                     schemas.value(QStringLiteral("http://tempuri.org/")), body.fileName()});
     EXPECT_EQ(r.exitCode, 0) << r.output.left(3000).toStdString();
 
     // Control: the same body with an enumeration member the schema does not
@@ -85,8 +86,9 @@ TEST(WsRoundTrip, DeeplyNestedRequestSurvivesXmlAndBack)
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write(broken);
     bad.close();
-    const wstest::XmllintResult refused = wstest::xmllint(
-        {QStringLiteral("--noout"), QStringLiteral("--schema"), schemas.value(QStringLiteral("http://tempuri.org/")), bad.fileName()});
+    const wstest::XmllintResult refused
+        = wstest::xmllint({QStringLiteral("--noout"), QStringLiteral("--schema"),
+                           schemas.value(QStringLiteral("http://tempuri.org/")), bad.fileName()});
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.output.contains(QLatin1String("Diagonal"))) << refused.output.left(2000).toStdString();
 }
@@ -100,7 +102,8 @@ TEST(WsRoundTrip, NestedAnswerWrapperReadsBack)
     EXPECT_TRUE(xml.contains("BuscarCTesResult"));
     const Value back = deserializeResponse(QStringLiteral("ICTe"), QStringLiteral("BuscarCTes"), xml);
     EXPECT_TRUE(back == result);
-    const RemotableArray* itens = back.object()->get(QStringLiteral("Objeto")).object()->get(QStringLiteral("Itens")).array();
+    const RemotableArray* itens
+        = back.object()->get(QStringLiteral("Objeto")).object()->get(QStringLiteral("Itens")).array();
     ASSERT_NE(itens, nullptr);
     EXPECT_EQ(itens->size(), 2);
 }
@@ -130,7 +133,8 @@ TEST(WsRoundTrip, StreamBodyTravelsAsRawBytes)
 {
     contracts();
     const QByteArray bytes("<CTe>\x00\xc3\xa7\xff</CTe>", 12);
-    const QByteArray xml = serializeRequest(QStringLiteral("INFe"), QStringLiteral("EnviarXMLNotaFiscal"), {Value::bytes(bytes)});
+    const QByteArray xml
+        = serializeRequest(QStringLiteral("INFe"), QStringLiteral("EnviarXMLNotaFiscal"), {Value::bytes(bytes)});
     EXPECT_TRUE(xml.contains("<arquivo>" + bytes.toBase64() + "</arquivo>")) << xml.constData();
     const QList<Value> back = deserializeRequest(QStringLiteral("INFe"), QStringLiteral("EnviarXMLNotaFiscal"), xml);
     EXPECT_EQ(back.value(0).kind(), Value::Kind::Bytes);

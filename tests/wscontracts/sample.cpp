@@ -48,8 +48,7 @@ Value sampleValue(const TypeRef& type, int depth, const Registry& registry)
     return Value();
 }
 
-QList<Value> sampleArguments(const QString& interfaceName, const QString& operation, int depth,
-                             const Registry& registry)
+QList<Value> sampleArguments(const QString& interfaceName, const QString& operation, int depth, const Registry& registry)
 {
     const MethodInfo* m = registry.interface(interfaceName)->method(operation);
     QList<Value> args;

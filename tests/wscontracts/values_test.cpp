@@ -33,8 +33,8 @@ TEST(WsValues, FreshAnswerWrapperWritesNoOptionalElementUntilAssigned)
 
     retorno->set(QStringLiteral("Mensagem"), Value()); // nillable text assigned nothing
     retorno->set(QStringLiteral("Status"), Value::boolean(true));
-    result = resultElement(serializeResponse(QStringLiteral("ICTe"), QStringLiteral("GerarCCe"),
-                                             Value::object(std::move(retorno))));
+    result = resultElement(
+        serializeResponse(QStringLiteral("ICTe"), QStringLiteral("GerarCCe"), Value::object(std::move(retorno))));
     const QDomElement mensagem = result.firstChildElement();
     EXPECT_EQ(mensagem.localName(), QStringLiteral("Mensagem"));
     EXPECT_EQ(mensagem.attributeNS(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("nil")),

@@ -27,7 +27,7 @@ QString writeFile(const QString& path, const QByteArray& data)
 
 } // namespace
 
-class WsWsdl : public ::testing::TestWithParam<const char*> {};
+class WsWsdl : public ::testing::TestWithParam<const char*> { };
 
 // Each WSDL is well-formed; its schemas compile and every operation's request
 // and response body, filled two levels deep, validates against them.
@@ -49,8 +49,8 @@ TEST_P(WsWsdl, IsWellFormedAndItsSchemasValidateEveryMessage)
     EXPECT_EQ(doc.documentElement().attribute(QStringLiteral("targetNamespace")), iface->targetNamespace);
     EXPECT_EQ(doc.elementsByTagNameNS(wsdlNs, QStringLiteral("portType")).size(), 1);
     EXPECT_EQ(doc.elementsByTagNameNS(wsdlNs, QStringLiteral("service")).size(), 0); // no endpoint address
-    const QDomNodeList soapOps = doc.elementsByTagNameNS(QStringLiteral("http://schemas.xmlsoap.org/wsdl/soap/"),
-                                                         QStringLiteral("operation"));
+    const QDomNodeList soapOps
+        = doc.elementsByTagNameNS(QStringLiteral("http://schemas.xmlsoap.org/wsdl/soap/"), QStringLiteral("operation"));
     ASSERT_EQ(soapOps.size(), iface->methods.size());
     for (int i = 0; i < soapOps.size(); ++i) {
         const QDomElement op = soapOps.at(i).toElement();
@@ -78,8 +78,7 @@ TEST_P(WsWsdl, IsWellFormedAndItsSchemasValidateEveryMessage)
     EXPECT_FALSE(valid.output.contains(QLatin1String("fails to validate"))) << valid.output.left(4000).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(AllInterfaces, WsWsdl,
-                         ::testing::Values("ATMWebSvrPortType", "ICTe", "IMDFe", "INFe", "ICargas"));
+INSTANTIATE_TEST_SUITE_P(AllInterfaces, WsWsdl, ::testing::Values("ATMWebSvrPortType", "ICTe", "IMDFe", "INFe", "ICargas"));
 
 TEST(WsWsdlErrors, UnknownInterfaceIsRefusedByName)
 {
@@ -110,26 +109,28 @@ TEST(WsWsdlContent, DescribesWrappersArraysEnumerationsAndStreams)
         return QDomElement();
     };
     // The result element of BuscarCTes, optional and nillable.
-    const QDomElement response = named(QStringLiteral("http://tempuri.org/"), QStringLiteral("element"),
-                                       QStringLiteral("BuscarCTesResponse"));
+    const QDomElement response
+        = named(QStringLiteral("http://tempuri.org/"), QStringLiteral("element"), QStringLiteral("BuscarCTesResponse"));
     ASSERT_FALSE(response.isNull());
     const QDomElement result = response.elementsByTagNameNS(xs, QStringLiteral("element")).at(0).toElement();
     EXPECT_EQ(result.attribute(QStringLiteral("name")), QStringLiteral("BuscarCTesResult"));
     EXPECT_EQ(result.attribute(QStringLiteral("minOccurs")), QStringLiteral("0"));
     EXPECT_EQ(result.attribute(QStringLiteral("nillable")), QStringLiteral("true"));
 
-    const QDomElement strings = named(QString(SerializationArraysNamespace), QStringLiteral("complexType"), QStringLiteral("ArrayOfstring"));
+    const QDomElement strings
+        = named(QString(SerializationArraysNamespace), QStringLiteral("complexType"), QStringLiteral("ArrayOfstring"));
     ASSERT_FALSE(strings.isNull());
     const QDomElement item = strings.elementsByTagNameNS(xs, QStringLiteral("element")).at(0).toElement();
     EXPECT_EQ(item.attribute(QStringLiteral("name")), QStringLiteral("string"));
     EXPECT_EQ(item.attribute(QStringLiteral("maxOccurs")), QStringLiteral("unbounded"));
 
-    const QDomElement stream = named(QString(MessageStreamNamespace), QStringLiteral("simpleType"), QStringLiteral("StreamBody"));
+    const QDomElement stream
+        = named(QString(MessageStreamNamespace), QStringLiteral("simpleType"), QStringLiteral("StreamBody"));
     ASSERT_FALSE(stream.isNull());
     EXPECT_TRUE(stream.firstChildElement().attribute(QStringLiteral("base")).endsWith(QLatin1String("base64Binary")));
 
-    const QDomElement tipo = named(wstest::dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"), QStringLiteral("simpleType"),
-                                   QStringLiteral("TipoDocumentoRetorno"));
+    const QDomElement tipo = named(wstest::dc("Dominio.ObjetosDeValor.Embarcador.Enumeradores"),
+                                   QStringLiteral("simpleType"), QStringLiteral("TipoDocumentoRetorno"));
     ASSERT_FALSE(tipo.isNull());
     QStringList members;
     const QDomNodeList values = tipo.elementsByTagNameNS(xs, QStringLiteral("enumeration"));

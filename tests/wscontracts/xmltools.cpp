@@ -41,8 +41,7 @@ void copyElement(QXmlStreamReader& r, QXmlStreamWriter& w, const QMap<QString, Q
             }
             w.writeStartElement(r.namespaceUri().toString(), r.name().toString());
             w.writeAttributes(r.attributes());
-            if (locations && r.name() == QLatin1String("import")
-                && r.namespaceUri() == vargo::soap::xmlns::Xsd) {
+            if (locations && r.name() == QLatin1String("import") && r.namespaceUri() == vargo::soap::xmlns::Xsd) {
                 const QString ns = r.attributes().value(QLatin1String("namespace")).toString();
                 w.writeAttribute(QStringLiteral("schemaLocation"), locations->value(ns));
             }

@@ -12,7 +12,7 @@ namespace vargo::wscontracts::data {
 enum class SimpleType : int16_t { String, Int, Long, Double, Boolean, Decimal, DateTime, AnyType, Byte };
 
 struct TypeRef {
-    int8_t ns;     // index into kNamespaces, or -1 for a simple type
+    int8_t ns; // index into kNamespaces, or -1 for a simple type
     int16_t index; // type index within that namespace, or the SimpleType
 };
 
@@ -30,11 +30,11 @@ struct MemberDef {
 struct TypeDef {
     TypeKind kind;
     const char* xmlName;
-    const char* className;        // the library's class name
+    const char* className; // the library's class name
     const char* elementClassName; // classes: the global element's class
-    uint16_t first;               // classes: first MemberDef; enumerations: first member name
+    uint16_t first; // classes: first MemberDef; enumerations: first member name
     uint16_t count;
-    TypeRef itemType;             // arrays
+    TypeRef itemType; // arrays
 };
 
 enum class NamespaceRole : uint8_t { DataContract, SerializationArrays, MessageStream };

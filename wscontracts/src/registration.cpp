@@ -33,8 +33,8 @@ constexpr InterfaceHeader kInterfaces[] = {
 };
 
 const char* const kSimpleNames[] = {
-    soap::builtin::String,  soap::builtin::Int,      soap::builtin::Long,
-    soap::builtin::Double,  soap::builtin::Boolean,  soap::builtin::Decimal,
+    soap::builtin::String,   soap::builtin::Int,     soap::builtin::Long,
+    soap::builtin::Double,   soap::builtin::Boolean, soap::builtin::Decimal,
     soap::builtin::DateTime, soap::builtin::AnyType, soap::builtin::UnsignedByte,
 };
 
@@ -150,8 +150,9 @@ void registerInterface(Registry& registry, const InterfaceHeader& h, const Catal
     e.encoding = h.document ? QStringLiteral("utf-8") : QStringLiteral("ISO-8859-1");
     e.methods = methodsOf(set, cat);
     registry.registerInterface(e);
-    registry.setDefaultSoapAction(name, h.document ? DefaultTempNamespace + name + QLatin1String("/%operationName%")
-                                                   : AtmNamespace + QLatin1String("#%operationName%"));
+    registry.setDefaultSoapAction(name,
+                                  h.document ? DefaultTempNamespace + name + QLatin1String("/%operationName%")
+                                             : AtmNamespace + QLatin1String("#%operationName%"));
     if (!h.document)
         return; // the endorsement port uses the framework defaults throughout
     registry.setInvokeOption(name, soap::InvokeOption::DocumentLiteral);
@@ -164,8 +165,8 @@ void registerInterface(Registry& registry, const InterfaceHeader& h, const Catal
         registry.registerOperation({name, opName, QString(), returnName, soap::Optional | soap::Nillable});
         for (std::size_t p = 0; p < op.paramCount; ++p) {
             const data::ParamDef& pd = op.params[p];
-            soap::ParameterEntry pe{name, opName, QString::fromLatin1(pd.name), QString(), QString(), QString(),
-                                    soap::NoFlags};
+            soap::ParameterEntry pe{name,      opName,       QString::fromLatin1(pd.name), QString(), QString(),
+                                    QString(), soap::NoFlags};
             if (pd.type.ns < 0) {
                 const auto simple = data::SimpleType(pd.type.index);
                 if (simple == data::SimpleType::String)
@@ -207,8 +208,8 @@ void registerInterface(Registry& registry, const InterfaceHeader& h, const Catal
         const data::MemberDef* members = data::kNamespaces[std::size_t(r.ns)].members + t.first;
         for (std::size_t m = 0; m < t.count; ++m)
             if (members[m].itemName)
-                registry.registerPropertyOption({e.nameSpace, e.className, QString::fromUtf8(members[m].name),
-                                                 QString::fromUtf8(members[m].itemName)});
+                registry.registerPropertyOption(
+                    {e.nameSpace, e.className, QString::fromUtf8(members[m].name), QString::fromUtf8(members[m].itemName)});
     }
 }
 
@@ -220,11 +221,26 @@ void registerUnit(Registry& registry, int index)
 
 } // namespace
 
-void RegisterATMWebSvr(Registry& registry) { registerUnit(registry, 0); }
-void RegisterWSCTe(Registry& registry) { registerUnit(registry, 1); }
-void RegisterWSMDFe(Registry& registry) { registerUnit(registry, 2); }
-void RegisterWSNFe(Registry& registry) { registerUnit(registry, 3); }
-void RegisterWSCargas(Registry& registry) { registerUnit(registry, 4); }
+void RegisterATMWebSvr(Registry& registry)
+{
+    registerUnit(registry, 0);
+}
+void RegisterWSCTe(Registry& registry)
+{
+    registerUnit(registry, 1);
+}
+void RegisterWSMDFe(Registry& registry)
+{
+    registerUnit(registry, 2);
+}
+void RegisterWSNFe(Registry& registry)
+{
+    registerUnit(registry, 3);
+}
+void RegisterWSCargas(Registry& registry)
+{
+    registerUnit(registry, 4);
+}
 
 void RegisterWebServiceContracts(Registry& registry)
 {

@@ -156,8 +156,9 @@ void BM_OpenpyxlWriteOnly(benchmark::State& state)
     for (auto _ : state) {
         QProcess p;
         const auto t0 = std::chrono::steady_clock::now();
-        p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(kOpenpyxl), b.db->path(),
-                                                    select(state.range(0)), dir.filePath("out.xlsx")});
+        p.start(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"), QString::fromUtf8(kOpenpyxl), b.db->path(), select(state.range(0)),
+                 dir.filePath("out.xlsx")});
         p.waitForFinished(-1);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         if (p.exitCode() != 0)

@@ -29,23 +29,26 @@ void ensureApp()
 
 struct BigReport {
     MemoryTable table{QStringLiteral("PP_Relatorio"),
-                      {QStringLiteral("EQUIPE"), QStringLiteral("AGENTE"), QStringLiteral("PEDIDO"), QStringLiteral("CLIENTE"),
-                       QStringLiteral("PRODUTO"), QStringLiteral("PESO"), QStringLiteral("VALOR"), QStringLiteral("DATA")}};
+                      {QStringLiteral("EQUIPE"), QStringLiteral("AGENTE"), QStringLiteral("PEDIDO"),
+                       QStringLiteral("CLIENTE"), QStringLiteral("PRODUTO"), QStringLiteral("PESO"), QStringLiteral("VALOR"),
+                       QStringLiteral("DATA")}};
     Report report{QStringLiteral("Relatorio")};
 
     BigReport()
     {
         for (int i = 0; i < 10000; ++i) {
-            table.appendRow({i / 2000, i / 100, i / 3, QStringLiteral("Cliente %1 Comércio de Carnes Ltda").arg(i % 97),
-                             QStringLiteral("Produto %1 corte bovino resfriado embalado a vácuo, caixa de vinte quilos, lote %2")
-                                 .arg(i % 41)
-                                 .arg(i),
-                             12.5 + i % 7, 1000.0 + i * 1.25, QDate(2025, 3, 1 + i % 28)});
+            table.appendRow(
+                {i / 2000, i / 100, i / 3, QStringLiteral("Cliente %1 Comércio de Carnes Ltda").arg(i % 97),
+                 QStringLiteral("Produto %1 corte bovino resfriado embalado a vácuo, caixa de vinte quilos, lote %2")
+                     .arg(i % 41)
+                     .arg(i),
+                 12.5 + i % 7, 1000.0 + i * 1.25, QDate(2025, 3, 1 + i % 28)});
         }
         report.setPipeline(&table);
         report.pageSetup.orientation = PageSetup::Orientation::Landscape;
         Band& header = report.pageHeader(QStringLiteral("ppHeaderBand2"), 20);
-        auto* title = header.addLabel(QStringLiteral("title"), QStringLiteral("Comissões por Liquidação Analítico"), 0, 2, 280, 7);
+        auto* title
+            = header.addLabel(QStringLiteral("title"), QStringLiteral("Comissões por Liquidação Analítico"), 0, 2, 280, 7);
         title->font.pointSize = 14;
         title->font.bold = true;
         title->alignment = HAlign::Center;

@@ -42,8 +42,8 @@ void setupConnection(db::Connection& connection, const EngineConfig& config)
     {
         char* err = nullptr;
         sqlite3_exec(connection.native(),
-                     "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456",
-                     nullptr, nullptr, &err);
+                     "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456", nullptr,
+                     nullptr, &err);
         sqlite3_free(err); // tuning only: a refused pragma leaves SQLite's default
     }
 

@@ -42,9 +42,8 @@ std::vector<CsvColumn> parseCsvColumns(const QString& json, bool* missingMember)
             if (!o.value(QLatin1String(member)).isString()) {
                 if (missingMember)
                     *missingMember = true;
-                throw ExportError(QStringLiteral("Column map: element %1 has no text member \"%2\"")
-                                      .arg(i)
-                                      .arg(QLatin1String(member)));
+                throw ExportError(
+                    QStringLiteral("Column map: element %1 has no text member \"%2\"").arg(i).arg(QLatin1String(member)));
             }
         }
         out.push_back({o.value(QLatin1String("campo")).toString(), o.value(QLatin1String("descricao")).toString()});
@@ -62,8 +61,10 @@ bool isNumber(ColumnType t)
     case ColumnType::LargeInt:
     case ColumnType::Float:
     case ColumnType::Currency:
-    case ColumnType::Bcd: return true;
-    default: return false;
+    case ColumnType::Bcd:
+        return true;
+    default:
+        return false;
     }
 }
 

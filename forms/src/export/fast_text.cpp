@@ -23,7 +23,7 @@ void appendFloat(double value, std::string& out)
         const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
         if (r.ec == std::errc()) {
             int significant = 0;
-            int pendingZeros = 0;   // zeros of the integer part not yet known to count
+            int pendingZeros = 0; // zeros of the integer part not yet known to count
             bool started = false;
             bool fraction = false;
             for (const char* p = buf; p != r.ptr; ++p) {
@@ -63,7 +63,7 @@ void appendDateTime(double value, std::string& out)
     if (std::isfinite(value) && value == std::floor(value) && value >= 2 && value < 2958466
         && fs.shortDateFormat == QLatin1String("dd/mm/yyyy") && fs.dateSeparator.unicode() < 0x80) {
         // Days since 30/12/1899 → civil date (H. Hinnant's days_from_civil inverse).
-        long z = static_cast<long>(value) - 25569 + 719468;   // 1970-03-01 based era arithmetic
+        long z = static_cast<long>(value) - 25569 + 719468; // 1970-03-01 based era arithmetic
         const long era = (z >= 0 ? z : z - 146096) / 146097;
         const unsigned doe = static_cast<unsigned>(z - era * 146097);
         const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -74,10 +74,16 @@ void appendDateTime(double value, std::string& out)
         const unsigned m = mp < 10 ? mp + 3 : mp - 9;
         const long y = y0 + (m <= 2 ? 1 : 0);
         const char s = static_cast<char>(fs.dateSeparator.unicode());
-        char buf[16] = {static_cast<char>('0' + d / 10), static_cast<char>('0' + d % 10), s,
-                        static_cast<char>('0' + m / 10), static_cast<char>('0' + m % 10), s,
-                        static_cast<char>('0' + y / 1000 % 10), static_cast<char>('0' + y / 100 % 10),
-                        static_cast<char>('0' + y / 10 % 10), static_cast<char>('0' + y % 10)};
+        char buf[16] = {static_cast<char>('0' + d / 10),
+                        static_cast<char>('0' + d % 10),
+                        s,
+                        static_cast<char>('0' + m / 10),
+                        static_cast<char>('0' + m % 10),
+                        s,
+                        static_cast<char>('0' + y / 1000 % 10),
+                        static_cast<char>('0' + y / 100 % 10),
+                        static_cast<char>('0' + y / 10 % 10),
+                        static_cast<char>('0' + y % 10)};
         out.append(buf, 10);
         return;
     }

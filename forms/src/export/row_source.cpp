@@ -30,8 +30,7 @@ void RowSource::appendDisplayUtf8(int column, std::string& out) const
     out += displayText(column).toStdString();
 }
 
-ExportError::ExportError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
+ExportError::ExportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
 
@@ -41,13 +40,19 @@ ColumnType fromFieldType(vargo::db::FieldType t)
 {
     using vargo::db::FieldType;
     switch (t) {
-    case FieldType::Integer: return ColumnType::Integer;
-    case FieldType::Float: return ColumnType::Float;
-    case FieldType::Date: return ColumnType::Date;
-    case FieldType::DateTime: return ColumnType::DateTime;
-    case FieldType::Blob: return ColumnType::Blob;
+    case FieldType::Integer:
+        return ColumnType::Integer;
+    case FieldType::Float:
+        return ColumnType::Float;
+    case FieldType::Date:
+        return ColumnType::Date;
+    case FieldType::DateTime:
+        return ColumnType::DateTime;
+    case FieldType::Blob:
+        return ColumnType::Blob;
     case FieldType::String:
-    case FieldType::Unknown: break;
+    case FieldType::Unknown:
+        break;
     }
     return ColumnType::String;
 }
@@ -101,9 +106,12 @@ ColumnType typeFromDecl(const char* decl, int firstValueType)
     }
     switch (firstValueType) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: return ColumnType::Float;
-    case SQLITE_BLOB: return ColumnType::Blob;
-    default: return ColumnType::String;
+    case SQLITE_FLOAT:
+        return ColumnType::Float;
+    case SQLITE_BLOB:
+        return ColumnType::Blob;
+    default:
+        return ColumnType::String;
     }
 }
 
@@ -132,8 +140,9 @@ public:
         step();
         for (int i = 0; i < n; ++i) {
             const QString name = QString::fromUtf8(sqlite3_column_name(m_st, i));
-            m_columns.push_back({name, name, typeFromDecl(sqlite3_column_decltype(m_st, i),
-                                                         m_end ? SQLITE_TEXT : sqlite3_column_type(m_st, i))});
+            m_columns.push_back(
+                {name, name,
+                 typeFromDecl(sqlite3_column_decltype(m_st, i), m_end ? SQLITE_TEXT : sqlite3_column_type(m_st, i))});
         }
     }
 
@@ -227,9 +236,9 @@ private:
     struct Finalize {
         void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
     };
-    vargo::db::Connection::ReadOnlyScope m_readOnly;   // outlives the statement
+    vargo::db::Connection::ReadOnlyScope m_readOnly; // outlives the statement
     sqlite3* m_db;
-    std::unique_ptr<sqlite3_stmt, Finalize> m_stmt;   // owns m_st
+    std::unique_ptr<sqlite3_stmt, Finalize> m_stmt; // owns m_st
     sqlite3_stmt* m_st = nullptr;
     std::vector<Column> m_columns;
     bool m_end = false;

@@ -28,7 +28,7 @@ using detail::XlsxWorkbook;
 // The writer's cells with the exports' rules for texts and numbers.
 class Workbook {
 public:
-    Workbook(const QString& path, const QString& context, const QStringList& sheets) : m_book(path, context, sheets) {}
+    Workbook(const QString& path, const QString& context, const QStringList& sheets) : m_book(path, context, sheets) { }
 
     void writeText(int row, int col, const QString& text)
     {
@@ -78,8 +78,8 @@ bool hasTime(double serial)
 
 bool isNumericType(ColumnType t)
 {
-    return t == ColumnType::Float || t == ColumnType::Integer || t == ColumnType::SmallInt
-        || t == ColumnType::LargeInt || t == ColumnType::Currency || t == ColumnType::Bcd;
+    return t == ColumnType::Float || t == ColumnType::Integer || t == ColumnType::SmallInt || t == ColumnType::LargeInt
+        || t == ColumnType::Currency || t == ColumnType::Bcd;
 }
 
 } // namespace
@@ -95,7 +95,7 @@ bool textIsDate(const QString& text, double* serial)
         return false;
     int year = m.captured(3).toInt();
     if (m.captured(3).size() == 2)
-        year += year < 50 ? 2000 : 1900;   // the platform's two-digit-year window
+        year += year < 50 ? 2000 : 1900; // the platform's two-digit-year window
     const QDate d(year, m.captured(2).toInt(), m.captured(1).toInt());
     if (!d.isValid())
         return false;
@@ -113,7 +113,7 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
             sheets << QString();
         Workbook wb(path, vargo::io::displayName(path), sheets);
 
-        std::vector<int> cols;   // source column of each sheet column
+        std::vector<int> cols; // source column of each sheet column
         const auto& columns = rows.columns();
         for (int c = 0; c < static_cast<int>(columns.size()); ++c)
             if (!options.wanted || options.wanted(columns[static_cast<size_t>(c)]))
@@ -126,7 +126,8 @@ qint64 writeTypedSheet(RowSource& rows, const QString& path, const TypedSheetOpt
         for (; !rows.atEnd(); rows.next()) {
             ++row;
             if (row > 1048575)
-                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(vargo::io::displayName(path)));
+                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)")
+                                      .arg(vargo::io::displayName(path)));
             for (int k = 0; k < static_cast<int>(cols.size()); ++k) {
                 const int c = cols[static_cast<size_t>(k)];
                 const ColumnType t = columns[static_cast<size_t>(c)].type;
@@ -179,7 +180,8 @@ qint64 writeSniffedSheet(RowSource& rows, const QString& path, int columnCount)
         for (; !rows.atEnd(); rows.next()) {
             ++j;
             if (j > 1048575)
-                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)").arg(vargo::io::displayName(path)));
+                throw ExportError(QStringLiteral("%1: more rows than a worksheet holds (1,048,575 after the header)")
+                                      .arg(vargo::io::displayName(path)));
             // With the first record, the header row (rows are streamed, so
             // it is complete before the first data cell).
             if (j == 1)

@@ -55,13 +55,25 @@ void appendEscaped(std::string& out, std::string_view s)
         const unsigned char c = p[i];
         if (c < 0x80) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             case '\t':
-            case '\n': out += static_cast<char>(c); break;
-            case '\r': out += "&#13;"; break;
+            case '\n':
+                out += static_cast<char>(c);
+                break;
+            case '\r':
+                out += "&#13;";
+                break;
             default: {
                 char buf[8];
                 std::snprintf(buf, sizeof buf, "_x%04X_", c);
@@ -146,8 +158,7 @@ QString sheetNameFault(const QString& name)
 
 } // namespace
 
-XlsxWorkbook::XlsxWorkbook(const QString& path, const QString& context, const QStringList& sheetNames)
-    : m_context(context)
+XlsxWorkbook::XlsxWorkbook(const QString& path, const QString& context, const QStringList& sheetNames) : m_context(context)
 {
     QStringList seen;
     for (int i = 0; i < sheetNames.size(); ++i) {
@@ -278,7 +289,7 @@ void XlsxWorkbook::text(int row, int col, std::string_view utf8)
     appendEscaped(m_xml, utf8);
     m_xml += "</t></is></c>";
     if (m_xml.size() >= 4 * kXmlSlice)
-        flushXml();   // one very long text
+        flushXml(); // one very long text
 }
 
 void XlsxWorkbook::setColumnWidth(int col, double width)
@@ -312,14 +323,14 @@ std::string sheetHead(const std::string& dimension, bool selected, const std::st
     return x;
 }
 
-const char* const kSheetTail =
-    "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>";
+const char* const kSheetTail
+    = "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/></worksheet>";
 
 // Characters of the default font (Calibri 11: 7-pixel digits, 5 pixels of
 // cell padding) to the width the file stores, as spreadsheets convert it.
 double storedWidth(double chars)
 {
-    chars = std::min(std::max(chars, 0.0), 255.0);   // the widest column a spreadsheet takes
+    chars = std::min(std::max(chars, 0.0), 255.0); // the widest column a spreadsheet takes
     const double pixels = chars < 1 ? std::floor(chars * 12 + 0.5) : std::floor(chars * 7 + 0.5) + 5;
     return std::floor(pixels / 7 * 256) / 256;
 }

@@ -69,13 +69,13 @@ private:
 
     QString m_context;
     std::unique_ptr<vargo::io::StagedFile> m_file;
-    std::vector<std::string> m_sheets;   // UTF-8 names
-    std::FILE* m_rowsFile = nullptr;     // deflated rows of the first sheet (already unlinked)
+    std::vector<std::string> m_sheets; // UTF-8 names
+    std::FILE* m_rowsFile = nullptr; // deflated rows of the first sheet (already unlinked)
     std::unique_ptr<Deflater> m_rows;
-    std::string m_xml;                   // rows not yet deflated
+    std::string m_xml; // rows not yet deflated
     std::vector<std::string> m_colNames;
     std::map<int, double> m_widths;
-    int m_row = -1;                      // row open in m_xml
+    int m_row = -1; // row open in m_xml
     int m_lastCol = -1;
     int m_maxRow = -1;
     int m_maxCol = -1;

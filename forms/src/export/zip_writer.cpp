@@ -57,7 +57,7 @@ void Deflater::run(const unsigned char* data, size_t size, int flush)
     // zlib counts in uInt: feed very large inputs in slices.
     do {
         const size_t slice = std::min<size_t>(size, std::numeric_limits<uInt>::max());
-        if (slice)   // crc32_z() of a null buffer is the initial value, not a no-op
+        if (slice) // crc32_z() of a null buffer is the initial value, not a no-op
             m_crc = static_cast<uint32_t>(crc32_z(m_crc, data, slice));
         m_in += slice;
         m_z.next_in = const_cast<Bytef*>(data);
@@ -146,8 +146,8 @@ void ZipWriter::addDeflated(const std::string& name, uint32_t crc, uint64_t size
     const bool sizes64 = m_force64 || size >= kMax32 || compressedSize >= kMax32;
     put32(0x04034b50);
     put16(sizes64 ? kVersionZip64 : kVersionDeflate);
-    put16(0);   // flags: names are ASCII, sizes known up front
-    put16(8);   // deflate
+    put16(0); // flags: names are ASCII, sizes known up front
+    put16(8); // deflate
     put16(m_dosTime);
     put16(m_dosDate);
     put32(crc);
@@ -184,7 +184,7 @@ void ZipWriter::finish()
         const uint16_t extra = static_cast<uint16_t>((size64 ? 16 : 0) + (offset64 ? 8 : 0));
         const uint16_t version = (size64 || offset64) ? kVersionZip64 : kVersionDeflate;
         put32(0x02014b50);
-        put16(static_cast<uint16_t>((3 << 8) | version));   // made by: Unix
+        put16(static_cast<uint16_t>((3 << 8) | version)); // made by: Unix
         put16(version);
         put16(0);
         put16(8);
@@ -195,10 +195,10 @@ void ZipWriter::finish()
         put32(size64 ? kMax32 : static_cast<uint32_t>(e.size));
         put16(static_cast<uint16_t>(e.name.size()));
         put16(extra ? static_cast<uint16_t>(extra + 4) : 0);
-        put16(0);   // comment
-        put16(0);   // disk
-        put16(0);   // internal attributes
-        put32(0100644u << 16);   // a regular file, rw-r--r--
+        put16(0); // comment
+        put16(0); // disk
+        put16(0); // internal attributes
+        put32(0100644u << 16); // a regular file, rw-r--r--
         put32(offset64 ? kMax32 : static_cast<uint32_t>(e.offset));
         raw(e.name.data(), e.name.size());
         if (extra) {
@@ -218,7 +218,7 @@ void ZipWriter::finish()
     if (end64) {
         const uint64_t record = m_offset;
         put32(0x06064b50);
-        put64(44);   // size of the rest of this record
+        put64(44); // size of the rest of this record
         put16(static_cast<uint16_t>((3 << 8) | kVersionZip64));
         put16(kVersionZip64);
         put32(0);
@@ -227,7 +227,7 @@ void ZipWriter::finish()
         put64(count);
         put64(cdSize);
         put64(cdStart);
-        put32(0x07064b50);   // its locator
+        put32(0x07064b50); // its locator
         put32(0);
         put64(record);
         put32(1);

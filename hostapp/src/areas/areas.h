@@ -12,9 +12,9 @@ class QMenu;
 class QWidget;
 class HostSession;
 
-#define VARGO_HOST_AREA(area)                                                                                    \
-    std::vector<Job> area##Jobs();                                                                               \
-    void area##Menu(QMenu* menu, HostSession& session, QWidget* parent);                                          \
+#define VARGO_HOST_AREA(area)                                                                                               \
+    std::vector<Job> area##Jobs();                                                                                          \
+    void area##Menu(QMenu* menu, HostSession& session, QWidget* parent);                                                    \
     void area##Demo(JobContext& context, const QString& outputDir, QStringList& written);
 
 VARGO_HOST_AREA(mirror)

@@ -97,7 +97,8 @@ struct JanelaSemTela {
         const qint64 empresa = codigoOpcao(args, QStringLiteral("--company"));
         const int i = janela.DBLookupComboBox1->findData(static_cast<double>(empresa));
         if (i < 0)
-            throw std::invalid_argument(QStringLiteral("--company %1 is not a company this user may see").arg(empresa).toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("--company %1 is not a company this user may see").arg(empresa).toStdString());
         janela.DBLookupComboBox1->setCurrentIndex(i);
         janela.cxDateEdit1->setDate(de);
         janela.cxDateEdit2->setDate(ate);
@@ -312,12 +313,10 @@ std::vector<Job> commissionJobs()
 
 void commissionMenu(QMenu* menu, HostSession& session, QWidget*)
 {
-    menu->addAction(QStringLiteral("&Comissões por Liquidação..."), menu, [&session] {
-        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, true);
-    });
-    menu->addAction(QStringLiteral("Comissões por Liquidação (&não modal)"), menu, [&session] {
-        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false);
-    });
+    menu->addAction(QStringLiteral("&Comissões por Liquidação..."), menu,
+                    [&session] { session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, true); });
+    menu->addAction(QStringLiteral("Comissões por Liquidação (&não modal)"), menu,
+                    [&session] { session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false); });
 }
 
 void commissionDemo(JobContext& context, const QString& outputDir, QStringList& written)
@@ -326,7 +325,10 @@ void commissionDemo(JobContext& context, const QString& outputDir, QStringList& 
     const QString de = vargo::toQDate(periodo.firstInvoice).toString(QStringLiteral("dd/MM/yyyy"));
     const QString ate = vargo::toQDate(periodo.lastSettlement).toString(QStringLiteral("dd/MM/yyyy"));
     const QStringList periodoArgs = {QStringLiteral("--from"), de, QStringLiteral("--to"), ate};
-    struct Rel { const char* arquivo; QStringList flags; };
+    struct Rel {
+        const char* arquivo;
+        QStringList flags;
+    };
     const Rel rels[] = {
         {"comissoes_analitico.pdf", {}},
         {"comissoes_analitico_equipe.pdf", {QStringLiteral("--by-team")}},
@@ -335,8 +337,8 @@ void commissionDemo(JobContext& context, const QString& outputDir, QStringList& 
     };
     for (const Rel& r : rels) {
         const QString arquivo = QDir(outputDir).filePath(QString::fromLatin1(r.arquivo));
-        JobContext c{context.options, periodoArgs + r.flags + QStringList{QStringLiteral("--output"), arquivo},
-                     context.out, context.err};
+        JobContext c{context.options, periodoArgs + r.flags + QStringList{QStringLiteral("--output"), arquivo}, context.out,
+                     context.err};
         if (jobCommission(c) == 0)
             written << arquivo;
     }
@@ -349,7 +351,8 @@ void commissionDemo(JobContext& context, const QString& outputDir, QStringList& 
     }
     const QString txt = QDir(outputDir).filePath(QStringLiteral("comissoes_agente_101.txt"));
     JobContext c{context.options,
-                 periodoArgs + QStringList{QStringLiteral("--agent"), QStringLiteral("101"), QStringLiteral("--output"), txt},
+                 periodoArgs
+                     + QStringList{QStringLiteral("--agent"), QStringLiteral("101"), QStringLiteral("--output"), txt},
                  context.out, context.err};
     if (jobCommissionExport(c) == 0)
         written << txt;

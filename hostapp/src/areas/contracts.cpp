@@ -22,7 +22,8 @@ void writeFile(const QString& path, const QByteArray& data)
                 throw vargo::io::WriteError(path, d.errorString());
         });
     } catch (const vargo::io::WriteError& e) {
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
     }
 }
 
@@ -49,7 +50,9 @@ std::vector<Job> contractsJobs()
              false, jobWsdl}};
 }
 
-void contractsMenu(QMenu*, HostSession&, QWidget*) {}
+void contractsMenu(QMenu*, HostSession&, QWidget*)
+{
+}
 
 void contractsDemo(JobContext& c, const QString& outputDir, QStringList& written)
 {

@@ -23,11 +23,11 @@ namespace {
 const QString kTitulo = QStringLiteral("Pesquisa");
 const QString kExemplo = QStringLiteral(
     "SELECT CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME, NOME_FANTASIA FANTASIA FROM VARGO_FIN.REPRESENTANTE");
-const QString kExemploReport = QStringLiteral(
-    "SELECT 0 SEL, CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME FROM VARGO_FIN.REPRESENTANTE");
-const QString kExemploWordSearch = QStringLiteral(
-    "SELECT CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME FROM VARGO_FIN.REPRESENTANTE\n"
-    "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch");
+const QString kExemploReport
+    = QStringLiteral("SELECT 0 SEL, CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME FROM VARGO_FIN.REPRESENTANTE");
+const QString kExemploWordSearch
+    = QStringLiteral("SELECT CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME FROM VARGO_FIN.REPRESENTANTE\n"
+                     "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch");
 
 // The SELECT to list; empty when the user gave up.
 QString pedeSql(QWidget* parent, const QString& exemplo)
@@ -47,8 +47,7 @@ QString descreve(const QVariant& v)
 }
 
 // Runs one try of a dialog; errors are shown instead of ending the host.
-template <typename F>
-void tenta(QWidget* parent, F&& f)
+template <typename F> void tenta(QWidget* parent, F&& f)
 {
     try {
         f();
@@ -95,8 +94,9 @@ void abreGlobal(QWidget* parent)
         QStringList linha;
         for (const QVariant& c : d.Results)
             linha << descreve(c);
-        QMessageBox::information(parent, kTitulo,
-                                 QStringLiteral("Valor escolhido: %1\nLinha: %2").arg(descreve(v), linha.join(QStringLiteral(" | "))));
+        QMessageBox::information(
+            parent, kTitulo,
+            QStringLiteral("Valor escolhido: %1\nLinha: %2").arg(descreve(v), linha.join(QStringLiteral(" | "))));
     });
 }
 
@@ -106,7 +106,7 @@ void abreReport(QWidget* parent)
     if (sql.isEmpty())
         return;
     const bool multi = QMessageBox::question(parent, kTitulo, QStringLiteral("Seleção múltipla (coluna SEL primeiro)?"))
-                       == QMessageBox::Yes;
+        == QMessageBox::Yes;
     tenta(parent, [&] {
         TF_PesquisaGlobal5Report d(parent);
         d.parametrosPesquisa.Sql = sql;
@@ -119,9 +119,9 @@ void abreReport(QWidget* parent)
                                                     : QStringLiteral("Nada escolhido: %1").arg(erro));
             return;
         }
-        QMessageBox::information(parent, kTitulo, QStringLiteral("Lista devolvida (%1):\n%2")
-                                                      .arg(lista->size())
-                                                      .arg(lista->join(QLatin1Char('\n'))));
+        QMessageBox::information(
+            parent, kTitulo,
+            QStringLiteral("Lista devolvida (%1):\n%2").arg(lista->size()).arg(lista->join(QLatin1Char('\n'))));
     });
 }
 
@@ -142,4 +142,6 @@ void lookupMenu(QMenu* menu, HostSession&, QWidget* parent)
                    [parent] { abreReport(parent); });
 }
 
-void lookupDemo(JobContext&, const QString&, QStringList&) {}
+void lookupDemo(JobContext&, const QString&, QStringList&)
+{
+}

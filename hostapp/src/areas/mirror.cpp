@@ -92,9 +92,10 @@ int jobMirror(JobContext& c)
         c.out << numeros.size() << " invoice(s), layout " << layout.titulo << ". " << printedLine(trabalho) << '\n';
         return 0;
     }
-    saidaPorExtensao(saida);   // a wrong extension is a usage error, found before any work
+    saidaPorExtensao(saida); // a wrong extension is a usage error, found before any work
     imprimeNotas(layout, c.session->requireCompany(), numeros, saida, c.err);
-    c.out << "Wrote " << vargo::io::displayName(saida) << " (" << numeros.size() << " invoice(s), layout " << layout.titulo << ")\n";
+    c.out << "Wrote " << vargo::io::displayName(saida) << " (" << numeros.size() << " invoice(s), layout " << layout.titulo
+          << ")\n";
     return 0;
 }
 
@@ -133,12 +134,11 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     // the cases the Palmeno layout branches on (25 items, tax substitution,
     // exactly ten items).
     const QList<qint64> numeros = {1, 2, 3};
-    QString repetidos;   // the same invoices twice: their warnings once
+    QString repetidos; // the same invoices twice: their warnings once
     QTextStream semAvisos(&repetidos);
     for (const char* ext : {"txt", "pdf"}) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_palmeno.%1").arg(QLatin1String(ext)));
-        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path,
-                     ext[0] == 't' ? c.err : semAvisos);
+        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path, ext[0] == 't' ? c.err : semAvisos);
         written << path;
     }
     // The demo data gives each of the other layouts a company of its own

@@ -28,8 +28,8 @@ namespace {
 
 namespace exporta = vargo::forms::exporta;
 
-const QString kExemplo = QStringLiteral(
-    "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA FROM VARGO_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
+const QString kExemplo
+    = QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, NOME_FANTASIA FROM VARGO_FIS.EMPRESA ORDER BY CODIGO_EMPRESA");
 
 vargo::db::Connection& conexaoDaBiblioteca()
 {
@@ -44,8 +44,8 @@ void falhaContabil(QWidget* parent)
 {
     bool ok = false;
     const int seq = QInputDialog::getInt(parent, QStringLiteral("Contabilização on-line"),
-                                         QStringLiteral("Sequencial da nota de saída (um inexistente também serve):"),
-                                         1, -999999999, 999999999, 1, &ok);
+                                         QStringLiteral("Sequencial da nota de saída (um inexistente também serve):"), 1,
+                                         -999999999, 999999999, 1, &ok);
     if (!ok)
         return;
     vargo::db::Query q(vargo::db::kLibraryDatabase);

@@ -54,8 +54,7 @@ void EspelhoHost::abreEmpresa(double empresa)
 
 bool EspelhoHost::selecionaNota(double sequencial)
 {
-    if (!Q_Nota_Saida.isActive()
-        || !Q_Nota_Saida.locate({QStringLiteral("SEQUENCIAL_NOTA_SAIDA")}, {QVariant(sequencial)}))
+    if (!Q_Nota_Saida.isActive() || !Q_Nota_Saida.locate({QStringLiteral("SEQUENCIAL_NOTA_SAIDA")}, {QVariant(sequencial)}))
         return false;
     abreCarga(Q_Nota_Saida.fieldByName(QStringLiteral("SEQUENCIAL_ROMANEIO")).value());
     return true;
@@ -126,8 +125,9 @@ SaidaArquivo saidaPorExtensao(const QString& path)
         return SaidaArquivo::Pdf;
     if (ext == QLatin1String("prn"))
         return SaidaArquivo::EscP;
-    throw std::invalid_argument(
-        QStringLiteral("%1: the output must end in .txt (plain text), .pdf or .prn (ESC/P)").arg(vargo::io::displayName(path)).toStdString());
+    throw std::invalid_argument(QStringLiteral("%1: the output must end in .txt (plain text), .pdf or .prn (ESC/P)")
+                                    .arg(vargo::io::displayName(path))
+                                    .toStdString());
 }
 
 namespace {
@@ -143,9 +143,9 @@ public:
     {
         m_pedida = true;
         using vargo::textprinter::TRDprint;
-        const TRDprint::Saida saida = m_tipo == SaidaArquivo::Pdf    ? TRDprint::Saida::ArquivoPdf
-                                    : m_tipo == SaidaArquivo::EscP   ? TRDprint::Saida::ArquivoEscP
-                                                                     : TRDprint::Saida::ArquivoTexto;
+        const TRDprint::Saida saida = m_tipo == SaidaArquivo::Pdf ? TRDprint::Saida::ArquivoPdf
+            : m_tipo == SaidaArquivo::EscP                        ? TRDprint::Saida::ArquivoEscP
+                                                                  : TRDprint::Saida::ArquivoTexto;
         m_rd.setSaida(saida, m_caminho);
         return true;
     }
@@ -163,7 +163,7 @@ private:
 // The print dialog of a headless run on a print queue.
 class RespostaFila : public vargo::mirror::TPrintDialog {
 public:
-    RespostaFila(vargo::textprinter::TRDprint& rd, vargo::print::JobSettings fila) : m_rd(rd), m_fila(std::move(fila)) {}
+    RespostaFila(vargo::textprinter::TRDprint& rd, vargo::print::JobSettings fila) : m_rd(rd), m_fila(std::move(fila)) { }
     bool Execute() override
     {
         m_rd.setSaidaFila(m_fila);
@@ -230,7 +230,9 @@ void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const
         exportar(&variavel);
     } catch (const std::exception& e) {
         janela.PrintDialog1.reset();
-        throw std::runtime_error(QStringLiteral("mirror of %1 failed: %2").arg(vargo::io::displayName(arquivo), QString::fromUtf8(e.what())).toStdString());
+        throw std::runtime_error(QStringLiteral("mirror of %1 failed: %2")
+                                     .arg(vargo::io::displayName(arquivo), QString::fromUtf8(e.what()))
+                                     .toStdString());
     } catch (...) {
         janela.PrintDialog1.reset();
         throw;
@@ -238,7 +240,8 @@ void imprimeEspelhoEmArquivo(void (*exportar)(void*), EspelhoHost& janela, const
     const bool pedida = dialogo.pedida();
     janela.PrintDialog1.reset();
     if (!pedida)
-        throw std::runtime_error(QStringLiteral("mirror of %1 produced no pages").arg(vargo::io::displayName(arquivo)).toStdString());
+        throw std::runtime_error(
+            QStringLiteral("mirror of %1 produced no pages").arg(vargo::io::displayName(arquivo)).toStdString());
 }
 
 QStringList avisosNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& janela, const QString& layout)

@@ -38,7 +38,7 @@ void (*exportacaoEspelho(const LayoutEspelho& layout))(void*)
     if (!handle)
         throw std::runtime_error("the extension library is not loaded");
     void* simbolo = dlsym(handle, layout.exportacao);
-    dlclose(handle);   // the session's own reference keeps it loaded
+    dlclose(handle); // the session's own reference keeps it loaded
     if (!simbolo)
         throw std::runtime_error(std::string("the extension library has no export ") + layout.exportacao);
     return reinterpret_cast<void (*)(void*)>(simbolo);

@@ -6,8 +6,8 @@
 #include <QStringList>
 
 struct LayoutEspelho {
-    const char* nome;       ///< as typed on the command line: "palmeno"
-    const char* titulo;     ///< as the window lists it: "Palmeno"
+    const char* nome; ///< as typed on the command line: "palmeno"
+    const char* titulo; ///< as the window lists it: "Palmeno"
     const char* exportacao; ///< the library's export
 };
 

@@ -24,7 +24,7 @@ namespace {
 // own printer.
 class DialogoImpressao : public vargo::mirror::TPrintDialog {
 public:
-    DialogoImpressao(vargo::textprinter::TRDprint& rd, QWidget* parent) : m_rd(rd), m_parent(parent) {}
+    DialogoImpressao(vargo::textprinter::TRDprint& rd, QWidget* parent) : m_rd(rd), m_parent(parent) { }
     bool Execute() override
     {
         m_rd.setSaida(vargo::textprinter::TRDprint::Saida::Impressora);
@@ -43,7 +43,7 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Espelho de Nota Fiscal de Saída"));
     resize(900, 560);
-    m_janela.RDprint.setParent(this);   // preview and progress windows over this one
+    m_janela.RDprint.setParent(this); // preview and progress windows over this one
     m_janela.PrintDialog1 = std::make_unique<DialogoImpressao>(m_janela.RDprint, this);
 
     auto* layout = new QVBoxLayout(this);
@@ -80,9 +80,8 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
     connect(visualizar, &QPushButton::clicked, this, [this] { imprime(true); });
     connect(imprimir, &QPushButton::clicked, this, [this] { imprime(false); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_grade, &QTableWidget::itemSelectionChanged, this, [this] {
-        m_status->setText(QStringLiteral("%1 nota(s) selecionada(s)").arg(selecionadas().size()));
-    });
+    connect(m_grade, &QTableWidget::itemSelectionChanged, this,
+            [this] { m_status->setText(QStringLiteral("%1 nota(s) selecionada(s)").arg(selecionadas().size())); });
 
     m_janela.abreEmpresa(empresa);
     carrega();
@@ -91,8 +90,9 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
 void EspelhoWindow::carrega()
 {
     vargo::db::Query& q = m_janela.Q_Nota_Saida;
-    const QStringList colunas = {QStringLiteral("NOTA_SAIDA"), QStringLiteral("SERIE"), QStringLiteral("DATA_EMISSAO"),
-                                 QStringLiteral("NOME_CLIENTE"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("TIPO_FRETE")};
+    const QStringList colunas
+        = {QStringLiteral("NOTA_SAIDA"),   QStringLiteral("SERIE"),       QStringLiteral("DATA_EMISSAO"),
+           QStringLiteral("NOME_CLIENTE"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("TIPO_FRETE")};
     m_grade->setColumnCount(int(colunas.size()));
     m_grade->setHorizontalHeaderLabels({QStringLiteral("Nota"), QStringLiteral("Série"), QStringLiteral("Emissão"),
                                         QStringLiteral("Cliente"), QStringLiteral("Valor total"), QStringLiteral("Frete")});
@@ -145,8 +145,8 @@ bool EspelhoWindow::imprime(bool visualizar)
     // from looking like a hung window (printing shows its own progress).
     std::unique_ptr<QProgressDialog> progresso;
     if (chaves.size() > 20) {
-        progresso = std::make_unique<QProgressDialog>(
-            QStringLiteral("Gerando o espelho de %1 notas...").arg(chaves.size()), QString(), 0, 0, this);
+        progresso = std::make_unique<QProgressDialog>(QStringLiteral("Gerando o espelho de %1 notas...").arg(chaves.size()),
+                                                      QString(), 0, 0, this);
         progresso->setWindowModality(Qt::WindowModal);
         progresso->setMinimumDuration(0);
         progresso->show();
@@ -172,8 +172,7 @@ bool EspelhoWindow::imprime(bool visualizar)
         EspelhoHost::limpaSelecao();
         // Printed on a queue: the job CUPS accepted.
         const auto& trabalho = m_janela.RDprint.ultimoTrabalho();
-        if (!visualizar && trabalho
-            && (!trabalhoAnterior || trabalhoAnterior->jobId != trabalho->jobId))
+        if (!visualizar && trabalho && (!trabalhoAnterior || trabalhoAnterior->jobId != trabalho->jobId))
             m_status->setText(vargo::print::sentText(*trabalho));
         // After the preview (or the printing): the invoices whose mirror is
         // not legible, in one message.

@@ -4,7 +4,9 @@
 
 namespace vargo::app {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+}
 
 Application::~Application() = default;
 

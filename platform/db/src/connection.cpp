@@ -120,7 +120,9 @@ bool Connection::inTransaction() const
     return sqlite3_get_autocommit(m_db) == 0;
 }
 
-Session::Session(QString name) : m_name(std::move(name)) {}
+Session::Session(QString name) : m_name(std::move(name))
+{
+}
 
 Session::~Session() = default;
 
@@ -143,7 +145,7 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
     // that is not UTF-8 is the file the user typed, not a look-alike.
     const QByteArray fileName = io::fileNameBytes(options.path);
     const QString shown = io::displayName(options.path);
-    struct stat st {};
+    struct stat st { };
     const bool exists = ::stat(fileName.constData(), &st) == 0;
     if (!options.create && !exists)
         throw DatabaseError(QStringLiteral("Database file not found: %1").arg(shown));
@@ -155,9 +157,9 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
     // every job that only reads still runs on it.
     const QByteArray folder = io::fileNameBytes(io::folderOf(options.path));
     const bool readOnly = options.readOnly
-                       || (exists
-                           && (::access(fileName.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0
-                               || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))));
+        || (exists
+            && (::access(fileName.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0
+                || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))));
 
     sqlite3* db = nullptr;
     const auto open = [&](const QByteArray& name, int flags) {
@@ -190,8 +192,7 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
             // is read as an immutable file.
             if ((e.nativeCode() & 0xff) != SQLITE_CANTOPEN) {
                 sqlite3_close_v2(db);
-                throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()),
-                                    e.nativeCode());
+                throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()), e.nativeCode());
             }
             // The URI names the file by its bytes, each one that a URI may
             // not hold as it is percent-encoded.
@@ -218,8 +219,7 @@ std::unique_ptr<Connection> Session::openConnection(const Connection::Options& o
             sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
         }
     } catch (const DatabaseError& e) {
-        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()),
-                            e.nativeCode());
+        throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()), e.nativeCode());
     }
     if (setupHook())
         setupHook()(*conn);

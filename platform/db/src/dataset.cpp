@@ -174,7 +174,7 @@ void DataSet::defineFields(std::vector<std::unique_ptr<Field>> fields)
 {
     m_fields = std::move(fields);
     m_index.clear();
-    for (int i = fieldCount() - 1; i >= 0; --i)   // first of duplicate names wins
+    for (int i = fieldCount() - 1; i >= 0; --i) // first of duplicate names wins
         m_index.insert(m_fields[static_cast<size_t>(i)]->fieldName().toUpper(), i);
 }
 
@@ -426,8 +426,8 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
             if (cell.isNull() || want.isNull()) {
                 match = cell.isNull() && want.isNull();
             } else if (cell.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
-                match = cell.toString().compare(want.toString(),
-                                                caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0;
+                match = cell.toString().compare(want.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive)
+                    == 0;
             } else {
                 match = cell.toDouble() == want.toDouble();
             }

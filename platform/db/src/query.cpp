@@ -43,7 +43,7 @@ FieldType typeFromValue(int sqliteType)
     switch (sqliteType) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return FieldType::Float;   // computed numbers read as floats, as NUMBER does
+        return FieldType::Float; // computed numbers read as floats, as NUMBER does
     case SQLITE_BLOB:
         return FieldType::Blob;
     default:
@@ -142,8 +142,7 @@ struct Query::Cursor {
     ~Cursor() { sqlite3_finalize(stmt); }
 };
 
-Query::Query(const QString& databaseName, Session& session)
-    : m_databaseName(databaseName), m_session(&session)
+Query::Query(const QString& databaseName, Session& session) : m_databaseName(databaseName), m_session(&session)
 {
 }
 
@@ -285,7 +284,7 @@ void Query::runToEnd(Connection& conn, const std::string& text)
     if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &st.stmt, nullptr) != SQLITE_OK)
         throwNative(db);
     if (!st.stmt)
-        return;   // only comments or blanks
+        return; // only comments or blanks
     const int n = sqlite3_bind_parameter_count(st.stmt);
     for (int i = 1; i <= n; ++i) {
         const char* raw = sqlite3_bind_parameter_name(st.stmt, i);
@@ -309,8 +308,7 @@ void Query::runToEnd(Connection& conn, const std::string& text)
                 break;
             case FieldType::Blob: {
                 const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(st.stmt, i, b.constData(), static_cast<sqlite3_uint64>(b.size()),
-                                         SQLITE_TRANSIENT);
+                rc = sqlite3_bind_blob64(st.stmt, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
                 break;
             }
             default: {

@@ -7,7 +7,7 @@ namespace vargo::db {
 namespace {
 const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
-}
+} // namespace
 
 DatabaseError::DatabaseError(const QString& message, int nativeCode)
     : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode)

@@ -18,8 +18,7 @@ QString valueText(double value)
     return QString::number(value, 'g', 17);
 }
 
-struct Decoded
-{
+struct Decoded {
     QDate date;
     qint64 msOfDay = 0;
 
@@ -62,13 +61,9 @@ bool startsWithCi(QStringView text, qsizetype at, QStringView what)
     return text.mid(at).startsWith(what, Qt::CaseInsensitive);
 }
 
-class DateWriter
-{
+class DateWriter {
 public:
-    DateWriter(const Decoded& value, const FormatSettings& settings)
-        : m_value(value), m_settings(settings)
-    {
-    }
+    DateWriter(const Decoded& value, const FormatSettings& settings) : m_value(value), m_settings(settings) { }
 
     QString run(QStringView mask)
     {
@@ -268,8 +263,7 @@ QString FormatDateTime(const QString& mask, const QVariant& value, const FormatS
     case QMetaType::QDateTime:
         return FormatDateTime(mask, value.toDateTime(), settings);
     case QMetaType::QTime:
-        return FormatDateTime(mask, value.toTime().msecsSinceStartOfDay() / static_cast<double>(kMSecsPerDay),
-                              settings);
+        return FormatDateTime(mask, value.toTime().msecsSinceStartOfDay() / static_cast<double>(kMSecsPerDay), settings);
     case QMetaType::QString:
         throw EConvertError(QStringLiteral("'%1' is not a valid date-time").arg(value.toString()));
     default:

@@ -63,7 +63,7 @@ void roundToSignificant(Decimal& d, int count)
         while (!d.digits.empty() && d.digits.back() == '9')
             d.digits.pop_back();
         if (d.digits.empty()) {
-            d.digits.push_back('1');   // digits is empty here
+            d.digits.push_back('1'); // digits is empty here
             d.exponent += 1;
             return;
         }

@@ -10,8 +10,7 @@ namespace vargo::detail {
 // double, so 2.675 is the digits "2675", not the binary expansion
 // 2.67499999999999982236431605997495353221893310546875: decimal halves written
 // by a user (or stored by the database as NUMBER) round as the decimals they are.
-struct Decimal
-{
+struct Decimal {
     std::string digits;
     int exponent = 0;
     bool negative = false;

@@ -2,9 +2,7 @@
 
 namespace vargo {
 
-EConvertError::EConvertError(const QString& message)
-    : std::runtime_error(message.toStdString())
-    , m_message(message)
+EConvertError::EConvertError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
 

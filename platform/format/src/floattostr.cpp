@@ -37,7 +37,7 @@ QString generalFloatText(double value, int precision, const FormatSettings& sett
     if (d.negative)
         out += u'-';
     const int len = static_cast<int>(d.digits.size());
-    const int e = d.exponent;   // |value| = 0.digits × 10^e
+    const int e = d.exponent; // |value| = 0.digits × 10^e
     // Fixed notation for 1E-5 <= |value| < 10^precision.
     if (e <= precision && e >= -4) {
         if (e <= 0) {
@@ -100,7 +100,7 @@ bool parseFloat(const QString& text, double& value, const FormatSettings& settin
         ++i;
     }
     int mantissaDigits = 0;
-    int integerDigits = 0;   // significant digits before the separator
+    int integerDigits = 0; // significant digits before the separator
     bool separatorSeen = false;
     for (; i < end; ++i) {
         const QChar c = text[i];

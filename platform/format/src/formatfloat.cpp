@@ -30,8 +30,7 @@ bool isQuote(QChar c)
 bool isExponentAt(QStringView sec, qsizetype i)
 {
     const QChar c = sec[i];
-    return (c == u'E' || c == u'e') && i + 1 < sec.size()
-        && (sec[i + 1] == u'+' || sec[i + 1] == u'-');
+    return (c == u'E' || c == u'e') && i + 1 < sec.size() && (sec[i + 1] == u'+' || sec[i + 1] == u'-');
 }
 
 // Index of the closing quote matching the quote at `open`, or the section's end.
@@ -62,19 +61,15 @@ int splitSections(QStringView pattern, QStringView (&out)[3])
     return count;
 }
 
-struct SectionInfo
-{
-    int digitCount = 0;       // "0" and "#" placeholders (exponent digits excluded)
-    int decimalIndex = -1;    // placeholders before the decimal point
-    int firstZero = INT_MAX;  // placeholder index of the first "0"
-    int lastZero = 0;         // placeholder count up to and including the last "0"
+struct SectionInfo {
+    int digitCount = 0; // "0" and "#" placeholders (exponent digits excluded)
+    int decimalIndex = -1; // placeholders before the decimal point
+    int firstZero = INT_MAX; // placeholder index of the first "0"
+    int lastZero = 0; // placeholder count up to and including the last "0"
     bool thousands = false;
     bool scientific = false;
 
-    int minIntegerDigits() const
-    {
-        return firstZero < decimalIndex ? decimalIndex - firstZero : 0;
-    }
+    int minIntegerDigits() const { return firstZero < decimalIndex ? decimalIndex - firstZero : 0; }
     int minDecimals() const { return std::max(0, lastZero - decimalIndex); }
     int maxDecimals() const { return digitCount - decimalIndex; }
 };
@@ -100,7 +95,7 @@ SectionInfo scanSection(QStringView sec)
                 info.thousands = true;
         } else if (isExponentAt(sec, i)) {
             info.scientific = true;
-            ++i;   // the sign
+            ++i; // the sign
             while (i + 1 < sec.size() && sec[i + 1] == u'0')
                 ++i;
         }
@@ -110,18 +105,15 @@ SectionInfo scanSection(QStringView sec)
     return info;
 }
 
-struct Digits
-{
-    std::string integer;    // integer digits without leading zeros ("" for 0)
-    std::string fraction;   // decimal digits without trailing zeros
-    int exponent = 0;       // shown exponent of the scientific form
+struct Digits {
+    std::string integer; // integer digits without leading zeros ("" for 0)
+    std::string fraction; // decimal digits without trailing zeros
+    int exponent = 0; // shown exponent of the scientific form
 };
 
-class SectionWriter
-{
+class SectionWriter {
 public:
-    SectionWriter(QStringView sec, const SectionInfo& info, const Digits& digits,
-                  const FormatSettings& settings)
+    SectionWriter(QStringView sec, const SectionInfo& info, const Digits& digits, const FormatSettings& settings)
         : m_sec(sec), m_info(info), m_digits(digits), m_settings(settings)
     {
     }
@@ -133,7 +125,7 @@ public:
         m_out.reserve(m_sec.size() + intLen + intLen / 3 + fracShown + 2);
         if (minus)
             m_out += u'-';
-        int k = 0;                 // placeholders seen so far
+        int k = 0; // placeholders seen so far
         bool pointSeen = false;
         for (qsizetype i = 0; i < m_sec.size(); ++i) {
             const QChar c = m_sec[i];
@@ -185,8 +177,7 @@ private:
     void putIntegerDigit(int place, char digit)
     {
         m_out += QLatin1Char(digit);
-        if (m_info.thousands && place > 1 && (place - 1) % 3 == 0
-            && !m_settings.thousandSeparator.isNull())
+        if (m_info.thousands && place > 1 && (place - 1) % 3 == 0 && !m_settings.thousandSeparator.isNull())
             m_out += m_settings.thousandSeparator;
     }
 
@@ -194,7 +185,7 @@ private:
     {
         const int intLen = static_cast<int>(m_digits.integer.size());
         if (k < m_info.decimalIndex) {
-            const int place = m_info.decimalIndex - k;   // 1 = units, 2 = tens, ...
+            const int place = m_info.decimalIndex - k; // 1 = units, 2 = tens, ...
             // Digits beyond the pattern's integer placeholders go at the first one.
             if (k == 0)
                 for (int j = 0; j < intLen - place; ++j)
@@ -204,7 +195,7 @@ private:
             else if (place <= m_info.minIntegerDigits())
                 putIntegerDigit(place, '0');
         } else {
-            const int q = k - m_info.decimalIndex;   // 0 = first decimal
+            const int q = k - m_info.decimalIndex; // 0 = first decimal
             if (q < static_cast<int>(m_digits.fraction.size()))
                 m_out += QLatin1Char(m_digits.fraction[static_cast<size_t>(q)]);
             else if (q < m_info.minDecimals())

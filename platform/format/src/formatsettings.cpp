@@ -58,12 +58,11 @@ FormatSettings FormatSettings::brazilian()
     FormatSettings s;
     s.shortMonthNames = {u"jan"_qs, u"fev"_qs, u"mar"_qs, u"abr"_qs, u"mai"_qs, u"jun"_qs,
                          u"jul"_qs, u"ago"_qs, u"set"_qs, u"out"_qs, u"nov"_qs, u"dez"_qs};
-    s.longMonthNames = {u"janeiro"_qs, u"fevereiro"_qs, u"março"_qs, u"abril"_qs,
-                        u"maio"_qs, u"junho"_qs, u"julho"_qs, u"agosto"_qs,
-                        u"setembro"_qs, u"outubro"_qs, u"novembro"_qs, u"dezembro"_qs};
+    s.longMonthNames = {u"janeiro"_qs, u"fevereiro"_qs, u"março"_qs,    u"abril"_qs,   u"maio"_qs,     u"junho"_qs,
+                        u"julho"_qs,   u"agosto"_qs,    u"setembro"_qs, u"outubro"_qs, u"novembro"_qs, u"dezembro"_qs};
     s.shortDayNames = {u"dom"_qs, u"seg"_qs, u"ter"_qs, u"qua"_qs, u"qui"_qs, u"sex"_qs, u"sáb"_qs};
-    s.longDayNames = {u"domingo"_qs, u"segunda-feira"_qs, u"terça-feira"_qs,
-                      u"quarta-feira"_qs, u"quinta-feira"_qs, u"sexta-feira"_qs, u"sábado"_qs};
+    s.longDayNames = {u"domingo"_qs,      u"segunda-feira"_qs, u"terça-feira"_qs, u"quarta-feira"_qs,
+                      u"quinta-feira"_qs, u"sexta-feira"_qs,   u"sábado"_qs};
     return s;
 }
 
@@ -83,9 +82,7 @@ FormatSettings FormatSettings::fromLocale(const QLocale& locale)
     s.shortTimeFormat = fromQtTimeMask(locale.timeFormat(QLocale::ShortFormat));
     // Qt's long time format carries the zone name; hours, minutes and seconds
     // are what the routines of this library mean by the long time form.
-    s.longTimeFormat = s.shortTimeFormat.contains(u's')
-        ? s.shortTimeFormat
-        : s.shortTimeFormat + s.timeSeparator + u"ss"_qs;
+    s.longTimeFormat = s.shortTimeFormat.contains(u's') ? s.shortTimeFormat : s.shortTimeFormat + s.timeSeparator + u"ss"_qs;
     s.timeAMString = locale.amText();
     s.timePMString = locale.pmText();
     s.shortMonthNames = localeMonthNames(locale, QLocale::ShortFormat);

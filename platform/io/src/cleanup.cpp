@@ -24,7 +24,7 @@ enum : int { Free = 0, Filling = 1, Live = 2, Removing = 3 };
 
 struct Slot {
     std::atomic<int> state{Free};
-    pid_t owner = 0;   // a forked child that has not yet exec'd leaves it alone
+    pid_t owner = 0; // a forked child that has not yet exec'd leaves it alone
     char path[PATH_MAX];
 };
 static_assert(std::atomic<int>::is_always_lock_free);
@@ -64,7 +64,7 @@ void onSignal(int sig, siginfo_t* info, void* context)
             // The default action, as if this handler had not been there: the
             // signal is blocked until this handler returns, then it ends the
             // process.
-            struct sigaction dfl {};
+            struct sigaction dfl { };
             dfl.sa_handler = SIG_DFL;
             sigemptyset(&dfl.sa_mask);
             ::sigaction(sig, &dfl, nullptr);
@@ -104,7 +104,7 @@ void unregisterTemp(int slot)
         int expected = Live;
         if (g_slots[slot].state.compare_exchange_strong(expected, Free))
             return;
-        std::this_thread::yield();   // a handler on another thread is removing it
+        std::this_thread::yield(); // a handler on another thread is removing it
     }
 }
 
@@ -116,13 +116,13 @@ void installSignalCleanup()
     std::call_once(once, [] {
         for (size_t i = 0; i < sizeof detail::kSignals / sizeof detail::kSignals[0]; ++i) {
             const int sig = detail::kSignals[i];
-            struct sigaction prev {};
+            struct sigaction prev { };
             if (::sigaction(sig, nullptr, &prev) != 0)
                 continue;
             if (!(prev.sa_flags & SA_SIGINFO) && prev.sa_handler == SIG_IGN)
-                continue;   // e.g. SIGHUP under nohup: it stays ignored
+                continue; // e.g. SIGHUP under nohup: it stays ignored
             detail::g_previous[i] = prev;
-            struct sigaction act {};
+            struct sigaction act { };
             act.sa_sigaction = detail::onSignal;
             act.sa_flags = SA_SIGINFO | SA_RESTART;
             sigemptyset(&act.sa_mask);
@@ -130,7 +130,7 @@ void installSignalCleanup()
         }
         // A write past the file-size limit fails with EFBIG instead of
         // ending the process; a handler someone installed is left alone.
-        struct sigaction xfsz {};
+        struct sigaction xfsz { };
         if (::sigaction(SIGXFSZ, nullptr, &xfsz) == 0 && !(xfsz.sa_flags & SA_SIGINFO) && xfsz.sa_handler == SIG_DFL) {
             xfsz.sa_handler = SIG_IGN;
             ::sigaction(SIGXFSZ, &xfsz, nullptr);

@@ -85,7 +85,7 @@ qint64 FdDevice::size() const
 {
     if (m_sequential)
         return 0;
-    struct stat st {};
+    struct stat st { };
     if (::fstat(m_fd, &st) != 0)
         return pos();
     return std::max<qint64>(st.st_size, pos());

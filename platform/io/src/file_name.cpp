@@ -11,7 +11,7 @@ namespace vargo::io {
 
 namespace {
 
-constexpr char16_t kEscapeBase = 0xDC00;   // byte b (0x80..0xFF) ↔ U+DC00 + b
+constexpr char16_t kEscapeBase = 0xDC00; // byte b (0x80..0xFF) ↔ U+DC00 + b
 
 bool continuation(unsigned char c)
 {
@@ -32,18 +32,18 @@ int sequenceLength(const unsigned char* p, qsizetype n)
         if (n < 3 || !continuation(p[1]) || !continuation(p[2]))
             return 0;
         if (c == 0xE0 && p[1] < 0xA0)
-            return 0;   // overlong
+            return 0; // overlong
         if (c == 0xED && p[1] >= 0xA0)
-            return 0;   // a surrogate
+            return 0; // a surrogate
         return 3;
     }
     if (c >= 0xF0 && c <= 0xF4) {
         if (n < 4 || !continuation(p[1]) || !continuation(p[2]) || !continuation(p[3]))
             return 0;
         if (c == 0xF0 && p[1] < 0x90)
-            return 0;   // overlong
+            return 0; // overlong
         if (c == 0xF4 && p[1] >= 0x90)
-            return 0;   // past U+10FFFF
+            return 0; // past U+10FFFF
         return 4;
     }
     return 0;
@@ -95,9 +95,15 @@ QString fileNameFromBytes(const QByteArray& bytes)
         }
         char32_t u = 0;
         switch (len) {
-        case 1: u = p[i]; break;
-        case 2: u = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu); break;
-        case 3: u = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu); break;
+        case 1:
+            u = p[i];
+            break;
+        case 2:
+            u = (p[i] & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+            break;
+        case 3:
+            u = (p[i] & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+            break;
         default:
             u = (p[i] & 0x07u) << 18 | (p[i + 1] & 0x3Fu) << 12 | (p[i + 2] & 0x3Fu) << 6 | (p[i + 3] & 0x3Fu);
         }
@@ -125,7 +131,7 @@ QByteArray fileNameBytes(const QString& name)
         } else if (isEscape(c)) {
             out += char(c - kEscapeBase);
         } else if (QChar::isSurrogate(c)) {
-            out += '?';   // as toUtf8() writes it
+            out += '?'; // as toUtf8() writes it
         } else {
             appendUtf8(out, c);
         }
@@ -149,19 +155,19 @@ QString displayName(const QString& name)
 
 bool exists(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return statOf(path, st);
 }
 
 bool isDirectory(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return statOf(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool isRegularFile(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     return statOf(path, st) && S_ISREG(st.st_mode);
 }
 
@@ -195,7 +201,7 @@ bool makePath(const QString& path)
         if (slash == std::string::npos)
             break;
     }
-    struct stat st {};
+    struct stat st { };
     return ::stat(bytes.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -218,7 +224,7 @@ std::string nameOf(const std::string& path)
 bool followLinks(std::string& path)
 {
     for (int hops = 0;; ++hops) {
-        struct stat st {};
+        struct stat st { };
         if (::lstat(path.c_str(), &st) != 0)
             return errno == ENOENT;
         if (!S_ISLNK(st.st_mode))

@@ -49,12 +49,12 @@ int closeRetrying(int fd)
 
 struct StagedFile::Private {
     QString target;
-    std::string file;        // the target with links followed
-    std::string temp;        // empty when written in place
+    std::string file; // the target with links followed
+    std::string temp; // empty when written in place
     int fd = -1;
     int slot = -1;
     bool keepMode = false;
-    struct stat earlier {};  // the replaced file's mode and owner
+    struct stat earlier { }; // the replaced file's mode and owner
     bool committed = false;
     std::unique_ptr<detail::FdDevice> device;
 
@@ -84,7 +84,7 @@ StagedFile::StagedFile(const QString& target) : d(std::make_unique<Private>())
     if (!detail::followLinks(d->file))
         d->fail(errno);
 
-    struct stat st {};
+    struct stat st { };
     const bool exists = ::stat(d->file.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode))
         throw WriteError(target, QStringLiteral("is a folder"));

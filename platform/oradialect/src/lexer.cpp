@@ -17,7 +17,10 @@ bool isIdentChar(unsigned char c)
     return isIdentStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '$' || c == '#';
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 std::string upperAscii(std::string_view s)
 {

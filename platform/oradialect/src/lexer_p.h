@@ -10,9 +10,9 @@ enum class Tok { Ident, QuotedIdent, String, Number, Param, Symbol, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text;  // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol: the symbol
-    int pos = 0;       // byte offset of the first character in the source
-    int end = 0;       // byte offset just past the token
+    std::string text; // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol: the symbol
+    int pos = 0; // byte offset of the first character in the source
+    int end = 0; // byte offset just past the token
     // Lengths first: the parser asks these questions of every token many times.
     bool is(std::string_view sym) const
     {

@@ -34,19 +34,21 @@ void civilFromDays(long z, int& y, int& m, int& d)
 }
 
 const long kEpochOffset = 25569; // 1970-01-01 in days since 1899-12-30
-const double kFirstDay = -693593;  // 0001-01-01 in days since 1899-12-30
-const double kEndDay = 2958466;    // 10000-01-01: the first day past the range
+const double kFirstDay = -693593; // 0001-01-01 in days since 1899-12-30
+const double kEndDay = 2958466; // 10000-01-01: the first day past the range
 
 // Month and day names follow the sessions' Brazilian Portuguese language setting.
 const char* const kMonths[] = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",   "MAIO",     "JUNHO",
                                "JULHO",   "AGOSTO",    "SETEMBRO", "OUTUBRO", "NOVEMBRO", "DEZEMBRO"};
-const char* const kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
-                                    "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const char* const kDays[] = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA",
-                             "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
+const char* const kMonthsShort[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+const char* const kDays[]
+    = {"DOMINGO", "SEGUNDA-FEIRA", "TERÇA-FEIRA", "QUARTA-FEIRA", "QUINTA-FEIRA", "SEXTA-FEIRA", "SÁBADO"};
 const char* const kDaysShort[] = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
 
-char up(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+char up(char c)
+{
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 bool startsWith(std::string_view s, size_t i, std::string_view w)
 {
@@ -59,9 +61,8 @@ bool startsWith(std::string_view s, size_t i, std::string_view w)
 }
 
 // Elements in matching order (longer first).
-const char* const kElements[] = {"YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON", "YYY", "DAY", "DDD",
-                                 "YY",   "RR",   "MM",   "DD",   "DY",    "HH",  "MI",  "SS",  "AM",
-                                 "PM",   "FM",   "D",    "J"};
+const char* const kElements[] = {"YYYY", "RRRR", "HH24", "HH12", "MONTH", "MON", "YYY", "DAY", "DDD", "YY", "RR",
+                                 "MM",   "DD",   "DY",   "HH",   "MI",    "SS",  "AM",  "PM",  "FM",  "D",  "J"};
 
 std::string_view elementAt(std::string_view mask, size_t i)
 {
@@ -112,8 +113,7 @@ int daysInMonth(int year, int month)
     return n[(month - 1) % 12];
 }
 
-DateRangeError::DateRangeError()
-    : std::runtime_error("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")
+DateRangeError::DateRangeError() : std::runtime_error("ORA-01841: (full) year must be between -4713 and +9999, and not be 0")
 {
 }
 
@@ -214,8 +214,8 @@ std::optional<std::string> formatDate(double days, std::string_view mask)
         } else if (e == "DD") {
             num(p.day, 2);
         } else if (e == "DDD") {
-            num(int(joinDays(DateParts{p.year, p.month, p.day, 0, 0, 0}) -
-                    joinDays(DateParts{p.year, 1, 1, 0, 0, 0})) + 1, 3);
+            num(int(joinDays(DateParts{p.year, p.month, p.day, 0, 0, 0}) - joinDays(DateParts{p.year, 1, 1, 0, 0, 0})) + 1,
+                3);
         } else if (e == "DAY") {
             out += cased(kDays[weekday(days)], written);
         } else if (e == "DY") {
@@ -282,8 +282,8 @@ std::optional<double> parseDate(std::string_view text, std::string_view mask, do
         if (e.empty()) {
             // Punctuation in the mask matches any punctuation (or none) in the text.
             ++i;
-            if (t < text.size() && !(text[t] >= '0' && text[t] <= '9') &&
-                !((text[t] >= 'A' && text[t] <= 'Z') || (text[t] >= 'a' && text[t] <= 'z')))
+            if (t < text.size() && !(text[t] >= '0' && text[t] <= '9')
+                && !((text[t] >= 'A' && text[t] <= 'Z') || (text[t] >= 'a' && text[t] <= 'z')))
                 ++t;
             continue;
         }

@@ -62,7 +62,7 @@ namespace {
 // Decimal digits of |v| split at the point, and the sign.
 struct Digits {
     bool negative = false;
-    std::string intPart;   // no leading zeros except a lone "0"
+    std::string intPart; // no leading zeros except a lone "0"
     std::string fracPart;
 };
 
@@ -148,9 +148,15 @@ double adjust(double v, int places, bool roundHalfUp)
 
 } // namespace
 
-double roundDecimal(double v, int places) { return adjust(v, places, true); }
+double roundDecimal(double v, int places)
+{
+    return adjust(v, places, true);
+}
 
-double truncDecimal(double v, int places) { return adjust(v, places, false); }
+double truncDecimal(double v, int places)
+{
+    return adjust(v, places, false);
+}
 
 std::string numberText(double v)
 {

@@ -10,17 +10,17 @@ namespace {
 
 // Words that end an expression or a FROM item, so they are never taken for an alias.
 const std::set<std::string, std::less<>> kReserved = {
-    "SELECT", "FROM", "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT", "EXCEPT",
-    "CONNECT", "START", "INTO", "ON", "JOIN", "LEFT", "RIGHT", "FULL", "INNER", "CROSS", "AND", "OR",
-    "NOT", "THEN", "ELSE", "END", "WHEN", "ASC", "DESC", "NULLS", "FOR", "SET", "VALUES", "USING",
-    "BY", "AS", "IS", "IN", "LIKE", "BETWEEN", "NATURAL", "OUTER", "WITH", "MODEL", "PIVOT", "UNPIVOT",
-    "RETURNING", "LOG", "FETCH", "OFFSET", "PARTITION", "SAMPLE", "WINDOW"};
+    "SELECT", "FROM",    "WHERE",     "GROUP", "HAVING", "ORDER",  "UNION",     "MINUS",   "INTERSECT", "EXCEPT", "CONNECT",
+    "START",  "INTO",    "ON",        "JOIN",  "LEFT",   "RIGHT",  "FULL",      "INNER",   "CROSS",     "AND",    "OR",
+    "NOT",    "THEN",    "ELSE",      "END",   "WHEN",   "ASC",    "DESC",      "NULLS",   "FOR",       "SET",    "VALUES",
+    "USING",  "BY",      "AS",        "IS",    "IN",     "LIKE",   "BETWEEN",   "NATURAL", "OUTER",     "WITH",   "MODEL",
+    "PIVOT",  "UNPIVOT", "RETURNING", "LOG",   "FETCH",  "OFFSET", "PARTITION", "SAMPLE",  "WINDOW"};
 
 // Words that cannot start an expression (Oracle reserves them as column names too).
-const std::set<std::string, std::less<>> kClauseWords = {
-    "SELECT", "FROM",  "WHERE", "GROUP", "HAVING", "ORDER", "UNION", "MINUS", "INTERSECT", "CONNECT", "START",
-    "INTO",   "ON",    "AND",   "OR",    "THEN",   "ELSE",  "END",   "WHEN",  "ASC",       "DESC",    "BY",
-    "AS",     "IS",    "IN",    "LIKE",  "BETWEEN", "SET",  "VALUES", "WITH", "JOIN"};
+const std::set<std::string, std::less<>> kClauseWords
+    = {"SELECT", "FROM", "WHERE", "GROUP", "HAVING",  "ORDER", "UNION",  "MINUS", "INTERSECT", "CONNECT", "START",
+       "INTO",   "ON",   "AND",   "OR",    "THEN",    "ELSE",  "END",    "WHEN",  "ASC",       "DESC",    "BY",
+       "AS",     "IS",   "IN",    "LIKE",  "BETWEEN", "SET",   "VALUES", "WITH",  "JOIN"};
 
 // Statements nested deeper than this are refused, so that the recursive
 // passes and the tree's destructors stay far from the stack limit.
@@ -29,7 +29,7 @@ constexpr int kMaxNesting = 250;
 
 class Parser {
 public:
-    explicit Parser(std::string_view sql) : m_toks(tokenize(sql)) {}
+    explicit Parser(std::string_view sql) : m_toks(tokenize(sql)) { }
 
     std::vector<Statement> statements()
     {
@@ -149,10 +149,14 @@ private:
     static std::string describe(const Token& t)
     {
         switch (t.kind) {
-        case Tok::End: return "end of text";
-        case Tok::String: return "'" + t.text + "'";
-        case Tok::QuotedIdent: return "\"" + t.text + "\"";
-        default: return t.text;
+        case Tok::End:
+            return "end of text";
+        case Tok::String:
+            return "'" + t.text + "'";
+        case Tok::QuotedIdent:
+            return "\"" + t.text + "\"";
+        default:
+            return t.text;
         }
     }
     [[noreturn]] void fail(const std::string& msg) const { throw TranslateError(msg, peek().pos); }
@@ -210,9 +214,9 @@ private:
                 if (s.kind == Statement::Select)
                     failAt("unsupported Oracle construct: SELECT inside a block (SELECT ... INTO)", s.pos);
                 out.push_back(std::move(s));
-            } else if (t.kind == Tok::Ident && (t.text == "IF" || t.text == "DECLARE" || t.text == "BEGIN" ||
-                                                t.text == "FOR" || t.text == "LOOP" || t.text == "WHILE" ||
-                                                t.text == "EXECUTE" || t.text == "COMMIT" || t.text == "ROLLBACK")) {
+            } else if (t.kind == Tok::Ident
+                       && (t.text == "IF" || t.text == "DECLARE" || t.text == "BEGIN" || t.text == "FOR" || t.text == "LOOP"
+                           || t.text == "WHILE" || t.text == "EXECUTE" || t.text == "COMMIT" || t.text == "ROLLBACK")) {
                 unsupported("PL/SQL statement " + t.text + " in a block");
             } else {
                 out.push_back(callStatement());
@@ -287,7 +291,8 @@ private:
                 std::vector<Name> target{name()};
                 while (accept("."))
                     target.push_back(name());
-                if (peek().is("(")) unsupported("UPDATE SET (columns) = (subquery)");
+                if (peek().is("("))
+                    unsupported("UPDATE SET (columns) = (subquery)");
                 s.columns.push_back(target.back());
                 expect("=");
                 s.values.push_back(expr());
@@ -468,13 +473,16 @@ private:
                 s += '\'';
                 break;
             }
-            case Tok::QuotedIdent: s += '"' + t.text + '"'; break;
+            case Tok::QuotedIdent:
+                s += '"' + t.text + '"';
+                break;
             case Tok::Param: {
                 for (char c : t.text)
                     s += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
                 break;
             }
-            default: s += t.text;
+            default:
+                s += t.text;
             }
         }
         return s;
@@ -654,9 +662,9 @@ private:
         ExprPtr l = additive();
         for (;;) {
             const Token& t = peek();
-            if (t.kind == Tok::Symbol &&
-                (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<" ||
-                 t.text == ">" || t.text == "<=" || t.text == ">=")) {
+            if (t.kind == Tok::Symbol
+                && (t.text == "=" || t.text == "<>" || t.text == "!=" || t.text == "^=" || t.text == "<" || t.text == ">"
+                    || t.text == "<=" || t.text == ">=")) {
                 const int pos = t.pos;
                 std::string op = next().text;
                 if (op == "!=" || op == "^=")
@@ -831,8 +839,8 @@ private:
                     return std::make_unique<Expr>(Expr::User, next().pos);
                 if (w == "ROWID")
                     return std::make_unique<Expr>(Expr::RowId, next().pos);
-                if (w == "LEVEL" || w == "SYSTIMESTAMP" || w == "CURRENT_DATE" || w == "CURRENT_TIMESTAMP" ||
-                    w == "UID" || w == "CONNECT_BY_ROOT")
+                if (w == "LEVEL" || w == "SYSTIMESTAMP" || w == "CURRENT_DATE" || w == "CURRENT_TIMESTAMP" || w == "UID"
+                    || w == "CONNECT_BY_ROOT")
                     unsupported(w);
                 if (w == "DATE" && peek(1).kind == Tok::String)
                     unsupported("DATE literal");
@@ -897,8 +905,7 @@ private:
         if (fname == "EXTRACT") {
             // EXTRACT(unit FROM value): the unit becomes a text argument.
             const Token& u = peek();
-            static const std::set<std::string, std::less<>> units = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE",
-                                                                     "SECOND"};
+            static const std::set<std::string, std::less<>> units = {"YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND"};
             if (u.kind != Tok::Ident || !units.count(u.text))
                 unsupported("EXTRACT unit '" + describe(u) + "'");
             auto unit = std::make_unique<Expr>(Expr::String, u.pos);

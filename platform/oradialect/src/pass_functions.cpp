@@ -117,10 +117,14 @@ const std::map<std::string, Arity, std::less<>>& aggregateMap()
 const std::map<std::string, Arity, std::less<>>& windowMap()
 {
     static const std::map<std::string, Arity, std::less<>> m = {
-        {"ROW_NUMBER", {"ROW_NUMBER", 0, 0}}, {"RANK", {"RANK", 0, 0}},
-        {"DENSE_RANK", {"DENSE_RANK", 0, 0}}, {"LAG", {"LAG", 1, 3}},
-        {"LEAD", {"LEAD", 1, 3}},             {"FIRST_VALUE", {"FIRST_VALUE", 1, 1}},
-        {"LAST_VALUE", {"LAST_VALUE", 1, 1}}, {"NTILE", {"NTILE", 1, 1}},
+        {"ROW_NUMBER", {"ROW_NUMBER", 0, 0}},
+        {"RANK", {"RANK", 0, 0}},
+        {"DENSE_RANK", {"DENSE_RANK", 0, 0}},
+        {"LAG", {"LAG", 1, 3}},
+        {"LEAD", {"LEAD", 1, 3}},
+        {"FIRST_VALUE", {"FIRST_VALUE", 1, 1}},
+        {"LAST_VALUE", {"LAST_VALUE", 1, 1}},
+        {"NTILE", {"NTILE", 1, 1}},
     };
     return m;
 }
@@ -209,9 +213,15 @@ struct FunctionFn {
             if (e->text.empty()) // Oracle: the empty string is NULL
                 e = std::make_unique<Expr>(Expr::Null, e->pos);
             break;
-        case Expr::Sysdate: e = call("ORA_SYSDATE", {}, e->pos); break;
-        case Expr::User: e = call("ORA_USER", {}, e->pos); break;
-        case Expr::Func: rewriteFunc(e); break;
+        case Expr::Sysdate:
+            e = call("ORA_SYSDATE", {}, e->pos);
+            break;
+        case Expr::User:
+            e = call("ORA_USER", {}, e->pos);
+            break;
+        case Expr::Func:
+            rewriteFunc(e);
+            break;
         case Expr::Binary:
             if (e->text == "/") {
                 // Real division that fails on a zero divisor, as Oracle NUMBER does.
@@ -223,8 +233,7 @@ struct FunctionFn {
                 constexpr size_t kMaxArgs = 100;
                 auto f = call("ORA_CONCAT", {}, e->pos);
                 for (auto& a : e->args) {
-                    if (a->kind == Expr::Func && a->text == "ORA_CONCAT" &&
-                        f->args.size() + a->args.size() < kMaxArgs) {
+                    if (a->kind == Expr::Func && a->text == "ORA_CONCAT" && f->args.size() + a->args.size() < kMaxArgs) {
                         for (auto& x : a->args)
                             f->args.push_back(std::move(x));
                     } else {
@@ -247,7 +256,8 @@ struct FunctionFn {
             }
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 };

@@ -66,8 +66,8 @@ struct TableFn {
             return;
         auto& from = q.select.from;
         for (auto it = from.begin(); it != from.end();) {
-            if (it->kind == TableRef::Table && it->names.size() == 1 && !it->names[0].quoted &&
-                it->names[0].text == "DUAL") {
+            if (it->kind == TableRef::Table && it->names.size() == 1 && !it->names[0].quoted
+                && it->names[0].text == "DUAL") {
                 if (it->join != TableRef::Comma || it->on)
                     throw TranslateError("DUAL in an ANSI join", it->pos);
                 it = from.erase(it);

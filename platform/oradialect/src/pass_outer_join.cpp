@@ -42,7 +42,6 @@ bool containsOuterMarker(const Expr& e)
     return false;
 }
 
-
 std::string sourceName(const TableRef& r)
 {
     if (!r.alias.text.empty())
@@ -110,8 +109,7 @@ void rewriteBlock(Query& q)
                 throw TranslateError("(+) on a column without table qualifier", col->pos);
             auto f = byName.find(col->names[col->names.size() - 2].text);
             if (f == byName.end())
-                throw TranslateError("(+) on a column of unknown table " + col->names[col->names.size() - 2].text,
-                                     col->pos);
+                throw TranslateError("(+) on a column of unknown table " + col->names[col->names.size() - 2].text, col->pos);
             if (target != n && target != f->second)
                 throw TranslateError("(+) on columns of two different tables in one condition", col->pos);
             target = f->second;

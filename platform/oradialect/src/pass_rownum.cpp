@@ -21,15 +21,14 @@ const char* const kRowNumColumn = "ROWNUM_";
 
 bool isAggregate(const Expr& e)
 {
-    static const std::set<std::string, std::less<>> names = {"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV",
-                                                              "VARIANCE", "LISTAGG"};
-    return e.kind == Expr::Func && !e.over && e.names.size() == 1 && names.count(e.names[0].text) &&
-           !(e.names[0].text == "MIN" && e.args.size() > 1) && !(e.names[0].text == "MAX" && e.args.size() > 1);
+    static const std::set<std::string, std::less<>> names
+        = {"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE", "LISTAGG"};
+    return e.kind == Expr::Func && !e.over && e.names.size() == 1 && names.count(e.names[0].text)
+        && !(e.names[0].text == "MIN" && e.args.size() > 1) && !(e.names[0].text == "MAX" && e.args.size() > 1);
 }
 
 // Visits the expressions of one query block without entering subqueries.
-template <typename Fn>
-void visitBlock(Expr& e, Fn& fn)
+template <typename Fn> void visitBlock(Expr& e, Fn& fn)
 {
     fn(e);
     for (auto& a : e.args)
@@ -136,10 +135,14 @@ long long limitOf(const Expr& c)
     const Expr* lit = c.args[1].get();
     if (lit->kind == Expr::RowNum) {
         std::swap(rn, lit);
-        if (op == "<") op = ">";
-        else if (op == ">") op = "<";
-        else if (op == "<=") op = ">=";
-        else if (op == ">=") op = "<=";
+        if (op == "<")
+            op = ">";
+        else if (op == ">")
+            op = "<";
+        else if (op == "<=")
+            op = ">=";
+        else if (op == ">=")
+            op = "<=";
     }
     if (rn->kind != Expr::RowNum || lit->kind != Expr::Number)
         return -1;
@@ -179,8 +182,8 @@ std::string sourceName(const TableRef& r)
 }
 
 struct JoinColumns {
-    std::set<std::string, std::less<>> sources;        // names of the block's tables
-    std::set<std::string, std::less<>> outputNames;    // the block's column names (ORDER BY may use them)
+    std::set<std::string, std::less<>> sources; // names of the block's tables
+    std::set<std::string, std::less<>> outputNames; // the block's column names (ORDER BY may use them)
     std::map<std::string, std::string, std::less<>> mapped; // "Q.COL" -> generated name
     std::vector<SelectItem> innerItems;
 
@@ -305,8 +308,9 @@ void rewriteBlock(Query& q)
         }
         const long long l = limitOf(*c);
         if (l == -1)
-            throw TranslateError("unsupported ROWNUM condition (only ROWNUM <= n, ROWNUM < n and ROWNUM = 1; n a number or a bind parameter)",
-                                 c->pos);
+            throw TranslateError(
+                "unsupported ROWNUM condition (only ROWNUM <= n, ROWNUM < n and ROWNUM = 1; n a number or a bind parameter)",
+                c->pos);
         if (l >= 0)
             limit = limit < 0 ? l : std::min(limit, l);
     }

@@ -52,7 +52,10 @@ bool mentionsRowNumOrOuter(const ExprPtr& e)
     return false;
 }
 
-bool sameText(const Name& a, const Name& b) { return a.text == b.text && a.quoted == b.quoted; }
+bool sameText(const Name& a, const Name& b)
+{
+    return a.text == b.text && a.quoted == b.quoted;
+}
 
 bool convertible(const Expr& in)
 {

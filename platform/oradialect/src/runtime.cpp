@@ -120,15 +120,21 @@ char32_t toLower(char32_t c)
 // 32,767 does not apply: a procedure call's arguments are evaluated by SQL).
 constexpr size_t kMaxText = 4000;
 
-bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+bool isNull(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_NULL;
+}
 
 // Oracle's implicit conversion to text; the empty string is NULL.
 std::optional<std::string> textOf(sqlite3_value* v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return std::nullopt;
-    case SQLITE_INTEGER: return std::to_string(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: return numberText(sqlite3_value_double(v));
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return std::to_string(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        return numberText(sqlite3_value_double(v));
     default: {
         const int n = sqlite3_value_bytes(v);
         if (n == 0)
@@ -142,7 +148,10 @@ struct SqlError {
     std::string message;
 };
 
-[[noreturn]] void tooLong() { throw SqlError{"ORA-01489: result of string concatenation is too long"}; }
+[[noreturn]] void tooLong()
+{
+    throw SqlError{"ORA-01489: result of string concatenation is too long"};
+}
 
 // An integer argument (length, position, occurrence, places) as Oracle takes
 // it: truncated. Values beyond any length a function can reach saturate, so
@@ -165,9 +174,13 @@ std::optional<double> numberOf(sqlite3_value* v)
 {
     double x = 0;
     switch (sqlite3_value_type(v)) {
-    case SQLITE_NULL: return std::nullopt;
-    case SQLITE_INTEGER: return double(sqlite3_value_int64(v));
-    case SQLITE_FLOAT: x = sqlite3_value_double(v); break;
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        return double(sqlite3_value_int64(v));
+    case SQLITE_FLOAT:
+        x = sqlite3_value_double(v);
+        break;
     default: {
         const int n = sqlite3_value_bytes(v);
         if (n == 0)
@@ -204,7 +217,10 @@ void resultNumber(sqlite3_context* ctx, double v)
         sqlite3_result_double(ctx, v);
 }
 
-SessionState* state(sqlite3_context* ctx) { return static_cast<SessionState*>(sqlite3_user_data(ctx)); }
+SessionState* state(sqlite3_context* ctx)
+{
+    return static_cast<SessionState*>(sqlite3_user_data(ctx));
+}
 
 template <void (*F)(sqlite3_context*, int, sqlite3_value**)>
 void guarded(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -238,7 +254,10 @@ void fSysdate(sqlite3_context* ctx, int, sqlite3_value**)
     sqlite3_result_double(ctx, std::floor(d * 86400.0 + 1e-6) / 86400.0);
 }
 
-void fUser(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, state(ctx)->userName); }
+void fUser(sqlite3_context* ctx, int, sqlite3_value**)
+{
+    resultText(ctx, state(ctx)->userName);
+}
 
 void fDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
@@ -338,8 +357,7 @@ void fLike(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 }
 
 // ROUND and TRUNC: a text second argument is a date unit, otherwise a number of places.
-template <bool Round>
-void fRoundTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <bool Round> void fRoundTrunc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto x = numberOf(argv[0]);
     if (!x)
@@ -634,8 +652,7 @@ void fTrim(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     resultText(ctx, encode(std::u32string_view(u).substr(b, e - b)));
 }
 
-template <bool Left>
-void fPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+template <bool Left> void fPad(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
     auto s = textOf(argv[0]);
     auto n = numberOf(argv[1]);
@@ -902,8 +919,7 @@ void installRuntime(sqlite3* db, SessionState* st)
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, st, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
-            throw std::runtime_error(std::string("cannot register SQL function ") + f.name + ": " +
-                                     sqlite3_errmsg(db));
+            throw std::runtime_error(std::string("cannot register SQL function ") + f.name + ": " + sqlite3_errmsg(db));
     }
     // A double-quoted name that matches no column must be an error, not a text literal.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

@@ -39,7 +39,9 @@ struct Translator::Impl {
     std::unordered_map<std::string, Translated, TextHash, std::equal_to<>> cache;
 };
 
-Translator::Translator() : d(std::make_unique<Impl>()) {}
+Translator::Translator() : d(std::make_unique<Impl>())
+{
+}
 
 Translator::~Translator() = default;
 

@@ -7,11 +7,9 @@ namespace vargo::ora {
 // Post-order traversal helpers shared by the rewrite passes. exprFn sees every
 // expression slot (children before parents) and may replace it; queryFn sees
 // every query (inner queries before outer ones).
-template <typename ExprFn, typename QueryFn>
-void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn);
+template <typename ExprFn, typename QueryFn> void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn);
 
-template <typename ExprFn, typename QueryFn>
-void walkExpr(ExprPtr& e, ExprFn& exprFn, QueryFn& queryFn)
+template <typename ExprFn, typename QueryFn> void walkExpr(ExprPtr& e, ExprFn& exprFn, QueryFn& queryFn)
 {
     if (!e)
         return;
@@ -28,8 +26,7 @@ void walkExpr(ExprPtr& e, ExprFn& exprFn, QueryFn& queryFn)
     exprFn(e);
 }
 
-template <typename ExprFn, typename QueryFn>
-void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn)
+template <typename ExprFn, typename QueryFn> void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn)
 {
     for (auto& ct : q.with)
         walkQuery(*ct.query, exprFn, queryFn);
@@ -55,8 +52,7 @@ void walkQuery(Query& q, ExprFn& exprFn, QueryFn& queryFn)
     queryFn(q);
 }
 
-template <typename ExprFn, typename QueryFn>
-void walkStatement(Statement& s, ExprFn& exprFn, QueryFn& queryFn)
+template <typename ExprFn, typename QueryFn> void walkStatement(Statement& s, ExprFn& exprFn, QueryFn& queryFn)
 {
     if (s.query)
         walkQuery(*s.query, exprFn, queryFn);
@@ -67,10 +63,10 @@ void walkStatement(Statement& s, ExprFn& exprFn, QueryFn& queryFn)
 }
 
 struct NoQueryFn {
-    void operator()(Query&) const {}
+    void operator()(Query&) const { }
 };
 struct NoExprFn {
-    void operator()(ExprPtr&) const {}
+    void operator()(ExprPtr&) const { }
 };
 
 } // namespace vargo::ora

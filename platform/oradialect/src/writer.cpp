@@ -75,10 +75,7 @@ public:
     // "(((a AND b) AND c))": SQLite's parser has a fixed stack, and every
     // parenthesis level costs depth. Left-to-right grouping is what SQLite
     // parses anyway, so the meaning is the same.
-    static bool flattens(const std::string& op)
-    {
-        return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||";
-    }
+    static bool flattens(const std::string& op) { return op == "AND" || op == "OR" || op == "+" || op == "*" || op == "||"; }
     // SQLite's expression trees are at most 1000 deep, and a flat run of n
     // terms is n deep there. Longer AND / OR runs (thousands of generated
     // terms) are written as parenthesised groups of at most this many terms,
@@ -132,12 +129,22 @@ public:
     void expr(const Expr& e)
     {
         switch (e.kind) {
-        case Expr::Number: out += e.text; break;
-        case Expr::String: literal(e.text); break;
-        case Expr::Null: out += "NULL"; break;
-        case Expr::Param: out += e.text; break;
+        case Expr::Number:
+            out += e.text;
+            break;
+        case Expr::String:
+            literal(e.text);
+            break;
+        case Expr::Null:
+            out += "NULL";
+            break;
+        case Expr::Param:
+            out += e.text;
+            break;
         case Expr::Column:
-        case Expr::RowNumRef: qualified(e.names); break;
+        case Expr::RowNumRef:
+            qualified(e.names);
+            break;
         case Expr::Star:
             if (!e.names.empty()) {
                 qualified(e.names);
@@ -303,12 +310,24 @@ public:
                 out += " FROM ";
             } else {
                 switch (r.join) {
-                case TableRef::Comma: out += ", "; break;
-                case TableRef::Inner: out += " JOIN "; break;
-                case TableRef::Left: out += " LEFT JOIN "; break;
-                case TableRef::Right: out += " RIGHT JOIN "; break;
-                case TableRef::Full: out += " FULL JOIN "; break;
-                case TableRef::Cross: out += " CROSS JOIN "; break;
+                case TableRef::Comma:
+                    out += ", ";
+                    break;
+                case TableRef::Inner:
+                    out += " JOIN ";
+                    break;
+                case TableRef::Left:
+                    out += " LEFT JOIN ";
+                    break;
+                case TableRef::Right:
+                    out += " RIGHT JOIN ";
+                    break;
+                case TableRef::Full:
+                    out += " FULL JOIN ";
+                    break;
+                case TableRef::Cross:
+                    out += " CROSS JOIN ";
+                    break;
                 }
             }
             if (r.kind == TableRef::Table) {
@@ -458,7 +477,9 @@ public:
     void statement(const Statement& s)
     {
         switch (s.kind) {
-        case Statement::Select: query(*s.query); break;
+        case Statement::Select:
+            query(*s.query);
+            break;
         case Statement::Insert:
             out += "INSERT INTO ";
             qualified(s.table);

@@ -138,12 +138,13 @@ QueueInfo readyQueue(const QString& name)
 {
     QueueInfo q = findQueue(name);
     if (q.stopped())
-        throw PrintError(QStringLiteral("printer '%1' is stopped, nothing was sent (CUPS: %2)").arg(q.name, stateReasonText(q)));
+        throw PrintError(
+            QStringLiteral("printer '%1' is stopped, nothing was sent (CUPS: %2)").arg(q.name, stateReasonText(q)));
     return q;
 }
 
-SubmittedJob submit(const QueueInfo& queue, const QByteArray& document, const char* format,
-                    const JobSettings& settings, int pages)
+SubmittedJob submit(const QueueInfo& queue, const QByteArray& document, const char* format, const JobSettings& settings,
+                    int pages)
 {
     const QString what = label(queue.name);
     const Http http = connectScheduler(what);
@@ -158,7 +159,8 @@ SubmittedJob submit(const QueueInfo& queue, const QByteArray& document, const ch
     const int jobId = cupsCreateJob(http.get(), name.constData(), title.constData(), numOptions, options);
     cupsFreeOptions(numOptions, options);
     if (jobId <= 0)
-        throw PrintError(QStringLiteral("printer '%1' refused the job, nothing was sent (CUPS: %2)").arg(queue.name, cupsReason()));
+        throw PrintError(
+            QStringLiteral("printer '%1' refused the job, nothing was sent (CUPS: %2)").arg(queue.name, cupsReason()));
 
     // From here on the job exists: any failure cancels it before reporting.
     auto fail = [&](const QString& step) {
@@ -251,13 +253,20 @@ JobStatus jobStatus(int jobId)
 QString jobStateName(JobState state)
 {
     switch (state) {
-    case JobState::Pending: return QStringLiteral("pending");
-    case JobState::Held: return QStringLiteral("held");
-    case JobState::Processing: return QStringLiteral("processing");
-    case JobState::Stopped: return QStringLiteral("stopped");
-    case JobState::Canceled: return QStringLiteral("canceled");
-    case JobState::Aborted: return QStringLiteral("aborted");
-    case JobState::Completed: return QStringLiteral("completed");
+    case JobState::Pending:
+        return QStringLiteral("pending");
+    case JobState::Held:
+        return QStringLiteral("held");
+    case JobState::Processing:
+        return QStringLiteral("processing");
+    case JobState::Stopped:
+        return QStringLiteral("stopped");
+    case JobState::Canceled:
+        return QStringLiteral("canceled");
+    case JobState::Aborted:
+        return QStringLiteral("aborted");
+    case JobState::Completed:
+        return QStringLiteral("completed");
     }
     return QStringLiteral("unknown");
 }

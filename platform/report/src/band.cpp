@@ -41,7 +41,8 @@ Component* Band::component(const QString& name) const
 }
 
 Group::Group(Report* report, QString name, QString field)
-    : m_name(std::move(name)), m_field(std::move(field)),
+    : m_name(std::move(name)),
+      m_field(std::move(field)),
       m_header(std::make_unique<Band>(report, BandKind::GroupHeader, m_name + QStringLiteral("Header"), 0)),
       m_footer(std::make_unique<Band>(report, BandKind::GroupFooter, m_name + QStringLiteral("Footer"), 0))
 {

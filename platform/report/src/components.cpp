@@ -34,8 +34,7 @@ bool Image::setPicture(const QVariant& value)
     return false;
 }
 
-SubReport::SubReport(QString name)
-    : Component(Kind::SubReport, name), m_report(std::make_unique<Report>(name))
+SubReport::SubReport(QString name) : Component(Kind::SubReport, name), m_report(std::make_unique<Report>(name))
 {
 }
 

@@ -25,9 +25,9 @@ bool Report::printToPrinter(int currentPage)
         printer.setPrinterName(pageSetup.printerName);
     const QSizeF size = pageSetup.pageSize();
     const bool landscape = size.width() > size.height();
-    printer.setPageLayout(QPageLayout(
-        QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
+    printer.setPageLayout(
+        QPageLayout(QPageSize(landscape ? size.transposed() : size, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                    landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     printer.setFullPage(true);
     printer.setDocName(m_name);
     // The bin name has no portable mapping to a paper source: "Default"

@@ -32,10 +32,14 @@ std::vector<Band*> bandsOf(Report& report)
 QString fieldOf(const Component& c)
 {
     switch (c.kind()) {
-    case Component::Kind::FieldText: return static_cast<const FieldText&>(c).field;
-    case Component::Kind::Memo: return static_cast<const Memo&>(c).field;
-    case Component::Kind::Calc: return static_cast<const Calc&>(c).field;
-    default: return {};
+    case Component::Kind::FieldText:
+        return static_cast<const FieldText&>(c).field;
+    case Component::Kind::Memo:
+        return static_cast<const Memo&>(c).field;
+    case Component::Kind::Calc:
+        return static_cast<const Calc&>(c).field;
+    default:
+        return {};
     }
 }
 
@@ -97,7 +101,9 @@ double itemTop(const Primitive& p)
 
 } // namespace
 
-Generator::Generator(Report& report) : m_report(report) {}
+Generator::Generator(Report& report) : m_report(report)
+{
+}
 
 std::shared_ptr<Document> Generator::run()
 {
@@ -147,11 +153,12 @@ void Generator::validate(const Context& ctx) const
             if (c->kind() == Component::Kind::Calc) {
                 const auto* calc = static_cast<const Calc*>(c.get());
                 const auto& groups = report.groups();
-                const bool ownGroup = std::any_of(groups.begin(), groups.end(),
-                                                  [&](const auto& g) { return g.get() == calc->resetGroup; });
+                const bool ownGroup
+                    = std::any_of(groups.begin(), groups.end(), [&](const auto& g) { return g.get() == calc->resetGroup; });
                 if (calc->reset == ResetPoint::Group && !ownGroup)
-                    throw ReportError(QStringLiteral("report '%1', band '%2', component '%3': reset group is not a group of the report")
-                                          .arg(report.name(), band->name(), c->name()));
+                    throw ReportError(
+                        QStringLiteral("report '%1', band '%2', component '%3': reset group is not a group of the report")
+                            .arg(report.name(), band->name(), c->name()));
             }
             const QString field = fieldOf(*c);
             if (field.isEmpty())
@@ -293,9 +300,7 @@ void Generator::runBody(Context& ctx)
     }
     if (Band* b = report.findBand(BandKind::Summary))
         printBodyBand(ctx, *b);
-    std::erase_if(m_pageCalcs, [&](Calc* c) {
-        return std::find(ctx.calcs.begin(), ctx.calcs.end(), c) != ctx.calcs.end();
-    });
+    std::erase_if(m_pageCalcs, [&](Calc* c) { return std::find(ctx.calcs.begin(), ctx.calcs.end(), c) != ctx.calcs.end(); });
 }
 
 void Generator::startGroup(Context& ctx, Group& group, size_t /*level*/)
@@ -317,8 +322,9 @@ void Generator::startGroup(Context& ctx, Group& group, size_t /*level*/)
             state.valid = false;
     }
     if (group.keepTogether) {
-        Checkpoint cp{&group, static_cast<int>(m_doc->pages.size()) - 1, m_doc->pages.back().items.size(), m_y,
-                      m_active.size(), {}, false};
+        Checkpoint cp{
+            &group, static_cast<int>(m_doc->pages.size()) - 1, m_doc->pages.back().items.size(), m_y, m_active.size(), {},
+            false};
         for (Calc* c : m_pageCalcs)
             cp.pageCalcValues.push_back(c->m_value);
         m_checkpoints.push_back(std::move(cp));
@@ -409,8 +415,9 @@ void Generator::printBodyBand(Context& ctx, Band& band, const std::function<void
             // Walking a pipeline that an enclosing report is positioned on
             // would lose that report's place.
             if (outer->pipeline == child.pipeline)
-                throw ReportError(QStringLiteral("report '%1', band '%2', sub-report '%3': pipeline '%4' is already walked by report '%5'")
-                                      .arg(ctx.report->name(), band.name(), sub->name(), child.pipeline->name(), outer->report->name()));
+                throw ReportError(
+                    QStringLiteral("report '%1', band '%2', sub-report '%3': pipeline '%4' is already walked by report '%5'")
+                        .arg(ctx.report->name(), band.name(), sub->name(), child.pipeline->name(), outer->report->name()));
         }
         validate(child);
         collectCalcs(child);
@@ -462,8 +469,8 @@ Primitive Generator::textItem(const TextComponent& c, double y, double height, c
     return p;
 }
 
-Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>& input, double origin,
-                                     double designHeight, bool runEvents)
+Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>& input, double origin, double designHeight,
+                                     bool runEvents)
 {
     Segment segment;
     std::vector<Component*> components = input;
@@ -546,14 +553,24 @@ Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>
                 return defaultFormatValue(when, pattern);
             };
             switch (sys->what) {
-            case SystemText::What::PageNumber: text = QString(Document::PageNumberToken); break;
-            case SystemText::What::PageCount: text = QString(Document::PageCountToken); break;
+            case SystemText::What::PageNumber:
+                text = QString(Document::PageNumberToken);
+                break;
+            case SystemText::What::PageCount:
+                text = QString(Document::PageCountToken);
+                break;
             case SystemText::What::PageNofM:
                 text = sys->pageTemplate.arg(QString(Document::PageNumberToken), QString(Document::PageCountToken));
                 break;
-            case SystemText::What::PrintDate: text = fmt(QStringLiteral("dd/mm/yyyy")); break;
-            case SystemText::What::PrintTime: text = fmt(QStringLiteral("hh:nn")); break;
-            case SystemText::What::PrintDateTime: text = fmt(QStringLiteral("dd/mm/yyyy hh:nn")); break;
+            case SystemText::What::PrintDate:
+                text = fmt(QStringLiteral("dd/mm/yyyy"));
+                break;
+            case SystemText::What::PrintTime:
+                text = fmt(QStringLiteral("hh:nn"));
+                break;
+            case SystemText::What::PrintDateTime:
+                text = fmt(QStringLiteral("dd/mm/yyyy hh:nn"));
+                break;
             }
             Primitive p = textItem(*sys, y, c->height, text);
             if (text.contains(Document::PageNumberToken) || text.contains(Document::PageCountToken))
@@ -571,10 +588,18 @@ Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>
             p.source = sourceId(c);
             const double l = c->left, r = c->left + c->width, t = y, b = y + c->height;
             switch (line->position) {
-            case Line::Position::Top: p.rect = QRectF(QPointF(l, t), QPointF(r, t)); break;
-            case Line::Position::Bottom: p.rect = QRectF(QPointF(l, b), QPointF(r, b)); break;
-            case Line::Position::Left: p.rect = QRectF(QPointF(l, t), QPointF(l, b)); break;
-            case Line::Position::Right: p.rect = QRectF(QPointF(r, t), QPointF(r, b)); break;
+            case Line::Position::Top:
+                p.rect = QRectF(QPointF(l, t), QPointF(r, t));
+                break;
+            case Line::Position::Bottom:
+                p.rect = QRectF(QPointF(l, b), QPointF(r, b));
+                break;
+            case Line::Position::Left:
+                p.rect = QRectF(QPointF(l, t), QPointF(l, b));
+                break;
+            case Line::Position::Right:
+                p.rect = QRectF(QPointF(r, t), QPointF(r, b));
+                break;
             }
             if (line->stretchWithBand)
                 growWithBand.push_back(segment.items.size());
@@ -638,9 +663,10 @@ void Generator::placeItems(Segment& segment, double x, double y)
             if (late->kind() == Component::Kind::Calc) {
                 const auto* calc = static_cast<const Calc*>(late);
                 const Context& ctx = *m_main;
-                item.text = formatValue(ctx, *calc, calc->function == Calc::Function::Count
-                                                         ? QVariant(static_cast<qlonglong>(calc->value()))
-                                                         : QVariant(calc->value()));
+                item.text
+                    = formatValue(ctx, *calc,
+                                  calc->function == Calc::Function::Count ? QVariant(static_cast<qlonglong>(calc->value()))
+                                                                          : QVariant(calc->value()));
             } else {
                 SuppressState& state = m_suppress[late];
                 if (state.valid && state.page == pageIndex && state.last == item.text)

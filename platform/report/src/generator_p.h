@@ -20,9 +20,9 @@ private:
     struct Context {
         Report* report = nullptr;
         DataPipeline* pipeline = nullptr;
-        double x = 0;               // left edge of the bands, mm from the paper edge
+        double x = 0; // left edge of the bands, mm from the paper edge
         const Context* parent = nullptr;
-        std::vector<Calc*> calcs;   // sums and counts fed by this report's rows
+        std::vector<Calc*> calcs; // sums and counts fed by this report's rows
         ValueFormatter formatter;
     };
     // Laid-out components of a part of a band, relative to the part's top-left.

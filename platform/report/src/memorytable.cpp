@@ -3,8 +3,7 @@
 
 namespace vargo::report {
 
-MemoryTable::MemoryTable(QString name, QStringList columns)
-    : DataPipeline(std::move(name)), m_columns(std::move(columns))
+MemoryTable::MemoryTable(QString name, QStringList columns) : DataPipeline(std::move(name)), m_columns(std::move(columns))
 {
 }
 

@@ -24,9 +24,12 @@ QRectF dots(const QRectF& mm)
 Qt::Alignment alignmentOf(std::uint8_t align)
 {
     switch (align) {
-    case 1: return Qt::AlignHCenter;
-    case 2: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case 1:
+        return Qt::AlignHCenter;
+    case 2:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -147,8 +150,8 @@ void writePdf(const Document& document, const QString& fileName)
                 QStringLiteral("PDF file '%1'").arg(vargo::io::displayName(fileName)));
         file.commit();
     } catch (const vargo::io::WriteError& e) {
-        throw ReportError(
-            QStringLiteral("report '%1': cannot write PDF file '%2': %3").arg(document.title, vargo::io::displayName(fileName), e.reason()));
+        throw ReportError(QStringLiteral("report '%1': cannot write PDF file '%2': %3")
+                              .arg(document.title, vargo::io::displayName(fileName), e.reason()));
     }
 }
 
@@ -163,7 +166,8 @@ void printDocument(const Document& document, QPrinter& printer, int fromPage, in
     printer.setFullPage(true);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw ReportError(QStringLiteral("report '%1': cannot open printer '%2'").arg(document.title, printer.printerName()));
+        throw ReportError(
+            QStringLiteral("report '%1': cannot open printer '%2'").arg(document.title, printer.printerName()));
     paintPages(painter, printer, document, pageRange(from - 1, to - 1));
     painter.end();
 }

@@ -15,8 +15,7 @@ print::SubmittedJob printDocumentToQueue(const Document& document, const print::
         const std::vector<int> pages = print::selectPages(settings.pages, document.pageCount());
         if (pages.empty())
             throw print::PrintError(QStringLiteral("the report has no pages, nothing was sent"));
-        return print::submit(queue, renderPdf(document, pages), print::PdfFormat, settings,
-                             static_cast<int>(pages.size()));
+        return print::submit(queue, renderPdf(document, pages), print::PdfFormat, settings, static_cast<int>(pages.size()));
     } catch (const print::PrintError& e) {
         throw ReportError(QStringLiteral("report '%1': %2").arg(document.title, e.message()));
     }

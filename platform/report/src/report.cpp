@@ -11,16 +11,24 @@ QSizeF PageSetup::pageSize() const
 {
     QSizeF size;
     switch (paper) {
-    case Paper::A4: size = QSizeF(210.0, 297.0); break;
-    case Paper::Letter: size = QSizeF(215.9, 279.4); break;
-    case Paper::Custom: size = QSizeF(customWidth, customHeight); break;
+    case Paper::A4:
+        size = QSizeF(210.0, 297.0);
+        break;
+    case Paper::Letter:
+        size = QSizeF(215.9, 279.4);
+        break;
+    case Paper::Custom:
+        size = QSizeF(customWidth, customHeight);
+        break;
     }
     if (orientation == Orientation::Landscape)
         size.transpose();
     return size;
 }
 
-Report::Report(QString name) : m_name(std::move(name)) {}
+Report::Report(QString name) : m_name(std::move(name))
+{
+}
 
 Report::~Report()
 {

@@ -75,10 +75,22 @@ int ReportViewer::pageCount() const
     return m_document ? m_document->pageCount() : 0;
 }
 
-void ReportViewer::firstPage() { gotoPage(1); }
-void ReportViewer::priorPage() { gotoPage(absolutePageNo() - 1); }
-void ReportViewer::nextPage() { gotoPage(absolutePageNo() + 1); }
-void ReportViewer::lastPage() { gotoPage(pageCount()); }
+void ReportViewer::firstPage()
+{
+    gotoPage(1);
+}
+void ReportViewer::priorPage()
+{
+    gotoPage(absolutePageNo() - 1);
+}
+void ReportViewer::nextPage()
+{
+    gotoPage(absolutePageNo() + 1);
+}
+void ReportViewer::lastPage()
+{
+    gotoPage(pageCount());
+}
 
 void ReportViewer::gotoPage(int pageNo)
 {

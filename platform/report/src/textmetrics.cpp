@@ -36,10 +36,7 @@ public:
     {
         return metrics(font).horizontalAdvance(text) / kDotsPerMm;
     }
-    double lineHeight(const FontStyle& font) const override
-    {
-        return metrics(font).lineSpacing() / kDotsPerMm;
-    }
+    double lineHeight(const FontStyle& font) const override { return metrics(font).lineSpacing() / kDotsPerMm; }
 
 private:
     const QFontMetricsF& metrics(const FontStyle& style) const

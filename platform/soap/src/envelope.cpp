@@ -29,8 +29,8 @@ Call resolve(const QString& interfaceName, const QString& operation, const Regis
     const MethodInfo* m = iface->method(operation);
     if (!m)
         throw SoapError(QStringLiteral("Interface '%1' has no operation '%2'").arg(interfaceName, operation));
-    return {iface, m, registry.operation(interfaceName, operation),
-            iface->invokeOption == InvokeOption::DocumentLiteral, interfaceName + QLatin1Char('.') + operation};
+    return {iface, m, registry.operation(interfaceName, operation), iface->invokeOption == InvokeOption::DocumentLiteral,
+            interfaceName + QLatin1Char('.') + operation};
 }
 
 QString wireName(const Call& c)
@@ -79,7 +79,7 @@ QByteArray encode(const Call& c, const QString& body)
         // values here, so they travel as character references.
         QByteArray out = decl.toLatin1();
         out.reserve(out.size() + body.size());
-        for (const QChar* p = body.constData(), *e = p + body.size(); p != e; ++p) {
+        for (const QChar *p = body.constData(), *e = p + body.size(); p != e; ++p) {
             char32_t cp = p->unicode();
             if (p->isHighSurrogate() && p + 1 != e && (p + 1)->isLowSurrogate()) {
                 cp = QChar::surrogateToUcs4(*p, *(p + 1));
@@ -160,9 +160,9 @@ void openBody(QXmlStreamReader& r, const Call& c)
 void expectWrapper(QXmlStreamReader& r, const Call& c, const QString& name)
 {
     if (r.name() != name || r.namespaceUri() != c.iface->targetNamespace)
-        throw SoapError(QStringLiteral("%1: expected body element {%2}%3, found {%4}%5")
-                            .arg(where(r, c.path), c.iface->targetNamespace, name, r.namespaceUri().toString(),
-                                 r.name().toString()));
+        throw SoapError(
+            QStringLiteral("%1: expected body element {%2}%3, found {%4}%5")
+                .arg(where(r, c.path), c.iface->targetNamespace, name, r.namespaceUri().toString(), r.name().toString()));
 }
 
 QString childNamespace(const Call& c)
@@ -191,8 +191,8 @@ QByteArray serializeRequest(const QString& interfaceName, const QString& operati
         const MethodParam& p = c.method->params[i];
         const ParamWire pw = paramWire(c, p, registry);
         try {
-            detail::writeElement(w, childNamespace(c), pw.name, p.type, arguments[i], pw.nillable, pw.itemName,
-                                 registry, options, scope);
+            detail::writeElement(w, childNamespace(c), pw.name, p.type, arguments[i], pw.nillable, pw.itemName, registry,
+                                 options, scope);
         } catch (const SoapError& e) {
             throw SoapError(QStringLiteral("%1, parameter '%2': %3").arg(c.path, p.name, e.message()));
         }
@@ -217,8 +217,8 @@ QList<Value> deserializeRequest(const QString& interfaceName, const QString& ope
             if (paramWire(c, c.method->params[i], registry).name == r.name())
                 idx = i;
         if (idx < 0)
-            throw SoapError(QStringLiteral("%1: unexpected or out-of-order parameter '%2'")
-                                .arg(where(r, c.path), r.name().toString()));
+            throw SoapError(
+                QStringLiteral("%1: unexpected or out-of-order parameter '%2'").arg(where(r, c.path), r.name().toString()));
         if (r.namespaceUri() != childNamespace(c))
             throw SoapError(QStringLiteral("%1: parameter '%2' must be in namespace '%3'")
                                 .arg(where(r, c.path), r.name().toString(), childNamespace(c)));
@@ -273,7 +273,8 @@ Value deserializeResponse(const QString& interfaceName, const QString& operation
     Value v = detail::readElement(r, c.method->result, returnNillable(c, registry), e ? e->arrayItemName : QString(),
                                   registry, c.path + QLatin1Char('/') + returnName(c));
     if (nextTag(r, c.path) != QXmlStreamReader::EndElement)
-        throw SoapError(QStringLiteral("%1: unexpected element '%2' after the result").arg(where(r, c.path), r.name().toString()));
+        throw SoapError(
+            QStringLiteral("%1: unexpected element '%2' after the result").arg(where(r, c.path), r.name().toString()));
     return v;
 }
 

@@ -104,15 +104,14 @@ struct Registry::Data {
     std::deque<ParameterEntry> parameters;
     QHash<QString, std::size_t> parameterIndex; // "iface\nop\nname"
     std::deque<TypeEntry> types;
-    QHash<QString, std::size_t> typeIndex;      // "ns\nname"
+    QHash<QString, std::size_t> typeIndex; // "ns\nname"
     QHash<QString, std::size_t> classIndex;
     QList<PropertyOption> options;
 
     InterfaceEntry* mutableInterface(const QString& name);
 };
 
-Registry::Registry()
-    : d(std::make_unique<Data>())
+Registry::Registry() : d(std::make_unique<Data>())
 {
 }
 
@@ -263,8 +262,8 @@ const ParameterEntry* Registry::parameter(const QString& interfaceName, const QS
 void Registry::registerType(const TypeEntry& entry, const QString& unit)
 {
     if (entry.xmlName.isEmpty() || entry.className.isEmpty())
-        throw SoapError(QStringLiteral("Cannot register a type without class and XML name (namespace '%1')")
-                            .arg(entry.nameSpace));
+        throw SoapError(
+            QStringLiteral("Cannot register a type without class and XML name (namespace '%1')").arg(entry.nameSpace));
     QWriteLocker locker(&d->lock);
     const QString key = key2(entry.nameSpace, entry.xmlName);
     auto it = d->typeIndex.constFind(key);
@@ -281,8 +280,8 @@ void Registry::registerType(const TypeEntry& entry, const QString& unit)
     if (d->classIndex.contains(entry.className))
         throw SoapError(QStringLiteral("Class name '%1' (type '%2' in '%3') is already used by another type")
                             .arg(entry.className, entry.xmlName, entry.nameSpace));
-    if (entry.kind == TypeKind::Class && !entry.elementClassName.isEmpty()
-        && entry.elementClassName != entry.className && d->classIndex.contains(entry.elementClassName))
+    if (entry.kind == TypeKind::Class && !entry.elementClassName.isEmpty() && entry.elementClassName != entry.className
+        && d->classIndex.contains(entry.elementClassName))
         throw SoapError(QStringLiteral("Class name '%1' (element of type '%2' in '%3') is already used")
                             .arg(entry.elementClassName, entry.xmlName, entry.nameSpace));
     for (int i = 0; i < entry.properties.size(); ++i)
@@ -368,9 +367,9 @@ namespace {
 
 bool knownBuiltIn(const QString& name)
 {
-    static const char* const names[] = {builtin::String, builtin::Int,      builtin::Long,    builtin::Double,
-                                        builtin::Boolean, builtin::Decimal, builtin::DateTime, builtin::AnyType,
-                                        builtin::UnsignedByte};
+    static const char* const names[]
+        = {builtin::String,  builtin::Int,      builtin::Long,    builtin::Double,      builtin::Boolean,
+           builtin::Decimal, builtin::DateTime, builtin::AnyType, builtin::UnsignedByte};
     for (const char* n : names)
         if (name == QLatin1String(n))
             return true;

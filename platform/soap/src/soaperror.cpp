@@ -2,8 +2,7 @@
 
 namespace vargo::soap {
 
-SoapError::SoapError(const QString& message)
-    : std::runtime_error(message.toStdString())
+SoapError::SoapError(const QString& message) : std::runtime_error(message.toStdString())
 {
 }
 
@@ -13,9 +12,7 @@ QString SoapError::message() const
 }
 
 SoapFault::SoapFault(const QString& faultCode, const QString& faultString)
-    : SoapError(QStringLiteral("SOAP fault %1: %2").arg(faultCode, faultString))
-    , m_code(faultCode)
-    , m_text(faultString)
+    : SoapError(QStringLiteral("SOAP fault %1: %2").arg(faultCode, faultString)), m_code(faultCode), m_text(faultString)
 {
 }
 

@@ -10,10 +10,10 @@ Value::Value() = default;
 Value::~Value() = default;
 
 Value::Value(const Value& o)
-    : m_kind(o.m_kind)
-    , m_scalar(o.m_scalar)
-    , m_obj(o.m_obj ? std::make_unique<RemotableObject>(*o.m_obj) : nullptr)
-    , m_arr(o.m_arr ? std::make_unique<RemotableArray>(*o.m_arr) : nullptr)
+    : m_kind(o.m_kind),
+      m_scalar(o.m_scalar),
+      m_obj(o.m_obj ? std::make_unique<RemotableObject>(*o.m_obj) : nullptr),
+      m_arr(o.m_arr ? std::make_unique<RemotableArray>(*o.m_arr) : nullptr)
 {
 }
 
@@ -60,11 +60,26 @@ Value make(Value::Kind kind, QVariant v)
 
 } // namespace
 
-Value Value::string(const QString& text) { return make(Kind::String, text); }
-Value Value::integer(qint32 v) { return make(Kind::Int, qint64(v)); }
-Value Value::int64(qint64 v) { return make(Kind::Long, v); }
-Value Value::real(double v) { return make(Kind::Double, v); }
-Value Value::boolean(bool v) { return make(Kind::Boolean, v); }
+Value Value::string(const QString& text)
+{
+    return make(Kind::String, text);
+}
+Value Value::integer(qint32 v)
+{
+    return make(Kind::Int, qint64(v));
+}
+Value Value::int64(qint64 v)
+{
+    return make(Kind::Long, v);
+}
+Value Value::real(double v)
+{
+    return make(Kind::Double, v);
+}
+Value Value::boolean(bool v)
+{
+    return make(Kind::Boolean, v);
+}
 
 Value Value::decimal(const QString& text)
 {
@@ -103,30 +118,63 @@ Value Value::array(std::unique_ptr<RemotableArray> arr)
     return r;
 }
 
-Value Value::bytes(const QByteArray& data) { return make(Kind::Bytes, data); }
+Value Value::bytes(const QByteArray& data)
+{
+    return make(Kind::Bytes, data);
+}
 
-QString Value::toString() const { return m_scalar.toString(); }
-qint64 Value::toInteger() const { return m_scalar.toLongLong(); }
-double Value::toDouble() const { return m_scalar.toDouble(); }
-bool Value::toBool() const { return m_scalar.toBool(); }
-QDateTime Value::toDateTime() const { return m_scalar.toDateTime(); }
-QByteArray Value::toBytes() const { return m_scalar.toByteArray(); }
+QString Value::toString() const
+{
+    return m_scalar.toString();
+}
+qint64 Value::toInteger() const
+{
+    return m_scalar.toLongLong();
+}
+double Value::toDouble() const
+{
+    return m_scalar.toDouble();
+}
+bool Value::toBool() const
+{
+    return m_scalar.toBool();
+}
+QDateTime Value::toDateTime() const
+{
+    return m_scalar.toDateTime();
+}
+QByteArray Value::toBytes() const
+{
+    return m_scalar.toByteArray();
+}
 
 QString Value::kindName(Kind kind)
 {
     switch (kind) {
-    case Kind::Nil: return QStringLiteral("nil");
-    case Kind::String: return QStringLiteral("text");
-    case Kind::Int: return QStringLiteral("int");
-    case Kind::Long: return QStringLiteral("long");
-    case Kind::Double: return QStringLiteral("double");
-    case Kind::Boolean: return QStringLiteral("Boolean");
-    case Kind::Decimal: return QStringLiteral("decimal");
-    case Kind::DateTime: return QStringLiteral("dateTime");
-    case Kind::Enum: return QStringLiteral("enumeration member");
-    case Kind::Object: return QStringLiteral("object");
-    case Kind::Array: return QStringLiteral("array");
-    case Kind::Bytes: return QStringLiteral("bytes");
+    case Kind::Nil:
+        return QStringLiteral("nil");
+    case Kind::String:
+        return QStringLiteral("text");
+    case Kind::Int:
+        return QStringLiteral("int");
+    case Kind::Long:
+        return QStringLiteral("long");
+    case Kind::Double:
+        return QStringLiteral("double");
+    case Kind::Boolean:
+        return QStringLiteral("Boolean");
+    case Kind::Decimal:
+        return QStringLiteral("decimal");
+    case Kind::DateTime:
+        return QStringLiteral("dateTime");
+    case Kind::Enum:
+        return QStringLiteral("enumeration member");
+    case Kind::Object:
+        return QStringLiteral("object");
+    case Kind::Array:
+        return QStringLiteral("array");
+    case Kind::Bytes:
+        return QStringLiteral("bytes");
     }
     return QString();
 }
@@ -136,10 +184,14 @@ bool operator==(const Value& a, const Value& b)
     if (a.m_kind != b.m_kind)
         return false;
     switch (a.m_kind) {
-    case Value::Kind::Nil: return true;
-    case Value::Kind::Object: return *a.m_obj == *b.m_obj;
-    case Value::Kind::Array: return *a.m_arr == *b.m_arr;
-    default: return a.m_scalar == b.m_scalar;
+    case Value::Kind::Nil:
+        return true;
+    case Value::Kind::Object:
+        return *a.m_obj == *b.m_obj;
+    case Value::Kind::Array:
+        return *a.m_arr == *b.m_arr;
+    default:
+        return a.m_scalar == b.m_scalar;
     }
 }
 
@@ -156,8 +208,8 @@ void checkValueFitsType(const Value& value, const TypeRef& type, const Registry&
     if (value.isNil())
         return;
     auto refuse = [&](const QString& expected) {
-        throw SoapError(QStringLiteral("%1: a %2 value cannot be stored as %3")
-                            .arg(context, Value::kindName(value.kind()), expected));
+        throw SoapError(
+            QStringLiteral("%1: a %2 value cannot be stored as %3").arg(context, Value::kindName(value.kind()), expected));
     };
     using K = Value::Kind;
     if (type.isBuiltIn()) {
@@ -207,10 +259,10 @@ void checkValueFitsType(const Value& value, const TypeRef& type, const Registry&
 // ---------------------------------------------------------------- objects
 
 RemotableObject::RemotableObject(const TypeEntry& type, const Registry& registry)
-    : m_type(&type)
-    , m_registry(&registry)
-    , m_values(std::size_t(type.properties.size()))
-    , m_specified(std::size_t(type.properties.size()), false)
+    : m_type(&type),
+      m_registry(&registry),
+      m_values(std::size_t(type.properties.size())),
+      m_specified(std::size_t(type.properties.size()), false)
 {
     if (type.kind != TypeKind::Class)
         throw SoapError(QStringLiteral("'%1' (%2) is not a class type").arg(type.xmlName, type.nameSpace));
@@ -231,7 +283,8 @@ int RemotableObject::indexOf(const QString& property) const
 {
     const int i = m_type->propertyIndex(property);
     if (i < 0)
-        throw SoapError(QStringLiteral("Type %1 (%2) has no property '%3'").arg(m_type->xmlName, m_type->nameSpace, property));
+        throw SoapError(
+            QStringLiteral("Type %1 (%2) has no property '%3'").arg(m_type->xmlName, m_type->nameSpace, property));
     return i;
 }
 
@@ -284,9 +337,7 @@ bool operator==(const RemotableObject& a, const RemotableObject& b)
 
 // ---------------------------------------------------------------- arrays
 
-RemotableArray::RemotableArray(const TypeEntry& type, const Registry& registry)
-    : m_type(&type)
-    , m_registry(&registry)
+RemotableArray::RemotableArray(const TypeEntry& type, const Registry& registry) : m_type(&type), m_registry(&registry)
 {
     if (type.kind != TypeKind::Array || type.isByteStream())
         throw SoapError(QStringLiteral("'%1' (%2) is not an array of elements").arg(type.xmlName, type.nameSpace));

@@ -15,9 +15,7 @@ namespace {
 class WsdlWriter {
 public:
     WsdlWriter(const InterfaceEntry& iface, const Registry& registry)
-        : m_iface(iface)
-        , m_registry(registry)
-        , m_document(iface.invokeOption == InvokeOption::DocumentLiteral)
+        : m_iface(iface), m_registry(registry), m_document(iface.invokeOption == InvokeOption::DocumentLiteral)
     {
     }
 
@@ -30,8 +28,7 @@ private:
     void startSchema(const QString& ns, const QSet<QString>& referenced);
     void writeTypeSchema(const QString& ns);
     void writeWrapperSchema();
-    void writeLocalElement(const QString& name, const TypeRef& type, bool optional, bool nillable,
-                           bool unbounded = false);
+    void writeLocalElement(const QString& name, const TypeRef& type, bool optional, bool nillable, bool unbounded = false);
     void writeMessages();
     void writePortType();
     void writeBinding();
@@ -43,9 +40,9 @@ private:
     const bool m_document;
     QByteArray m_out;
     QXmlStreamWriter m_w{&m_out};
-    QList<const TypeEntry*> m_types;          // reached types, registry order
+    QList<const TypeEntry*> m_types; // reached types, registry order
     QSet<QString> m_reached;
-    QStringList m_namespaces;                 // type namespaces, first-reached order
+    QStringList m_namespaces; // type namespaces, first-reached order
     QMap<QString, QString> m_prefixes;
 };
 
@@ -90,8 +87,8 @@ QString WsdlWriter::wireName(const MethodInfo& m) const
 QString WsdlWriter::messageName(const MethodInfo& m, bool input) const
 {
     if (m_document)
-        return QStringLiteral("%1_%2_%3").arg(m_iface.name, wireName(m),
-                                              input ? QLatin1String("InputMessage") : QLatin1String("OutputMessage"));
+        return QStringLiteral("%1_%2_%3")
+            .arg(m_iface.name, wireName(m), input ? QLatin1String("InputMessage") : QLatin1String("OutputMessage"));
     return wireName(m) + (input ? QLatin1String("Request") : QLatin1String("Response"));
 }
 
@@ -117,8 +114,7 @@ void WsdlWriter::startSchema(const QString& ns, const QSet<QString>& referenced)
     }
 }
 
-void WsdlWriter::writeLocalElement(const QString& name, const TypeRef& type, bool optional, bool nillable,
-                                   bool unbounded)
+void WsdlWriter::writeLocalElement(const QString& name, const TypeRef& type, bool optional, bool nillable, bool unbounded)
 {
     m_w.writeEmptyElement(xmlns::Xsd, QStringLiteral("element"));
     if (optional)
@@ -252,7 +248,7 @@ void WsdlWriter::writeMessages()
                 m_w.writeEmptyElement(xmlns::Wsdl, QStringLiteral("part"));
                 m_w.writeAttribute(QStringLiteral("name"), QStringLiteral("parameters"));
                 m_w.writeAttribute(QStringLiteral("element"),
-                                  QStringLiteral("tns:") + wireName(m) + (input ? QString() : QStringLiteral("Response")));
+                                   QStringLiteral("tns:") + wireName(m) + (input ? QString() : QStringLiteral("Response")));
             } else if (input) {
                 for (const MethodParam& p : m.params) {
                     m_w.writeEmptyElement(xmlns::Wsdl, QStringLiteral("part"));
@@ -295,8 +291,9 @@ void WsdlWriter::writePortType()
 void WsdlWriter::writeBinding()
 {
     m_w.writeStartElement(xmlns::Wsdl, QStringLiteral("binding"));
-    m_w.writeAttribute(QStringLiteral("name"), (m_document ? QStringLiteral("BasicHttpBinding_") : QString()) + m_iface.name
-                                                  + (m_document ? QString() : QStringLiteral("Binding")));
+    m_w.writeAttribute(QStringLiteral("name"),
+                       (m_document ? QStringLiteral("BasicHttpBinding_") : QString()) + m_iface.name
+                           + (m_document ? QString() : QStringLiteral("Binding")));
     m_w.writeAttribute(QStringLiteral("type"), QStringLiteral("tns:") + m_iface.name);
     m_w.writeEmptyElement(xmlns::WsdlSoap, QStringLiteral("binding"));
     m_w.writeAttribute(QStringLiteral("style"), m_document ? QStringLiteral("document") : QStringLiteral("rpc"));

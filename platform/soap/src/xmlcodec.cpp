@@ -37,7 +37,8 @@ QXmlStreamReader::TokenType nextTag(QXmlStreamReader& r, const QString& path)
             return t;
         case QXmlStreamReader::Characters:
             if (!r.isWhitespace())
-                throw SoapError(QStringLiteral("%1: unexpected text '%2'").arg(where(r, path), r.text().toString().left(40)));
+                throw SoapError(
+                    QStringLiteral("%1: unexpected text '%2'").arg(where(r, path), r.text().toString().left(40)));
             break;
         case QXmlStreamReader::Invalid:
             throw SoapError(QStringLiteral("%1: malformed XML: %2").arg(where(r, path), r.errorString()));
@@ -177,15 +178,15 @@ WriteScope WriteScope::declare(QXmlStreamWriter& w, const QString& ns) const
     return child;
 }
 
-void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, const TypeRef& type,
-                  const Value& value, bool nillable, const QString& arrayItemName, const Registry& registry,
-                  const WriteOptions& options, const WriteScope& scope)
+void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, const TypeRef& type, const Value& value,
+                  bool nillable, const QString& arrayItemName, const Registry& registry, const WriteOptions& options,
+                  const WriteScope& scope)
 {
     const QString context = name;
     if (value.isNil()) {
         if (!nillable)
-            throw SoapError(QStringLiteral("Element '%1' of type %2 is not nillable and has no value")
-                                .arg(name, type.display()));
+            throw SoapError(
+                QStringLiteral("Element '%1' of type %2 is not nillable and has no value").arg(name, type.display()));
         w.writeStartElement(ns, name);
         w.writeAttribute(xmlns::Xsi, QStringLiteral("nil"), QStringLiteral("true"));
         w.writeEndElement();
@@ -199,14 +200,30 @@ void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, c
             if (xsdName == QLatin1String(builtin::AnyType)) {
                 using K = Value::Kind;
                 switch (value.kind()) {
-                case K::Int: xsdName = QLatin1String(builtin::Int); break;
-                case K::Long: xsdName = QLatin1String(builtin::Long); break;
-                case K::Double: xsdName = QLatin1String(builtin::Double); break;
-                case K::Boolean: xsdName = QLatin1String(builtin::Boolean); break;
-                case K::Decimal: xsdName = QLatin1String(builtin::Decimal); break;
-                case K::DateTime: xsdName = QLatin1String(builtin::DateTime); break;
-                case K::Bytes: xsdName = QStringLiteral("base64Binary"); break;
-                default: xsdName = QLatin1String(builtin::String); break;
+                case K::Int:
+                    xsdName = QLatin1String(builtin::Int);
+                    break;
+                case K::Long:
+                    xsdName = QLatin1String(builtin::Long);
+                    break;
+                case K::Double:
+                    xsdName = QLatin1String(builtin::Double);
+                    break;
+                case K::Boolean:
+                    xsdName = QLatin1String(builtin::Boolean);
+                    break;
+                case K::Decimal:
+                    xsdName = QLatin1String(builtin::Decimal);
+                    break;
+                case K::DateTime:
+                    xsdName = QLatin1String(builtin::DateTime);
+                    break;
+                case K::Bytes:
+                    xsdName = QStringLiteral("base64Binary");
+                    break;
+                default:
+                    xsdName = QLatin1String(builtin::String);
+                    break;
                 }
             }
             // The envelope declares the xsd prefix the attribute value uses.
@@ -246,8 +263,8 @@ void writeElement(QXmlStreamWriter& w, const QString& ns, const QString& name, c
             const Value& pv = o.get(i);
             if (pv.isNil() && !p.isNillable()) {
                 // A required value property never assigned: its default value.
-                writeElement(w, t.nameSpace, p.name, p.type, defaultValue(p.type, registry), false,
-                             p.arrayItemName, registry, options, inner);
+                writeElement(w, t.nameSpace, p.name, p.type, defaultValue(p.type, registry), false, p.arrayItemName,
+                             registry, options, inner);
                 continue;
             }
             writeElement(w, t.nameSpace, p.name, p.type, pv, p.isNillable(), p.arrayItemName, registry, options, inner);
@@ -263,7 +280,8 @@ Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const
 {
     if (depth > MaxReadDepth)
         throw SoapError(QStringLiteral("%1: elements nested more than %2 levels deep")
-                            .arg(where(r, path.left(200) + QLatin1String("..."))).arg(MaxReadDepth));
+                            .arg(where(r, path.left(200) + QLatin1String("...")))
+                            .arg(MaxReadDepth));
     if (isNilAttribute(r)) {
         if (!nillable)
             throw SoapError(QStringLiteral("%1: element is not nillable but is marked nil").arg(where(r, path)));
@@ -276,8 +294,8 @@ Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const
             // Untyped values arrive with xsi:type; unknown or absent types read as text.
             const QString declared = r.attributes().value(xmlns::Xsi, QLatin1String("type")).toString();
             const QString local = declared.mid(declared.indexOf(QLatin1Char(':')) + 1);
-            static const char* const known[] = {builtin::Int,     builtin::Long,    builtin::Double,
-                                                builtin::Boolean, builtin::Decimal, builtin::DateTime};
+            static const char* const known[]
+                = {builtin::Int, builtin::Long, builtin::Double, builtin::Boolean, builtin::Decimal, builtin::DateTime};
             xsdName = QLatin1String(builtin::String);
             for (const char* k : known)
                 if (local == QLatin1String(k))
@@ -319,9 +337,9 @@ Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const
         while (nextTag(r, path) == QXmlStreamReader::StartElement) {
             const QString itemPath = QStringLiteral("%1/%2[%3]").arg(path, itemName).arg(array->size());
             if (r.name() != itemName || r.namespaceUri() != t.nameSpace)
-                throw SoapError(QStringLiteral("%1: expected item element {%2}%3, found {%4}%5")
-                                    .arg(where(r, path), t.nameSpace, itemName, r.namespaceUri().toString(),
-                                         r.name().toString()));
+                throw SoapError(
+                    QStringLiteral("%1: expected item element {%2}%3, found {%4}%5")
+                        .arg(where(r, path), t.nameSpace, itemName, r.namespaceUri().toString(), r.name().toString()));
             array->append(readElement(r, t.itemType, itemNillable, QString(), registry, itemPath, depth + 1));
         }
         return Value::array(std::move(array));
@@ -343,8 +361,9 @@ Value readElement(QXmlStreamReader& r, const TypeRef& type, bool nillable, const
                 throw SoapError(QStringLiteral("%1: element '%2' must be in namespace '%3', not '%4'")
                                     .arg(where(r, path), name, t.nameSpace, r.namespaceUri().toString()));
             const PropertyInfo& p = t.properties[idx];
-            obj->set(idx, readElement(r, p.type, p.isNillable(), p.arrayItemName, registry,
-                                      path + QLatin1Char('/') + name, depth + 1));
+            obj->set(idx,
+                     readElement(r, p.type, p.isNillable(), p.arrayItemName, registry, path + QLatin1Char('/') + name,
+                                 depth + 1));
             seen[std::size_t(idx)] = true;
             cursor = idx + 1;
         }

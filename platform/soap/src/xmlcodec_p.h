@@ -23,10 +23,7 @@ struct WriteOptions {
 // children (prefixes a, b, c, ... in document order) unless already in scope.
 class WriteScope {
 public:
-    explicit WriteScope(int* counter)
-        : m_counter(counter)
-    {
-    }
+    explicit WriteScope(int* counter) : m_counter(counter) { }
     bool has(const QString& ns) const { return m_declared.contains(ns); }
     // A child scope with `ns` declared on the element just started.
     WriteScope declare(QXmlStreamWriter& w, const QString& ns) const;

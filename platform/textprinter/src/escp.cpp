@@ -10,14 +10,14 @@ namespace vargo::textprinter {
 namespace {
 
 constexpr char ESC = 0x1B;
-constexpr char SI = 0x0F;   // condensed on
-constexpr char DC2 = 0x12;  // condensed off
+constexpr char SI = 0x0F; // condensed on
+constexpr char DC2 = 0x12; // condensed off
 constexpr char FF = 0x0C;
 
 // Printer state as far as this stream has set it, so that a command goes out
 // only when a fragment needs a change.
 struct EscPState {
-    char pitchCommand = 0;   // 'P' (10 cpi), 'M' (12 cpi) or 'g' (15 cpi)
+    char pitchCommand = 0; // 'P' (10 cpi), 'M' (12 cpi) or 'g' (15 cpi)
     bool condensed = false;
     bool expanded = false;
     bool bold = false;
@@ -31,11 +31,22 @@ void select(QByteArray& out, EscPState& s, AttributeSet a)
     char pitch = 'P';
     bool condensed = false;
     switch (pitchCpi(a)) {
-    case 12: pitch = 'M'; break;
-    case 15: pitch = 'g'; break;
-    case 17: pitch = 'P'; condensed = true; break;
-    case 20: pitch = 'M'; condensed = true; break;
-    default: break;
+    case 12:
+        pitch = 'M';
+        break;
+    case 15:
+        pitch = 'g';
+        break;
+    case 17:
+        pitch = 'P';
+        condensed = true;
+        break;
+    case 20:
+        pitch = 'M';
+        condensed = true;
+        break;
+    default:
+        break;
     }
     if (s.pitchCommand != pitch) {
         out += ESC;
@@ -53,8 +64,16 @@ void select(QByteArray& out, EscPState& s, AttributeSet a)
         }
     };
     toggle(s.expanded, (a & Expanded) != 0, "\x1BW1", "\x1BW0");
-    toggle(s.bold, (a & Bold) != 0, "\x1B" "E", "\x1B" "F");
-    toggle(s.italic, (a & Italic) != 0, "\x1B" "4", "\x1B" "5");
+    toggle(s.bold, (a & Bold) != 0,
+           "\x1B"
+           "E",
+           "\x1B"
+           "F");
+    toggle(s.italic, (a & Italic) != 0,
+           "\x1B"
+           "4",
+           "\x1B"
+           "5");
     toggle(s.underline, (a & Underline) != 0, "\x1B-1", "\x1B-0");
 }
 
@@ -64,17 +83,23 @@ QByteArray renderEscP(const PrintJob& job)
 {
     const PageGeometry& g = job.geometry();
     QByteArray out;
-    out += "\x1B@";                          // initialise
-    out += QByteArray("\x1B(t\x03\x00\x01\x03\x00", 8);  // assign code page 850 to table 1
-    out += "\x1Bt\x01";                      // select table 1
-    out += g.linesPerInch == 8 ? "\x1B" "0" : "\x1B" "2";
+    out += "\x1B@"; // initialise
+    out += QByteArray("\x1B(t\x03\x00\x01\x03\x00", 8); // assign code page 850 to table 1
+    out += "\x1Bt\x01"; // select table 1
+    out += g.linesPerInch == 8 ? "\x1B"
+                                 "0"
+                               : "\x1B"
+                                 "2";
     if (g.lines <= 127) {
-        out += "\x1B" "C";
+        out += "\x1B"
+               "C";
         out += static_cast<char>(g.lines);
     } else {
         // Longer forms: ESC C NUL takes the length in whole inches (1 to 22).
         const int inches = std::min(22, (g.lines + g.linesPerInch - 1) / g.linesPerInch);
-        out += QByteArray("\x1B" "C\x00", 3);
+        out += QByteArray("\x1B"
+                          "C\x00",
+                          3);
         out += static_cast<char>(inches);
     }
     EscPState state;

@@ -7,8 +7,7 @@
 
 namespace vargo::textprinter::detail {
 
-PagePainter::PagePainter(const PrintJob& job, const PaintOptions& options)
-    : m_job(job), m_options(options)
+PagePainter::PagePainter(const PrintJob& job, const PaintOptions& options) : m_job(job), m_options(options)
 {
     // Type height: nine tenths of the line pitch, at most 10.8 pt (the body of
     // 10-cpi pica type): 10.8 pt at 6 lines per inch, 8.1 pt at 8.

@@ -39,18 +39,18 @@ public:
 private:
     struct Face {
         QFont font;
-        double advance = 0;  // advance of one character at BaseSize, in font pixels
+        double advance = 0; // advance of one character at BaseSize, in font pixels
         double ascent = 0;
         double descent = 0;
     };
     const Face& face(AttributeSet attributes) const;
 
-    static constexpr int BaseSize = 100;  // font pixel size; the painter scales it
+    static constexpr int BaseSize = 100; // font pixel size; the painter scales it
 
     const PrintJob& m_job;
     PaintOptions m_options;
     double m_emInches;
-    mutable std::array<Face, 8> m_faces;  // by bold | italic | underline
+    mutable std::array<Face, 8> m_faces; // by bold | italic | underline
     mutable std::array<bool, 8> m_faceReady{};
 };
 

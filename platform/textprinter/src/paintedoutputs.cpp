@@ -68,8 +68,7 @@ bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& opti
     const detail::PagePainter pages(job, options);
     QPainter painter;
     if (!painter.begin(&printer))
-        throw TextPrinterError("text printer: cannot start printing on '" + printer.printerName().toStdString()
-                               + "'");
+        throw TextPrinterError("text printer: cannot start printing on '" + printer.printerName().toStdString() + "'");
     // A page range chosen in the print dialog limits what is sent.
     int first = 0;
     int last = job.pageCount() - 1;

@@ -17,9 +17,9 @@ namespace vargo::textprinter {
 
 namespace {
 constexpr std::array<int, 9> kZoomSteps = {25, 50, 75, 100, 125, 150, 200, 300, 400};
-constexpr int kDefaultZoomIndex = 3;  // 100 %
-constexpr int kPaperMargin = 12;      // screen pixels of grey around the sheet
-constexpr int kSheetGap = 12;         // screen pixels of grey between a page's sheets
+constexpr int kDefaultZoomIndex = 3; // 100 %
+constexpr int kPaperMargin = 12; // screen pixels of grey around the sheet
+constexpr int kSheetGap = 12; // screen pixels of grey between a page's sheets
 } // namespace
 
 // The page: paper colour, a frame, and the page painted at dpi x zoom. A page
@@ -73,7 +73,9 @@ private:
 };
 
 PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, QColor paperColor, QWidget* parent)
-    : QDialog(parent), m_job(job), m_painter(std::make_unique<detail::PagePainter>(job, options)),
+    : QDialog(parent),
+      m_job(job),
+      m_painter(std::make_unique<detail::PagePainter>(job, options)),
       m_zoomIndex(kDefaultZoomIndex)
 {
     setObjectName(QStringLiteral("F_PreviewTexto"));
@@ -85,7 +87,7 @@ PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, Q
         b->setObjectName(QString::fromLatin1(name));
         b->setToolTip(tip);
         b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);  // keys stay with the dialog's page navigation
+        b->setFocusPolicy(Qt::NoFocus); // keys stay with the dialog's page navigation
         return b;
     };
     m_first = button("B_Primeira", QStringLiteral("|<"), QStringLiteral("Primeira página (Home)"));
@@ -102,9 +104,8 @@ PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, Q
     m_zoomLabel->setObjectName(QStringLiteral("L_Zoom"));
 
     auto* bar = new QHBoxLayout;
-    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous),
-                       static_cast<QWidget*>(m_pageLabel), static_cast<QWidget*>(m_next),
-                       static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomOut),
+    for (QWidget* w : {static_cast<QWidget*>(m_first), static_cast<QWidget*>(m_previous), static_cast<QWidget*>(m_pageLabel),
+                       static_cast<QWidget*>(m_next), static_cast<QWidget*>(m_last), static_cast<QWidget*>(m_zoomOut),
                        static_cast<QWidget*>(m_zoomLabel), static_cast<QWidget*>(m_zoomIn)})
         bar->addWidget(w);
     bar->addStretch(1);
@@ -196,13 +197,26 @@ QString PreviewDialog::statusText() const
 void PreviewDialog::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_PageDown: nextPage(); return;
-    case Qt::Key_PageUp: previousPage(); return;
-    case Qt::Key_Home: setPage(0); return;
-    case Qt::Key_End: setPage(pageCount() - 1); return;
-    case Qt::Key_Plus: zoomIn(); return;
-    case Qt::Key_Minus: zoomOut(); return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_PageDown:
+        nextPage();
+        return;
+    case Qt::Key_PageUp:
+        previousPage();
+        return;
+    case Qt::Key_Home:
+        setPage(0);
+        return;
+    case Qt::Key_End:
+        setPage(pageCount() - 1);
+        return;
+    case Qt::Key_Plus:
+        zoomIn();
+        return;
+    case Qt::Key_Minus:
+        zoomOut();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
     }
 }
 

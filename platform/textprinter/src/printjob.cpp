@@ -10,8 +10,8 @@ namespace vargo::textprinter {
 void PageGeometry::validate() const
 {
     auto bad = [](const char* what, int value, const char* expected) {
-        throw TextPrinterError(std::string("text printer: ") + what + " is " + std::to_string(value)
-                               + ", expected " + expected);
+        throw TextPrinterError(std::string("text printer: ") + what + " is " + std::to_string(value) + ", expected "
+                               + expected);
     };
     if (lines < 1 || lines > PrintJob::MaxLine)
         bad("TamanhoQteLinhas", lines, "1 to 999");

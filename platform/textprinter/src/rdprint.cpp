@@ -14,7 +14,9 @@
 
 namespace vargo::textprinter {
 
-TRDprint::TRDprint(QObject* parent) : QObject(parent) {}
+TRDprint::TRDprint(QObject* parent) : QObject(parent)
+{
+}
 
 TRDprint::~TRDprint() = default;
 

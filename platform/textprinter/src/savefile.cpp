@@ -37,8 +37,8 @@ void writeAll(QIODevice& device, const QByteArray& data, const char* what)
     if (!device.isWritable())
         throw TextPrinterError(std::string("text printer: ") + what + " output device is not open for writing");
     if (device.write(data) != data.size())
-        throw TextPrinterError(std::string("text printer: writing ") + what + " output failed: "
-                               + device.errorString().toStdString());
+        throw TextPrinterError(std::string("text printer: writing ") + what
+                               + " output failed: " + device.errorString().toStdString());
 }
 
 } // namespace vargo::textprinter::detail

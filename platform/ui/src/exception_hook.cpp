@@ -31,8 +31,7 @@ QString messageOf(std::exception_ptr error)
 void showDefault(QObject* sender, std::exception_ptr error)
 {
     QWidget* parent = qobject_cast<QWidget*>(sender);
-    QMessageBox::critical(parent ? parent->window() : nullptr,
-                          QCoreApplication::applicationName(), messageOf(error));
+    QMessageBox::critical(parent ? parent->window() : nullptr, QCoreApplication::applicationName(), messageOf(error));
 }
 
 } // namespace

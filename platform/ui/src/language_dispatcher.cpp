@@ -12,9 +12,7 @@ QPointer<LanguageDispatcher>& mainDispatcher()
 } // namespace
 
 LanguageDispatcher::LanguageDispatcher(QObject* parent)
-    : LanguageDispatcher({QStringLiteral("Portuguese"), QStringLiteral("Spanish"),
-                          QStringLiteral("English")},
-                         parent)
+    : LanguageDispatcher({QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")}, parent)
 {
 }
 

@@ -10,7 +10,8 @@
 namespace vargo::ui {
 
 LanguageTranslator::LanguageTranslator(QWidget* root, const QString& name)
-    : QObject(root), m_root(root),
+    : QObject(root),
+      m_root(root),
       m_languages({QStringLiteral("Portuguese"), QStringLiteral("Spanish"), QStringLiteral("English")})
 {
     setObjectName(name);
@@ -18,16 +19,14 @@ LanguageTranslator::LanguageTranslator(QWidget* root, const QString& name)
 
 LanguageTranslator::~LanguageTranslator() = default;
 
-void LanguageTranslator::addEntry(const QString& name, const QByteArray& property,
-                                  const QStringList& texts)
+void LanguageTranslator::addEntry(const QString& name, const QByteArray& property, const QStringList& texts)
 {
     if (texts.size() != m_languages.size()) {
-        throw std::invalid_argument(
-            QStringLiteral("Translator %1: entry %2.%3 has %4 texts for %5 languages")
-                .arg(objectName(), name, QString::fromLatin1(property))
-                .arg(texts.size())
-                .arg(m_languages.size())
-                .toStdString());
+        throw std::invalid_argument(QStringLiteral("Translator %1: entry %2.%3 has %4 texts for %5 languages")
+                                        .arg(objectName(), name, QString::fromLatin1(property))
+                                        .arg(texts.size())
+                                        .arg(m_languages.size())
+                                        .toStdString());
     }
     for (Entry& e : m_entries) {
         if (e.objectName == name && e.property == property) {
@@ -56,8 +55,7 @@ void LanguageTranslator::setDispatcher(LanguageDispatcher* dispatcher)
     m_dispatcher = dispatcher;
     if (!dispatcher)
         return;
-    m_link = connect(dispatcher, &LanguageDispatcher::activeLanguageChanged, this,
-                    &LanguageTranslator::setActiveLanguage);
+    m_link = connect(dispatcher, &LanguageDispatcher::activeLanguageChanged, this, &LanguageTranslator::setActiveLanguage);
     setActiveLanguage(dispatcher->activeLanguage());
 }
 
@@ -80,8 +78,7 @@ void LanguageTranslator::apply(const Entry& e) const
     // An entry added before the language list grew has fewer texts: it
     // shows its design text.
     if (target && !e.texts.isEmpty())
-        target->setProperty(e.property.constData(),
-                            e.texts.at(m_active <= e.texts.size() ? m_active - 1 : 0));
+        target->setProperty(e.property.constData(), e.texts.at(m_active <= e.texts.size() ? m_active - 1 : 0));
 }
 
 } // namespace vargo::ui

@@ -35,12 +35,23 @@ QString unescape(const QString& raw, const QString& origin, int line)
             fail(origin, line, QStringLiteral("a backslash ends the text"));
         const QChar e = raw.at(++i);
         switch (e.unicode()) {
-        case u'\\': out += u'\\'; break;
-        case u'=': out += u'='; break;
-        case u'|': out += u'|'; break;
-        case u'n': out += u'\n'; break;
-        case u't': out += u'\t'; break;
-        default: fail(origin, line, QStringLiteral("unknown escape \\%1").arg(e));
+        case u'\\':
+            out += u'\\';
+            break;
+        case u'=':
+            out += u'=';
+            break;
+        case u'|':
+            out += u'|';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u't':
+            out += u'\t';
+            break;
+        default:
+            fail(origin, line, QStringLiteral("unknown escape \\%1").arg(e));
         }
     }
     return out;

@@ -9,7 +9,9 @@
 
 namespace vargo::ui {
 
-WidgetLocalizer::WidgetLocalizer(QObject* parent) : QTranslator(parent) {}
+WidgetLocalizer::WidgetLocalizer(QObject* parent) : QTranslator(parent)
+{
+}
 
 WidgetLocalizer::~WidgetLocalizer()
 {
@@ -21,8 +23,7 @@ void WidgetLocalizer::loadFromFile(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Localizer: cannot open %1: %2").arg(path, f.errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("Localizer: cannot open %1: %2").arg(path, f.errorString()).toStdString());
     detail::LocalizerFile file = detail::parseLocalizerFile(QString::fromUtf8(f.readAll()), path);
     m_languages = file.languages;
     m_texts = std::move(file.texts);
@@ -56,14 +57,13 @@ void WidgetLocalizer::setActive(bool active)
         QCoreApplication::removeTranslator(this);
 }
 
-QString WidgetLocalizer::translate(const char* context, const char* sourceText,
-                                   const char* /*disambiguation*/, int /*n*/) const
+QString WidgetLocalizer::translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                                   int /*n*/) const
 {
     if (m_index < 0 || std::size_t(m_index) >= m_texts.size() || !context || !sourceText)
         return QString();
     const auto& table = m_texts[std::size_t(m_index)];
-    const auto it = table.constFind(
-        detail::localizerKey(QString::fromUtf8(context), QString::fromUtf8(sourceText)));
+    const auto it = table.constFind(detail::localizerKey(QString::fromUtf8(context), QString::fromUtf8(sourceText)));
     return it == table.constEnd() ? QString() : it.value();
 }
 

@@ -24,12 +24,12 @@ namespace {
 struct Coluna {
     const char* titulo;
     const char* campo;
-    int largura;   // pixels; 0 = the rest of the grid
+    int largura; // pixels; 0 = the rest of the grid
 };
 
 constexpr Coluna kColunas[] = {
-    {"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},          {"Chave", "CHAVE", 69},
-    {"Espécie", "ESPECIE", 126},       {"Documento", "DOCUMENTO", 146}, {"Descrição", "DESCRICAO", 0},
+    {"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},          {"Chave", "CHAVE", 69}, {"Espécie", "ESPECIE", 126},
+    {"Documento", "DOCUMENTO", 146},   {"Descrição", "DESCRICAO", 0},
 };
 
 // The grid's rows as display texts, read once per show (the table is small
@@ -88,9 +88,8 @@ private:
 };
 
 // Item helpers for the layout below (positions in mm from the band's corner).
-vargo::report::Label* rotulo(vargo::report::Band& b, const QString& nome, const QString& texto, double l, double t,
-                             double w, double h, double pt, bool bold = false, bool italic = false,
-                             HAlign a = HAlign::Left)
+vargo::report::Label* rotulo(vargo::report::Band& b, const QString& nome, const QString& texto, double l, double t, double w,
+                             double h, double pt, bool bold = false, bool italic = false, HAlign a = HAlign::Left)
 {
     auto* x = b.addLabel(nome, texto, l, t, w, h);
     x->font.pointSize = pt;
@@ -175,7 +174,7 @@ void montaRodape(vargo::report::Report& r)
 
 struct TF_ProcessarContabilizacaoInconsistencia::Private {
     std::unique_ptr<vargo::db::Query> query;
-    std::unique_ptr<vargo::inconsistencia::DataSetPipeline> pipeline;   // Q_Relatorio
+    std::unique_ptr<vargo::inconsistencia::DataSetPipeline> pipeline; // Q_Relatorio
     std::unique_ptr<vargo::report::Report> report;
     GradeModel* model = nullptr;
 };
@@ -206,8 +205,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 void TF_ProcessarContabilizacaoInconsistencia::montaBotoes()
 {
     ToolButton1 = addToolDivider(QStringLiteral("ToolButton1"));
-    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                              QStringLiteral("Imprimir o relatório"), 1);
+    B_Imprime
+        = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), 1);
     B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
 }
 
@@ -288,8 +287,7 @@ QWidget* TF_ProcessarContabilizacaoInconsistencia::montaRodapeGrade(QWidget* cor
 // Relatorio: A4 portrait, one detail band per row, no groups.
 void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
 {
-    d->pipeline = std::make_unique<vargo::inconsistencia::DataSetPipeline>(QStringLiteral("Q_Relatorio"),
-                                                                          *Q_Inconsistencia);
+    d->pipeline = std::make_unique<vargo::inconsistencia::DataSetPipeline>(QStringLiteral("Q_Relatorio"), *Q_Inconsistencia);
     d->report = std::make_unique<vargo::report::Report>(QStringLiteral("Relatorio"));
     Relatorio = d->report.get();
     Relatorio->setPipeline(d->pipeline.get());

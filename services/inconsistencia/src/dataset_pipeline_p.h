@@ -9,7 +9,7 @@ namespace vargo::inconsistencia {
 
 class DataSetPipeline final : public vargo::report::DataPipeline {
 public:
-    DataSetPipeline(QString name, vargo::db::DataSet& ds) : DataPipeline(std::move(name)), m_ds(ds) {}
+    DataSetPipeline(QString name, vargo::db::DataSet& ds) : DataPipeline(std::move(name)), m_ds(ds) { }
 
     bool first() override
     {

@@ -39,10 +39,7 @@ protected:
         q->open();
         return q;
     }
-    QStringList leftovers() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-    }
+    QStringList leftovers() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); }
     EngineDb db;
     QTemporaryDir dir;
 };
@@ -160,8 +157,10 @@ TEST_F(ExportCore, TypedSheetByFieldType)
 
 TEST_F(ExportCore, TypedSheetWritesSmallIntegerAndCurrencyAsText)
 {
-    TableSource src({{"QTD", "QTD", ColumnType::SmallInt}, {"PRECO", "PRECO", ColumnType::Currency},
-                     {"PESO", "PESO", ColumnType::Float}, {"N", "N", ColumnType::Integer}},
+    TableSource src({{"QTD", "QTD", ColumnType::SmallInt},
+                     {"PRECO", "PRECO", ColumnType::Currency},
+                     {"PESO", "PESO", ColumnType::Float},
+                     {"N", "N", ColumnType::Integer}},
                     {{"7", "10,50", "2.5", "42"}});
     const QString path = dir.filePath("tipos.xlsx");
     writeTypedSheet(src, path);
@@ -213,18 +212,17 @@ TEST_F(ExportCore, CsvLayout)
 // the column types are the ones a real export sees.
 TEST_F(ExportCore, CsvRowsStayRowsAndTextsStayTexts)
 {
-    db.connection().execNative(
-        "CREATE TABLE PERIGO (ID INTEGER, TEXTO VARCHAR2(60), VALOR NUMBER(12,2));"
-        "INSERT INTO PERIGO VALUES (1, 'linha 1' || char(13, 10) || 'linha 2', -3.5);"
-        "INSERT INTO PERIGO VALUES (2, 'a' || char(13) || 'b' || char(10) || char(10) || 'c', 0);"
-        "INSERT INTO PERIGO VALUES (3, '=HYPERLINK(\"http://x\")', 1);"
-        "INSERT INTO PERIGO VALUES (4, '+55 11 5555', 2);"
-        "INSERT INTO PERIGO VALUES (5, '-12', -12);"
-        "INSERT INTO PERIGO VALUES (6, '@SUM(A1:A9)', NULL);"
-        "INSERT INTO PERIGO VALUES (7, ';=1+1', 3);"
-        "INSERT INTO PERIGO VALUES (8, char(9) || '=1', 4);"
-        "INSERT INTO PERIGO VALUES (9, char(10) || '=1', 5);"
-        "INSERT INTO PERIGO VALUES (10, 'a-b=c@d', 6);");
+    db.connection().execNative("CREATE TABLE PERIGO (ID INTEGER, TEXTO VARCHAR2(60), VALOR NUMBER(12,2));"
+                               "INSERT INTO PERIGO VALUES (1, 'linha 1' || char(13, 10) || 'linha 2', -3.5);"
+                               "INSERT INTO PERIGO VALUES (2, 'a' || char(13) || 'b' || char(10) || char(10) || 'c', 0);"
+                               "INSERT INTO PERIGO VALUES (3, '=HYPERLINK(\"http://x\")', 1);"
+                               "INSERT INTO PERIGO VALUES (4, '+55 11 5555', 2);"
+                               "INSERT INTO PERIGO VALUES (5, '-12', -12);"
+                               "INSERT INTO PERIGO VALUES (6, '@SUM(A1:A9)', NULL);"
+                               "INSERT INTO PERIGO VALUES (7, ';=1+1', 3);"
+                               "INSERT INTO PERIGO VALUES (8, char(9) || '=1', 4);"
+                               "INSERT INTO PERIGO VALUES (9, char(10) || '=1', 5);"
+                               "INSERT INTO PERIGO VALUES (10, 'a-b=c@d', 6);");
     auto q = query("select id, texto, valor from perigo order by id");
     const QString path = dir.filePath("perigo.csv");
     const auto map = parseCsvColumns(R"([{"campo":"ID","descricao":"Id"},{"campo":"TEXTO","descricao":"Texto"},
@@ -326,13 +324,27 @@ TEST_F(ExportCore, OutputsKeepModesFollowLinksAndWriteDevicesInPlace)
         QByteArray start;
     };
     const Writer writers[] = {
-        {"csv", [&](const QString& p) { auto q = query(); writeCsv(*fromDataSet(*q, true), p, map); }, "\xEF\xBB\xBFNome;"},
-        {"typed xlsx", [&](const QString& p) { auto q = query(); writeTypedSheet(*fromDataSet(*q, true), p); }, "PK"},
-        {"sniffed xlsx", [&](const QString& p) { auto q = query(); writeSniffedSheet(*fromDataSet(*q, true), p, 0); },
+        {"csv",
+         [&](const QString& p) {
+             auto q = query();
+             writeCsv(*fromDataSet(*q, true), p, map);
+         },
+         "\xEF\xBB\xBFNome;"},
+        {"typed xlsx",
+         [&](const QString& p) {
+             auto q = query();
+             writeTypedSheet(*fromDataSet(*q, true), p);
+         },
+         "PK"},
+        {"sniffed xlsx",
+         [&](const QString& p) {
+             auto q = query();
+             writeSniffedSheet(*fromDataSet(*q, true), p, 0);
+         },
          "PK"},
     };
     auto mode = [](const QString& p) {
-        struct stat st {};
+        struct stat st { };
         ::lstat(QFile::encodeName(p).constData(), &st);
         return st.st_mode;
     };
@@ -449,8 +461,23 @@ TEST(ExportFastText, SameTextAsTheLibraryRoutines)
 {
     using vargo::forms::exporta::detail::appendDateTime;
     using vargo::forms::exporta::detail::appendFloat;
-    std::vector<double> numbers{0, -0.0, 1, -1, 12.5, 1234.75, 0.1 + 0.2, 1e-4, 9.99e-5, 1e14, 999999999999999.0,
-                                1e15, 123456789012345678.0, 1.0 / 3, -2.0 / 3, 5e-324, 1.7976931348623157e308};
+    std::vector<double> numbers{0,
+                                -0.0,
+                                1,
+                                -1,
+                                12.5,
+                                1234.75,
+                                0.1 + 0.2,
+                                1e-4,
+                                9.99e-5,
+                                1e14,
+                                999999999999999.0,
+                                1e15,
+                                123456789012345678.0,
+                                1.0 / 3,
+                                -2.0 / 3,
+                                5e-324,
+                                1.7976931348623157e308};
     std::uint64_t x = 88172645463325252ull;
     for (int i = 0; i < 20000; ++i) {
         x ^= x << 13;

@@ -52,8 +52,8 @@ ModalResponder* answerBoxes(std::vector<Box>& boxes, QMessageBox::StandardButton
 
 const QString kOverwrite = QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?");
 const QString kDone = QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?");
-const QString kFailed =
-    QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+const QString kFailed
+    = QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
 
 class ExportWindow : public ::testing::Test {
 protected:
@@ -158,7 +158,7 @@ TEST_F(ExportWindow, CsvMessages)
         const char* name;
         const char* json;
         bool relativePath;
-        const char* prefix;   // expected start of the message
+        const char* prefix; // expected start of the message
     };
     const Case cases[] = {
         {"malformed JSON: its own message", "[{", false, "Column map:"},
@@ -212,7 +212,7 @@ TEST_F(ExportWindow, DialogPathRules)
         const char* name;
         int format;
         const char* typed;
-        const char* written;   // file expected, relative to the temp dir
+        const char* written; // file expected, relative to the temp dir
     };
     const Case cases[] = {
         {"PDF appends .pdf", 1, "rel", "rel.pdf"},

@@ -32,7 +32,9 @@ inline const char* kSelect = "select codigo, nome, nome_fantasia, valor, data, t
 /// Rows given as texts with a type per column.
 class TableSource : public RowSource {
 public:
-    TableSource(std::vector<Column> cols, std::vector<QStringList> rows) : m_cols(std::move(cols)), m_rows(std::move(rows)) {}
+    TableSource(std::vector<Column> cols, std::vector<QStringList> rows) : m_cols(std::move(cols)), m_rows(std::move(rows))
+    {
+    }
     const std::vector<Column>& columns() const override { return m_cols; }
     bool atEnd() const override { return m_at >= m_rows.size(); }
     void next() override { ++m_at; }

@@ -11,19 +11,19 @@
 struct XlsxCell {
     enum class Kind { Empty, Number, Text, Date } kind = Kind::Empty;
     double number = 0;
-    QString text;      // Text; for Date the ISO date-time
-    QString format;    // the cell's number format
+    QString text; // Text; for Date the ISO date-time
+    QString format; // the cell's number format
 };
 
 struct XlsxSheet {
     QString name;
-    QVector<QVector<XlsxCell>> rows;   // every row up to the last used one
-    QMap<QString, double> widths;      // column letter → width, where set
+    QVector<QVector<XlsxCell>> rows; // every row up to the last used one
+    QMap<QString, double> widths; // column letter → width, where set
 };
 
 struct XlsxBook {
     QVector<XlsxSheet> sheets;
-    QString error;   // the reader's failure, empty when it read the file
+    QString error; // the reader's failure, empty when it read the file
 };
 
 XlsxBook readXlsx(const QString& path);

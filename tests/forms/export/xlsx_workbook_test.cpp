@@ -86,11 +86,26 @@ TEST_F(Workbook, TextsReadBackAsWritten)
         {"accents", "Relatório Ação", QStringLiteral("Relatório Ação")},
         {"leading and trailing blanks", "  dois  ", "  dois  "},
         {"line breaks and tab", "um\r\ndois\tfim", "um\r\ndois\tfim"},
-        {"a control character the XML cannot hold", std::string("a\x01" "b"), "a_x0001_b"},
-        {"a stray byte", "a\xC3" "b", QStringLiteral("a\uFFFDb")},
-        {"a surrogate in UTF-8", "a\xED\xA0\x80" "b", QStringLiteral("a\uFFFD\uFFFD\uFFFDb")},
-        {"a non-character", "a\xEF\xBF\xBF" "b", QStringLiteral("a\uFFFD\uFFFD\uFFFDb")},
-        {"four-byte character", "a\xF0\x9F\x90\x82" "b", QStringLiteral("a\U0001F402b")},
+        {"a control character the XML cannot hold",
+         std::string("a\x01"
+                     "b"),
+         "a_x0001_b"},
+        {"a stray byte",
+         "a\xC3"
+         "b",
+         QStringLiteral("a\uFFFDb")},
+        {"a surrogate in UTF-8",
+         "a\xED\xA0\x80"
+         "b",
+         QStringLiteral("a\uFFFD\uFFFD\uFFFDb")},
+        {"a non-character",
+         "a\xEF\xBF\xBF"
+         "b",
+         QStringLiteral("a\uFFFD\uFFFD\uFFFDb")},
+        {"four-byte character",
+         "a\xF0\x9F\x90\x82"
+         "b",
+         QStringLiteral("a\U0001F402b")},
         {"a cut four-byte character at the end", "a\xF0\x9F\x90", QStringLiteral("a\uFFFD\uFFFD\uFFFD")},
         {"long text", std::string(20000, 'x') + "fim", QString(20000, 'x') + "fim"},
     };
@@ -117,8 +132,17 @@ TEST_F(Workbook, TextsReadBackAsWritten)
 
 TEST_F(Workbook, NumbersKeepEveryBit)
 {
-    const double numbers[] = {0.0, -0.0, 0.1 + 0.2, 1.0 / 3, -1234.75, 1e-300, 5e-324, 1e21, 123456789012345678.0,
-                              std::numeric_limits<double>::max(), 45000.5};
+    const double numbers[] = {0.0,
+                              -0.0,
+                              0.1 + 0.2,
+                              1.0 / 3,
+                              -1234.75,
+                              1e-300,
+                              5e-324,
+                              1e21,
+                              123456789012345678.0,
+                              std::numeric_limits<double>::max(),
+                              45000.5};
     const QString file = path("numeros.xlsx");
     {
         XlsxWorkbook wb(file, file, {QString()});
@@ -161,7 +185,7 @@ TEST_F(Workbook, ArchiveOfManyRowsReadsBack)
                           r % 2 ? XlsxWorkbook::Style::DateTime : XlsxWorkbook::Style::Date);
             }
             wb.setColumnWidth(1, 20);
-            wb.setColumnWidth(3, 400);   // wider than a spreadsheet takes
+            wb.setColumnWidth(3, 400); // wider than a spreadsheet takes
             wb.close();
         }
         const Unzipped u = unzip(file, dir.path());
@@ -265,11 +289,12 @@ TEST_F(Workbook, ASpreadsheetProgramReadsItAsWritten)
     }
     QProcess p;
     p.setWorkingDirectory(dir.path());
-    p.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      // comma, double quote, UTF-8, from line 1, cells as shown
-                      QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"),
-                      QStringLiteral("--outdir"), dir.path(), file});
+    p.start(soffice,
+            {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("perfil")),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+             // comma, double quote, UTF-8, from line 1, cells as shown
+             QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true"), QStringLiteral("--outdir"),
+             dir.path(), file});
     ASSERT_TRUE(p.waitForFinished(120000));
     QFile csv(path("planilha.csv"));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly)) << p.readAllStandardError().toStdString();

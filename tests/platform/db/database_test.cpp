@@ -33,7 +33,7 @@ TEST_F(DbFixture, ParamsRefusedWhileOpen)
     database->setHandle(nullptr);
     EXPECT_EQ(database->state(), Database::State::Closed);
     database->setParams({"A=1", "b=2", "A=3"});
-    EXPECT_EQ(database->paramValue("a"), "1");   // the first of duplicates
+    EXPECT_EQ(database->paramValue("a"), "1"); // the first of duplicates
     EXPECT_EQ(database->paramValue("B"), "2");
     EXPECT_EQ(database->paramValue("missing"), "");
 }
@@ -47,7 +47,7 @@ TEST_F(DbFixture, DroppingAnAdoptedHandleLeavesTheOwnersConnectionOpen)
         database->setHandle(nullptr);
         EXPECT_FALSE(q.isActive()) << "datasets are disconnected with the database";
     }
-    conn->execNative("INSERT INTO T (ID) VALUES (4)");   // the owner's connection still works
+    conn->execNative("INSERT INTO T (ID) VALUES (4)"); // the owner's connection still works
     database->setHandle(conn.get());
     Query q;
     q.sql().add("select count(*) N from T");
@@ -119,7 +119,11 @@ TEST(Session, BadDatabaseFilesGiveClearErrors)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(QByteArray(4096, 'x'));
     }
-    struct Case { const char* name; QString path; const char* fragment; };
+    struct Case {
+        const char* name;
+        QString path;
+        const char* fragment;
+    };
     const Case cases[] = {
         {"missing", dir.filePath("nope.db"), "not found"},
         {"not a database", garbage, "not a database"},
@@ -150,7 +154,7 @@ TEST_F(DbFixture, ReadersNeverWaitForAWriterAndASecondWriterGetsAClearError)
     second.setHandle(other.get());
     Query q("Second_Base");
     q.sql().add("SELECT COUNT(*) AS N FROM T");
-    q.open();   // the committed rows, at once
+    q.open(); // the committed rows, at once
     EXPECT_EQ(q.fieldByName("N").asInteger(), 3);
     q.close();
     try {
@@ -160,7 +164,7 @@ TEST_F(DbFixture, ReadersNeverWaitForAWriterAndASecondWriterGetsAClearError)
         EXPECT_TRUE(e.message().contains("locked")) << e.what();
     }
     conn->commit();
-    other->execNative("INSERT INTO T (ID) VALUES (100)");   // the writer is gone: no wait
+    other->execNative("INSERT INTO T (ID) VALUES (100)"); // the writer is gone: no wait
     second.close();
 }
 
@@ -224,7 +228,7 @@ TEST(RawFileNames, TheFileOfTheTypedBytesIsOpened)
     struct Case {
         const char* what;
         QByteArray name;
-        const char* fragment;   // of the error; none when the file opens
+        const char* fragment; // of the error; none when the file opens
         bool readOnly;
     };
     const Case cases[] = {

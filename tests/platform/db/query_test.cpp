@@ -39,10 +39,12 @@ TEST_F(DbFixture, FieldTypesAndReadings)
     Query q;
     q.sql().add("select ID, NOME, VALOR, DATA, FOTO, ID * 2 as DOBRO from T where ID = 2");
     q.open();
-    struct Case { const char* field; FieldType type; };
-    for (const Case& c : {Case{"ID", FieldType::Integer}, Case{"NOME", FieldType::String},
-                          Case{"VALOR", FieldType::Float}, Case{"DATA", FieldType::DateTime},
-                          Case{"FOTO", FieldType::Blob}, Case{"DOBRO", FieldType::Float}})
+    struct Case {
+        const char* field;
+        FieldType type;
+    };
+    for (const Case& c : {Case{"ID", FieldType::Integer}, Case{"NOME", FieldType::String}, Case{"VALOR", FieldType::Float},
+                          Case{"DATA", FieldType::DateTime}, Case{"FOTO", FieldType::Blob}, Case{"DOBRO", FieldType::Float}})
         EXPECT_EQ(q.fieldByName(c.field).dataType(), c.type) << c.field;
     EXPECT_TRUE(q.fieldByName("VALOR").isNull());
     EXPECT_EQ(q.fieldByName("VALOR").asFloat(), 0.0);
@@ -77,7 +79,7 @@ TEST_F(DbFixture, ParametersAreTypedAndBound)
     q.open();
     EXPECT_EQ(q.fieldByName("NOME").asString(), "três");
     q.close();
-    q.paramByName("nome").setAsString("");   // empty text reads as NULL
+    q.paramByName("nome").setAsString(""); // empty text reads as NULL
     q.open();
     EXPECT_EQ(q.recordCount(), 1);
 }
@@ -105,7 +107,10 @@ TEST_F(DbFixture, UnsetParameterIsAnError)
 
 TEST(QueryParams, NamesSkipQuotesAndComments)
 {
-    struct Case { const char* sql; QStringList names; };
+    struct Case {
+        const char* sql;
+        QStringList names;
+    };
     const Case cases[] = {
         {"select :a, :B, :a from x", {"a", "B"}},
         {"select to_char(d, 'HH24:MI:SS') from x where y = :1", {"1"}},

@@ -64,17 +64,14 @@ TEST(TDateTimeConversion, BadValuesRaiseConvertError)
     }
 }
 
-struct MaskCase
-{
+struct MaskCase {
     const char* name;
     const char* mask;
     double value;
     const char* expected;
 };
 
-class FormatDateTimeTable : public ::testing::TestWithParam<MaskCase>
-{
-};
+class FormatDateTimeTable : public ::testing::TestWithParam<MaskCase> { };
 
 TEST_P(FormatDateTimeTable, PrintsExpectedText)
 {
@@ -82,7 +79,7 @@ TEST_P(FormatDateTimeTable, PrintsExpectedText)
     EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.mask), c.value, kBr).toStdString(), c.expected);
 }
 
-const double kNoonFive = kLeapDay + 0.5 + 5 * kMinute;   // 29/02/2024 12:05:00
+const double kNoonFive = kLeapDay + 0.5 + 5 * kMinute; // 29/02/2024 12:05:00
 
 const MaskCase kMaskCases[] = {
     {"ShortDate", "dd/mm/yyyy", kNoonFive, "29/02/2024"},

@@ -13,16 +13,13 @@ using vargo::FormatSettings;
 using vargo::StrToFloat;
 using vargo::TryStrToFloat;
 
-struct GeneralCase
-{
+struct GeneralCase {
     const char* name;
     double value;
     const char* expected;
 };
 
-class FloatToStrTable : public ::testing::TestWithParam<GeneralCase>
-{
-};
+class FloatToStrTable : public ::testing::TestWithParam<GeneralCase> { };
 
 TEST_P(FloatToStrTable, PrintsGeneralNumberText)
 {
@@ -63,16 +60,13 @@ TEST(FloatToStr, NonFinite)
     EXPECT_EQ(FloatToStr(-std::numeric_limits<double>::infinity(), FormatSettings::brazilian()), u"-INF"_qs);
 }
 
-struct ReadCase
-{
+struct ReadCase {
     const char* name;
     const char* text;
     double expected;
 };
 
-class StrToFloatValid : public ::testing::TestWithParam<ReadCase>
-{
-};
+class StrToFloatValid : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(StrToFloatValid, ReadsTheNumber)
 {
@@ -94,16 +88,19 @@ const ReadCase kValidTexts[] = {
     {"Exponent", "1,5E3", 1500},
     {"LowerExponentSigned", "25e-1", 2.5},
     {"Underflow", "1e-400", 0},
-    {"LongUnderflow", "0,000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001", 0},
+    {"LongUnderflow",
+     "0,"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001",
+     0},
     {"ManyDigits", "0,1000000000000000055511151231257827", 0.1},
 };
 
 INSTANTIATE_TEST_SUITE_P(StrToFloatText, StrToFloatValid, ::testing::ValuesIn(kValidTexts),
                          [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
-class StrToFloatInvalid : public ::testing::TestWithParam<const char*>
-{
-};
+class StrToFloatInvalid : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(StrToFloatInvalid, RaisesConvertErrorNamingTheText)
 {
@@ -121,9 +118,8 @@ TEST_P(StrToFloatInvalid, RaisesConvertErrorNamingTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(StrToFloatBadText, StrToFloatInvalid,
-                         ::testing::Values("abc", "", "   ", "1.234,5", "1,2,3", "1e", "1e+", "1e400",
-                                           "--1", "+", ",", "1 2", "12abc", "0x10", "inf", "nan",
-                                           "1,5 kg", "١٢"));
+                         ::testing::Values("abc", "", "   ", "1.234,5", "1,2,3", "1e", "1e+", "1e400", "--1", "+", ",",
+                                           "1 2", "12abc", "0x10", "inf", "nan", "1,5 kg", "١٢"));
 
 TEST(StrToFloat, UsesTheSettingsDecimalSeparator)
 {
@@ -136,8 +132,20 @@ TEST(StrToFloat, UsesTheSettingsDecimalSeparator)
 TEST(StrToFloat, ReadsBackTheGeneralText)
 {
     // Values with at most 15 significant digits survive text and back exactly.
-    const double values[] = {0, 1, -1, 0.1, 2.675, 1234.56, -98765.4321, 1e-5, 1.5e-7, 1e15,
-                             123456789012345.0, 1.25e300, -4.9e-300, 1.7976931348623157e308};
+    const double values[] = {0,
+                             1,
+                             -1,
+                             0.1,
+                             2.675,
+                             1234.56,
+                             -98765.4321,
+                             1e-5,
+                             1.5e-7,
+                             1e15,
+                             123456789012345.0,
+                             1.25e300,
+                             -4.9e-300,
+                             1.7976931348623157e308};
     for (double v : values) {
         const QString text = FloatToStr(v, FormatSettings::brazilian());
         EXPECT_EQ(StrToFloat(text, FormatSettings::brazilian()), v) << text.toStdString();

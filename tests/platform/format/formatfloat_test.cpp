@@ -12,8 +12,7 @@ namespace {
 using vargo::FormatFloat;
 using vargo::FormatSettings;
 
-struct FloatCase
-{
+struct FloatCase {
     const char* name;
     const char* pattern;
     double value;
@@ -25,15 +24,12 @@ std::ostream& operator<<(std::ostream& os, const FloatCase& c)
     return os << c.name;
 }
 
-class FormatFloatTable : public ::testing::TestWithParam<FloatCase>
-{
-};
+class FormatFloatTable : public ::testing::TestWithParam<FloatCase> { };
 
 TEST_P(FormatFloatTable, PrintsExpectedText)
 {
     const FloatCase& c = GetParam();
-    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), c.value, FormatSettings::brazilian()).toStdString(),
-              c.expected)
+    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.pattern), c.value, FormatSettings::brazilian()).toStdString(), c.expected)
         << "pattern \"" << c.pattern << "\" value " << c.value;
 }
 

@@ -13,8 +13,7 @@ using vargo::ValueToStr;
 TEST(ValueToStr, EachKindOfValue)
 {
     const FormatSettings br = FormatSettings::brazilian();
-    struct Case
-    {
+    struct Case {
         const char* name;
         QVariant value;
         QString expected;

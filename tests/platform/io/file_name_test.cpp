@@ -145,7 +145,7 @@ TEST(FileNameCodec, RoundTripsEveryByteString)
     std::mt19937 random(20250611);
     // Bytes drawn mostly from the ranges that make UTF-8 sequences, so that
     // valid, truncated and overlong sequences all occur.
-    const unsigned char pool[] = {'a', '/', '.', 0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2,
+    const unsigned char pool[] = {'a',  '/',  '.',  0x00, 0x7f, 0x80, 0x8f, 0x90, 0x9f, 0xa0, 0xbf, 0xc0, 0xc1, 0xc2,
                                   0xc3, 0xdf, 0xe0, 0xe2, 0xed, 0xee, 0xef, 0xf0, 0xf3, 0xf4, 0xf5, 0xfe, 0xff};
     for (int round = 0; round < 20000; ++round) {
         QByteArray in;
@@ -230,7 +230,7 @@ TEST(BytePaths, StagedWriterWritesTheTypedBytes)
         f.commit();
     }
     EXPECT_EQ(rawEntries(fileNameFromBytes(root)), std::vector<QByteArray>{"relat\xf3rio.pdf"});
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::stat((root + "/relat\xf3rio.pdf").constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(st.st_size, 7);

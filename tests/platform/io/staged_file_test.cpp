@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 using vargo::io::StagedFile;
-using vargo::io::WriteError;
 using vargo::io::writeAtomically;
+using vargo::io::WriteError;
 
 namespace {
 
@@ -40,7 +40,7 @@ void writeFile(const QString& path, const QByteArray& data, mode_t mode = 0644)
 
 struct stat lstatOf(const QString& path)
 {
-    struct stat st {};
+    struct stat st { };
     ::lstat(QFile::encodeName(path).constData(), &st);
     return st;
 }
@@ -55,7 +55,7 @@ QStringList entries(const QTemporaryDir& dir)
 // Sets the process's umask for a test.
 class Umask {
 public:
-    explicit Umask(mode_t m) : m_saved(::umask(m)) {}
+    explicit Umask(mode_t m) : m_saved(::umask(m)) { }
     ~Umask() { ::umask(m_saved); }
 
 private:
@@ -115,11 +115,10 @@ TEST(StagedFile, FailureBeforeCommitLeavesTheEarlierFile)
         StagedFile f(path);
         const QString temp = f.path();
         EXPECT_EQ(QFileInfo(temp).absolutePath(), QFileInfo(path).absolutePath());
-        EXPECT_TRUE(QFileInfo(temp).fileName().startsWith(
-            QStringLiteral("report.txt.partial-%1-").arg(::getpid())))
+        EXPECT_TRUE(QFileInfo(temp).fileName().startsWith(QStringLiteral("report.txt.partial-%1-").arg(::getpid())))
             << temp.toStdString();
         EXPECT_FALSE(f.inPlace());
-        put(f.device(), QByteArray(200000, 'x'));   // past the device's buffer: on disk
+        put(f.device(), QByteArray(200000, 'x')); // past the device's buffer: on disk
         EXPECT_TRUE(QFile::exists(temp));
         throw std::runtime_error("the report failed");
     } catch (const std::runtime_error&) {
@@ -128,7 +127,9 @@ TEST(StagedFile, FailureBeforeCommitLeavesTheEarlierFile)
     EXPECT_EQ(entries(dir), QStringList{"report.txt"});
 
     // An uncommitted writer with nothing written leaves no file either.
-    { StagedFile f(dir.filePath("never.txt")); }
+    {
+        StagedFile f(dir.filePath("never.txt"));
+    }
     EXPECT_EQ(entries(dir), QStringList{"report.txt"});
 }
 
@@ -172,12 +173,12 @@ TEST(StagedFile, SymbolicLinksAreFollowed)
     writeFile(real, "earlier", 0600);
     struct Case {
         const char* link;
-        const char* linkTo;   // relative to the link's folder
-        QString file;         // the file the write must land in
+        const char* linkTo; // relative to the link's folder
+        QString file; // the file the write must land in
     };
     const Case cases[] = {
         {"to-file", "real/data.txt", real},
-        {"to-link", "to-file", real},   // a chain of links
+        {"to-link", "to-file", real}, // a chain of links
         {"dangling", "real/new.txt", dir.filePath("real/new.txt")},
     };
     for (const Case& c : cases) {
@@ -207,7 +208,7 @@ TEST(StagedFile, FifosAndDevicesAreWrittenInPlace)
         if (in.open(QIODevice::ReadOnly))
             received = in.readAll();
     });
-    const QByteArray big(300000, 'p');   // more than a pipe holds at once
+    const QByteArray big(300000, 'p'); // more than a pipe holds at once
     try {
         StagedFile f(fifo);
         EXPECT_TRUE(f.inPlace());
@@ -248,7 +249,7 @@ TEST(StagedFile, FullDeviceNamesTheReason)
         full = QStringLiteral("/dev/full");
     if (!QFileInfo(full).isWritable())
         GTEST_SKIP() << "no full device";
-    for (const int size : {10, 200000}) {   // failing at commit, failing in write()
+    for (const int size : {10, 200000}) { // failing at commit, failing in write()
         SCOPED_TRACE(size);
         try {
             StagedFile f(full);
@@ -316,7 +317,7 @@ int childMain()
     }
     // Stopped mid-write: by a signal ("signal") or by exit() ("exit").
     for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(sig, SIG_DFL);   // as from a terminal, even when the test runs in the background
+        std::signal(sig, SIG_DFL); // as from a terminal, even when the test runs in the background
     static StagedFile* f = new StagedFile(target);
     f->device().write(QByteArray(200000, 'n'));
     std::printf("ready %s\n", qPrintable(f->path()));
@@ -338,9 +339,12 @@ void startChild(Child& c, const QByteArray& what, const QString& target, const Q
     env.insert("VARGO_IO_CHILD", QString::fromLatin1(what));
     env.insert("VARGO_IO_TARGET", target);
     c.process.setProcessEnvironment(env);
-    c.process.start(QStringLiteral("/bin/bash"),
-                    {QStringLiteral("-c"), shellPrefix + QStringLiteral("exec \"$0\" --gtest_also_run_disabled_tests --gtest_filter=StagedFileChild.DISABLED_Run"),
-                     QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()});
+    c.process.start(
+        QStringLiteral("/bin/bash"),
+        {QStringLiteral("-c"),
+         shellPrefix
+             + QStringLiteral("exec \"$0\" --gtest_also_run_disabled_tests --gtest_filter=StagedFileChild.DISABLED_Run"),
+         QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()});
 }
 
 TEST(StagedFileChild, DISABLED_Run)
@@ -377,7 +381,7 @@ TEST(StagedFileLimits, StoppedMidWriteLeavesNoTemporaryFile)
     struct Case {
         const char* name;
         QByteArray what;
-        int signal;   // 0: the child exits by itself
+        int signal; // 0: the child exits by itself
     };
     const Case cases[] = {
         {"SIGTERM", "signal", SIGTERM},
@@ -392,7 +396,7 @@ TEST(StagedFileLimits, StoppedMidWriteLeavesNoTemporaryFile)
         writeFile(target, "earlier");
         Child c;
         startChild(c, k.what, target);
-        QByteArray line;   // past the test framework's own lines
+        QByteArray line; // past the test framework's own lines
         while (!line.startsWith("ready ") || !line.endsWith('\n')) {
             if (!c.process.canReadLine() && !c.process.waitForReadyRead(60000))
                 break;

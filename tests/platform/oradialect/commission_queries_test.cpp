@@ -33,20 +33,27 @@ std::string scenario()
            "INSERT INTO VARGO_FIN__CONTA_CORRENTE_AGENTE VALUES (7, 100, 1, 1, 2.5, 5, 2000, NULL, 30),"
            "                                                    (7, NULL, 1, 1, 3, NULL, 2001, NULL, NULL);"
            "INSERT INTO VARGO_VEN__PRODUTO VALUES (900, 'KG', 1), (901, 'UN', 2);"
-           "INSERT INTO VARGO_VEN__VENDA_BRUTA VALUES (100, 5001, 1, 7, 'Agente Sete Ltda', " + d(1) +
-           ", 55, 'Cliente A', 'A', 900, 'P900', 'Picanha', 'KG', 10, 10, 10, 50, 50, 48, 500.004, 480, 30, 2.5, 0,"
-           "  NULL, NULL, NULL, 'V', 1, 1, 1);"
-           "INSERT INTO VARGO_MAT__NOTA_SAIDA VALUES (1, 3001, 77, 100, 'SP', 1000);"
-           "INSERT INTO VARGO_FIN__CLIENTE VALUES (55, 'Cliente A', NULL);"
-           "INSERT INTO VARGO_FIN__TITULO_RECEBER VALUES (2000, 'T-1', 55, 7, " + d(1) + ", " + d(10) + ", 400, 0, 0),"
-           "  (2001, 'T-2', 55, 7, " + d(2) + ", " + d(15) + ", 200, 0, 0);"
-           "INSERT INTO VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER VALUES (2000, 100);"
-           "INSERT INTO VARGO_VEN__CATEGORIA_PEDIDO VALUES (1, 'V');"
-           "INSERT INTO VARGO_VEN__PEDIDO VALUES (100, 5001, 55, 1, 7, " + d(1) + ", 0, 0, 1);"
-           "INSERT INTO VARGO_VEN__ITEM_PEDIDO VALUES (100, 900, 2.5, 0, 0, 1, 10, 10, 10, 'U', 50, 48),"
-           "                                          (100, 901, 2.5, 0, 0, 1, 4, 4, 4, 'U', 25, 25);"
-           "INSERT INTO VARGO_FIN__TIPO_BAIXA VALUES (1, 'Devolução parcial', 1);"
-           "INSERT INTO VARGO_FIN__RECEBIMENTO_FATURA VALUES (2000, 1, 90);";
+           "INSERT INTO VARGO_VEN__VENDA_BRUTA VALUES (100, 5001, 1, 7, 'Agente Sete Ltda', "
+        + d(1)
+        + ", 55, 'Cliente A', 'A', 900, 'P900', 'Picanha', 'KG', 10, 10, 10, 50, 50, 48, 500.004, 480, 30, 2.5, 0,"
+          "  NULL, NULL, NULL, 'V', 1, 1, 1);"
+          "INSERT INTO VARGO_MAT__NOTA_SAIDA VALUES (1, 3001, 77, 100, 'SP', 1000);"
+          "INSERT INTO VARGO_FIN__CLIENTE VALUES (55, 'Cliente A', NULL);"
+          "INSERT INTO VARGO_FIN__TITULO_RECEBER VALUES (2000, 'T-1', 55, 7, "
+        + d(1) + ", " + d(10)
+        + ", 400, 0, 0),"
+          "  (2001, 'T-2', 55, 7, "
+        + d(2) + ", " + d(15)
+        + ", 200, 0, 0);"
+          "INSERT INTO VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER VALUES (2000, 100);"
+          "INSERT INTO VARGO_VEN__CATEGORIA_PEDIDO VALUES (1, 'V');"
+          "INSERT INTO VARGO_VEN__PEDIDO VALUES (100, 5001, 55, 1, 7, "
+        + d(1)
+        + ", 0, 0, 1);"
+          "INSERT INTO VARGO_VEN__ITEM_PEDIDO VALUES (100, 900, 2.5, 0, 0, 1, 10, 10, 10, 'U', 50, 48),"
+          "                                          (100, 901, 2.5, 0, 0, 1, 4, 4, 4, 'U', 25, 25);"
+          "INSERT INTO VARGO_FIN__TIPO_BAIXA VALUES (1, 'Devolução parcial', 1);"
+          "INSERT INTO VARGO_FIN__RECEBIMENTO_FATURA VALUES (2000, 1, 90);";
 }
 
 class OraCommissionQueries : public ::testing::Test {
@@ -72,19 +79,53 @@ protected:
 TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
 {
     const std::string sql = readDataFile("main_data_erp.sql");
-    const Binds binds = {{":EMPRESA", 1.0},         {":AGENTE", 0.0},   {":DATA_INI", days(2025, 3, 1)},
-                         {":DATA_FIM", days(2025, 3, 31)}, {":COMISSAO", 0.0}, {":ID_EQUIPE_VENDA", 0.0},
+    const Binds binds = {{":EMPRESA", 1.0},
+                         {":AGENTE", 0.0},
+                         {":DATA_INI", days(2025, 3, 1)},
+                         {":DATA_FIM", days(2025, 3, 31)},
+                         {":COMISSAO", 0.0},
+                         {":ID_EQUIPE_VENDA", 0.0},
                          {":AGRUPAMENTO", 1LL}};
     const Rows rows = db.oracle(sql, binds);
-    const std::vector<std::string> columns = {
-        "CODIGO_EQUIPE_VENDA", "DESCRICAO_EQUIPE_VENDA", "CODIGO_REPRESENTANTE", "RAZAO_SOCIAL_REPRESENTANTE",
-        "DATA_FATURAMENTO", "SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE",
-        "NOME_FANTASIA_CLIENTE", "CODIGO_PRODUTO", "DESCRICAO_PRODUTO", "QUANTIDADE_PESO", "VALOR_UNITARIO_LIQUIDO",
-        "VALOR_UNITARIO_TABELA", "VALOR_UNITARIO_TABELA_CALC", "PRECO_CUSTO", "VALOR_TOTAL", "SOBRE_PRECO",
-        "NUMERO_TITULO", "DATA_BAIXA", "VALOR_TITULO", "VALOR_NOTA", "PERCE", "COMISSAO", "REDUZIDA", "COMPOSICAO",
-        "DESCONTO_PROMOCIONAL", "APLICAR_ALIQUOTA_SOBRE_PRECO", "ALIQUOTA_SOBREPRECO", "TIPO_LANCAMENTO", "PERC",
-        "VALOR_COMISSAO", "USUARIO", "EMPRESA", "PERIODO", "RESUMO_VLR_COMISSAO", "SEQUENCIAL_RESUMO",
-        "CTRL_PEDIDO_PRODUTO"};
+    const std::vector<std::string> columns = {"CODIGO_EQUIPE_VENDA",
+                                              "DESCRICAO_EQUIPE_VENDA",
+                                              "CODIGO_REPRESENTANTE",
+                                              "RAZAO_SOCIAL_REPRESENTANTE",
+                                              "DATA_FATURAMENTO",
+                                              "SEQUENCIAL_PEDIDO",
+                                              "NUMERO_PEDIDO",
+                                              "CODIGO_CLIENTE",
+                                              "RAZAO_SOCIAL_CLIENTE",
+                                              "NOME_FANTASIA_CLIENTE",
+                                              "CODIGO_PRODUTO",
+                                              "DESCRICAO_PRODUTO",
+                                              "QUANTIDADE_PESO",
+                                              "VALOR_UNITARIO_LIQUIDO",
+                                              "VALOR_UNITARIO_TABELA",
+                                              "VALOR_UNITARIO_TABELA_CALC",
+                                              "PRECO_CUSTO",
+                                              "VALOR_TOTAL",
+                                              "SOBRE_PRECO",
+                                              "NUMERO_TITULO",
+                                              "DATA_BAIXA",
+                                              "VALOR_TITULO",
+                                              "VALOR_NOTA",
+                                              "PERCE",
+                                              "COMISSAO",
+                                              "REDUZIDA",
+                                              "COMPOSICAO",
+                                              "DESCONTO_PROMOCIONAL",
+                                              "APLICAR_ALIQUOTA_SOBRE_PRECO",
+                                              "ALIQUOTA_SOBREPRECO",
+                                              "TIPO_LANCAMENTO",
+                                              "PERC",
+                                              "VALOR_COMISSAO",
+                                              "USUARIO",
+                                              "EMPRESA",
+                                              "PERIODO",
+                                              "RESUMO_VLR_COMISSAO",
+                                              "SEQUENCIAL_RESUMO",
+                                              "CTRL_PEDIDO_PRODUTO"};
     EXPECT_EQ(db.columns(), columns);
     ASSERT_EQ(rows.size(), 2u) << render(rows);
 
@@ -92,7 +133,7 @@ TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
     EXPECT_EQ(sale["CODIGO_EQUIPE_VENDA"], "E1");
     EXPECT_EQ(sale["DESCRICAO_EQUIPE_VENDA"], "Equipe Norte");
     EXPECT_EQ(sale["QUANTIDADE_PESO"], "10");
-    EXPECT_EQ(sale["VALOR_TOTAL"], "500");  // TRUNC(500.004, 2)
+    EXPECT_EQ(sale["VALOR_TOTAL"], "500"); // TRUNC(500.004, 2)
     EXPECT_EQ(sale["PERCE"], "40");
     EXPECT_EQ(sale["VALOR_COMISSAO"], "5"); // 500 x 2.5 % x 40 %
     EXPECT_EQ(sale["REDUZIDA"], "NULL");
@@ -132,13 +173,29 @@ TEST_F(OraCommissionQueries, MainDataComputesTheCommissionOfBothSources)
 
 TEST_F(OraCommissionQueries, DeductionsApportionAndComputeCommission)
 {
-    const Binds binds = {{":CODIGO_REPRESENTANTE", 7.0}, {":DATA_INICIAL", days(2025, 3, 1)},
-                         {":DATA_FINAL", days(2025, 3, 31)}, {":CODIGO_EMPRESA", 1.0}, {":COMISSAO", 0.0}};
+    const Binds binds = {{":CODIGO_REPRESENTANTE", 7.0},
+                         {":DATA_INICIAL", days(2025, 3, 1)},
+                         {":DATA_FINAL", days(2025, 3, 31)},
+                         {":CODIGO_EMPRESA", 1.0},
+                         {":COMISSAO", 0.0}};
     const Rows rows = db.oracle(readDataFile("deductions_full.sql"), binds);
-    const std::vector<std::string> columns = {
-        "TIPO", "DESCRICAO_MOVIMENTACAO", "DATA_FATURAMENTO", "NUMERO_PEDIDO", "CODIGO_CLIENTE", "RAZAO_SOCIAL_CLIENTE",
-        "VENDA_LIQUIDA", "VALOR_LIQUIDO", "NUMERO_TITULO", "DATA_BAIXA", "TOTAL_ITEM", "VALOR_BASE", "COMISSAO",
-        "VALOR_COMISSAO", "RESUMO_VLR_COMISSAO", "SEQUENCIAL_RESUMO", "TIPO_LANCAMENTO"};
+    const std::vector<std::string> columns = {"TIPO",
+                                              "DESCRICAO_MOVIMENTACAO",
+                                              "DATA_FATURAMENTO",
+                                              "NUMERO_PEDIDO",
+                                              "CODIGO_CLIENTE",
+                                              "RAZAO_SOCIAL_CLIENTE",
+                                              "VENDA_LIQUIDA",
+                                              "VALOR_LIQUIDO",
+                                              "NUMERO_TITULO",
+                                              "DATA_BAIXA",
+                                              "TOTAL_ITEM",
+                                              "VALOR_BASE",
+                                              "COMISSAO",
+                                              "VALOR_COMISSAO",
+                                              "RESUMO_VLR_COMISSAO",
+                                              "SEQUENCIAL_RESUMO",
+                                              "TIPO_LANCAMENTO"};
     EXPECT_EQ(db.columns(), columns);
     ASSERT_EQ(rows.size(), 2u) << render(rows);
 

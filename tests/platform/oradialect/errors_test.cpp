@@ -37,8 +37,7 @@ const Case kCases[] = {
     {"OuterMarkerUnqualified", "select 1 from a, b where x(+) = b.y", 25, "without table qualifier"},
     {"OuterJoinCycle", "select 1 from a, b where a.x(+) = b.x and b.y(+) = a.y", 0, "cycle"},
     {"RownumGreaterThan", "select a from t where rownum > 5", 22, "ROWNUM condition"},
-    {"RownumFilterWithStarOverJoin", "select * from a, b where a.y = b.y and rownum <= 2 order by a.x", 7,
-     "several tables"},
+    {"RownumFilterWithStarOverJoin", "select * from a, b where a.y = b.y and rownum <= 2 order by a.x", 7, "several tables"},
     {"RownumWithStar", "select rownum, t.* from t", 15, "ROWNUM together with *"},
     {"DeclareBlock", "declare x number; begin null; end;", 0, "DECLARE"},
     {"AssignmentInBlock", "begin x := 1; end;", 8, "assignment"},
@@ -47,7 +46,7 @@ const Case kCases[] = {
     {"Empty", "   ", 3, "statement"},
 };
 
-class Errors : public ::testing::TestWithParam<Case> {};
+class Errors : public ::testing::TestWithParam<Case> { };
 
 TEST_P(Errors, RaiseWithPosition)
 {

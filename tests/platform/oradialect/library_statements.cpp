@@ -87,14 +87,14 @@ std::string assembleDeductions()
     const auto p = readSections("deductions_parts.sql");
     auto expand = [&](const std::string& source, const std::string& alias) {
         const std::string vl = replaceAll(p.at("vl"), "X.", alias + ".");
-        const std::string vlt =
-            replaceAll(replaceAll(p.at("vl"), "X.VALOR_UNITARIO", "X.VALOR_UNITARIO_TABELA"), "X.", alias + ".");
+        const std::string vlt
+            = replaceAll(replaceAll(p.at("vl"), "X.VALOR_UNITARIO", "X.VALOR_UNITARIO_TABELA"), "X.", alias + ".");
         const std::string ti = replaceAll(p.at("ti"), "X.", alias + ".");
         return replaceAll(replaceAll(replaceAll(p.at(source), "{VLT}", vlt), "{VL}", vl), "{TI}", ti);
     };
-    return p.at("outer") + "\n" + expand("baixas", "IT") + "\nUNION ALL\n" + expand("instrucoes", "IP") +
-           "\nUNION ALL\n" + expand("fundersul", "IP") + "\nUNION ALL\n" + expand("devolucoes", "IP") +
-           "\nUNION ALL\n" + expand("descontos", "IT") + "\n" + p.at("end") + "\n";
+    return p.at("outer") + "\n" + expand("baixas", "IT") + "\nUNION ALL\n" + expand("instrucoes", "IP") + "\nUNION ALL\n"
+        + expand("fundersul", "IP") + "\nUNION ALL\n" + expand("devolucoes", "IP") + "\nUNION ALL\n"
+        + expand("descontos", "IT") + "\n" + p.at("end") + "\n";
 }
 
 // Stand-ins for the database routines the statements call; the database

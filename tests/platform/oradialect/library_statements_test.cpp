@@ -59,7 +59,8 @@ TEST(OraLibraryStatements, PrepareOnTheFixtureSchema)
         for (const std::string& s : db.translator().translate(sql).statements) {
             sqlite3_stmt* st = nullptr;
             EXPECT_EQ(sqlite3_prepare_v2(db.handle(), s.c_str(), -1, &st, nullptr), SQLITE_OK)
-                << sqlite3_errmsg(db.handle()) << "\n" << s;
+                << sqlite3_errmsg(db.handle()) << "\n"
+                << s;
             sqlite3_finalize(st);
         }
     }

@@ -24,8 +24,8 @@ INSERT INTO PAR VALUES (1, 'R'), (2, NULL);
 struct Case {
     const char* name;
     const char* oracle;
-    const char* ansi;  // the same query with explicit LEFT JOINs, in SQLite syntax
-    const char* rows;  // what Oracle returns
+    const char* ansi; // the same query with explicit LEFT JOINs, in SQLite syntax
+    const char* rows; // what Oracle returns
 };
 
 const Case kCases[] = {
@@ -72,7 +72,7 @@ const Case kCases[] = {
      "[1|ANA]\n[2|NULL]\n[3|NULL]\n"},
 };
 
-class OuterJoin : public ::testing::TestWithParam<Case> {};
+class OuterJoin : public ::testing::TestWithParam<Case> { };
 
 TEST_P(OuterJoin, SameRowsAsAnsiJoin)
 {
@@ -91,10 +91,11 @@ INSTANTIATE_TEST_SUITE_P(OraDialect, OuterJoin, ::testing::ValuesIn(kCases),
 TEST(OraOuterJoinText, ChainBecomesLeftJoinsInDependencyOrder)
 {
     vargo::ora::Translator t;
-    const std::string sql =
-        t.translate("SELECT 1 FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM, VARGO_VEN.EQUIPE_VENDA EV, X EU, VARGO_VEN.VENDA_BRUTA REL "
-                    "WHERE EU.A(+) = EV.A AND EV.B(+) = EVM.B AND EVM.C(+) = REL.C")
-            .statements.at(0);
+    const std::string sql
+        = t.translate(
+               "SELECT 1 FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM, VARGO_VEN.EQUIPE_VENDA EV, X EU, VARGO_VEN.VENDA_BRUTA REL "
+               "WHERE EU.A(+) = EV.A AND EV.B(+) = EVM.B AND EVM.C(+) = REL.C")
+              .statements.at(0);
     const auto rel = sql.find("\"VARGO_VEN__VENDA_BRUTA\" AS \"REL\"");
     const auto evm = sql.find("LEFT JOIN \"VARGO_VEN__EQUIPE_VENDA_MEMBRO\" AS \"EVM\" ON");
     const auto ev = sql.find("LEFT JOIN \"VARGO_VEN__EQUIPE_VENDA\" AS \"EV\" ON");

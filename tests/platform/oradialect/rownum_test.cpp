@@ -32,14 +32,17 @@ const Case kCases[] = {
     {"ZeroRows", "select count(*) from (select id from item where rownum <= 0)", "[0]\n"},
     {"BoundByParameter", "select count(*) from (select id from item where rownum <= :n)", "[2]\n", {{":n", 2.7}}},
     {"LessThanParameter", "select count(*) from (select id from item where :n > rownum)", "[2]\n", {{":n", 3LL}}},
-    {"NegativeOrNullParameter", "select count(*) from (select id from item where rownum <= :n) union all "
-                                "select count(*) from (select id from item where rownum <= :m)",
-     "[0]\n[0]\n", {{":n", -4LL}}},
-    {"ParameterAndLiteralTakeTheSmaller", "select count(*) from (select id from item where rownum <= :n and rownum < 3)",
-     "[2]\n", {{":n", 4LL}}},
+    {"NegativeOrNullParameter",
+     "select count(*) from (select id from item where rownum <= :n) union all "
+     "select count(*) from (select id from item where rownum <= :m)",
+     "[0]\n[0]\n",
+     {{":n", -4LL}}},
+    {"ParameterAndLiteralTakeTheSmaller",
+     "select count(*) from (select id from item where rownum <= :n and rownum < 3)",
+     "[2]\n",
+     {{":n", 4LL}}},
     {"LimitBeforeOrderByOfSameBlock", "select nome from item where rownum <= 2 order by nome desc", "[c]\n[a]\n"},
-    {"LimitedViewSortedOutside", "select * from (select nome from item where rownum <= 2) order by nome desc",
-     "[c]\n[a]\n"},
+    {"LimitedViewSortedOutside", "select * from (select nome from item where rownum <= 2) order by nome desc", "[c]\n[a]\n"},
     {"LimitedJoinViewSortedOutside",
      "select x.nome from (select a.nome from item a, item b where a.id = b.id and rownum <= 2) x order by 1 desc",
      "[c]\n[a]\n"},
@@ -53,7 +56,9 @@ const Case kCases[] = {
      "select a.g, count(*), max(rownum) from item a, item b where a.id = b.id and rownum <= 4 group by a.g order by 1",
      "[A|2|2]\n[B|2|4]\n"},
     {"AlwaysTrueCondition", "select count(*) from item where rownum > 0 and rownum >= 1", "[5]\n"},
-    {"ParameterWithOrderByOfSameBlock", "select nome from item where rownum <= :n order by nome desc", "[c]\n[a]\n",
+    {"ParameterWithOrderByOfSameBlock",
+     "select nome from item where rownum <= :n order by nome desc",
+     "[c]\n[a]\n",
      {{":n", 2LL}}},
     {"NumberedBeforeOrderBy", "select rownum, t.nome from item t where t.v is not null order by t.nome",
      "[2|a]\n[3|b]\n[1|c]\n[4|d]\n"},
@@ -71,7 +76,7 @@ const Case kCases[] = {
      "[A|2]\n[B|1]\n"},
 };
 
-class RowNum : public ::testing::TestWithParam<Case> {};
+class RowNum : public ::testing::TestWithParam<Case> { };
 
 TEST_P(RowNum, AssignedAsOracleDoes)
 {

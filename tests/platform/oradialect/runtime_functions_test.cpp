@@ -10,7 +10,7 @@ namespace {
 
 struct Case {
     const char* name;
-    const char* expr;  // an Oracle expression, selected from DUAL
+    const char* expr; // an Oracle expression, selected from DUAL
     Binds binds;
     const char* value; // rendered result
 };
@@ -44,11 +44,9 @@ const Case kCases[] = {
     {"ToNumberWithNlsMask", "to_number('1.234,50', '9G999D99') * 2", {}, "2469"},
     {"ToNumberWithLiteralMask", "to_number('1,234.5', '9,999.9')", {}, "1234.5"},
     {"ToNumberBlank", "to_number(' 7 ')", {}, "7"},
-    {"AddMonthsEndOfMonth", "to_char(add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", {},
-     "29/02/2024"},
+    {"AddMonthsEndOfMonth", "to_char(add_months(to_date('31/01/2024', 'DD/MM/YYYY'), 1), 'DD/MM/YYYY')", {}, "29/02/2024"},
     {"LastDay", "to_char(last_day(to_date('10/02/2023', 'DD/MM/YYYY')), 'DD')", {}, "28"},
-    {"MonthsBetween", "months_between(to_date('15/03/2024', 'DD/MM/YYYY'), to_date('15/01/2024', 'DD/MM/YYYY'))", {},
-     "2"},
+    {"MonthsBetween", "months_between(to_date('15/03/2024', 'DD/MM/YYYY'), to_date('15/01/2024', 'DD/MM/YYYY'))", {}, "2"},
     {"SubstrNullLength", "substr('abc', 1, null)", {}, "NULL"},
     {"SubstrZeroLength", "substr('abc', 1, 0)", {}, "NULL"},
     {"SubstrOfNumber", "substr(12345, 2, 3)", {}, "234"},
@@ -69,8 +67,11 @@ const Case kCases[] = {
     {"Power", "power(2, 10)", {}, "1024"},
     {"SignNegative", "sign(-0.001)", {}, "-1"},
     {"Chr", "chr(65) || chr(231)", {}, "Aç"},
-    {"Extract", "extract(year from :d) || '-' || extract(month from :d) || '-' || extract(day from :d) || ' ' || "
-                "extract(hour from :d)", {{":d", kDate}}, "2025-1-5 8"},
+    {"Extract",
+     "extract(year from :d) || '-' || extract(month from :d) || '-' || extract(day from :d) || ' ' || "
+     "extract(hour from :d)",
+     {{":d", kDate}},
+     "2025-1-5 8"},
     {"TranslateMapsAndDrops", "translate('Ação-Já!', 'ÇÃÁçãá-!', 'CAAcaa')", {}, "AcaoJa"},
     {"TranslateNullTo", "translate('abc', 'b', null)", {}, "NULL"},
     {"Ascii", "ascii('ç') || '/' || ascii('A')", {}, "231/65"},
@@ -83,7 +84,7 @@ const Case kCases[] = {
     {"UnaryMinusAndPrecedence", "-2 * 3 + 10 / 4", {}, "-3.5"},
 };
 
-class Functions : public ::testing::TestWithParam<Case> {};
+class Functions : public ::testing::TestWithParam<Case> { };
 
 TEST_P(Functions, ReturnOracleValue)
 {
@@ -103,7 +104,6 @@ TEST_P(Functions, ReturnOracleValue)
 INSTANTIATE_TEST_SUITE_P(OraDialect, Functions, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
 
-
 // Arguments at the edges: integer limits, infinities, huge or negative
 // lengths and positions, dates outside 0001-9999, results past the 4000 bytes
 // of a SQL VARCHAR2. Each gives Oracle's value or Oracle's error, never a
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(OraDialect, Functions, ::testing::ValuesIn(kCases),
 // runs these too).
 struct EdgeCase {
     const char* name;
-    const char* expr;  // selected from DUAL
+    const char* expr; // selected from DUAL
     const char* value; // rendered result, or the ORA code of the expected error
 };
 
@@ -158,8 +158,7 @@ const EdgeCase kEdgeCases[] = {
     {"AddMonthsPastYear9999", "add_months(to_date('31/12/9999', 'DD/MM/YYYY'), 1)", "ORA-01841"},
     {"AddMonthsBeforeYear1", "add_months(to_date('15/01/0001', 'DD/MM/YYYY'), -1)", "ORA-01841"},
     {"AddMonthsHuge", "add_months(to_date('15/01/2024', 'DD/MM/YYYY'), 1e20)", "ORA-01841"},
-    {"AddMonthsToLastMonth", "to_char(add_months(to_date('31/01/9999', 'DD/MM/YYYY'), 11), 'DD/MM/YYYY')",
-     "31/12/9999"},
+    {"AddMonthsToLastMonth", "to_char(add_months(to_date('31/01/9999', 'DD/MM/YYYY'), 11), 'DD/MM/YYYY')", "31/12/9999"},
     {"FirstDayOfYear1", "to_char(to_date('01/01/0001', 'DD/MM/YYYY'), 'DD/MM/YYYY')", "01/01/0001"},
     {"YearZero", "to_date('01/01/0000', 'DD/MM/YYYY')", "ORA-01841"},
     {"DayAfter9999", "to_char(to_date('31/12/9999 23:59:59', 'DD/MM/YYYY HH24:MI:SS') + 1, 'YYYY')", "ORA-01841"},
@@ -174,12 +173,14 @@ const EdgeCase kEdgeCases[] = {
     {"LikeManyWildcardsOnLongText",
      "case when rpad('a', 200, 'a') like '%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%a%b' then 1 else 0 end", "0"},
     {"LikeBacktracksToLastWildcard", "case when 'abcabd' like '%ab_' and 'xaab' like '_%a_' then 1 else 0 end", "1"},
-    {"LikeEscapedWildcards", "case when 'a%_b' like 'a\\%\\_b' escape '\\' and 'axxb' not like 'a\\%\\_b' escape '\\' "
-                             "then 1 else 0 end", "1"},
+    {"LikeEscapedWildcards",
+     "case when 'a%_b' like 'a\\%\\_b' escape '\\' and 'axxb' not like 'a\\%\\_b' escape '\\' "
+     "then 1 else 0 end",
+     "1"},
     {"LikeDanglingEscape", "case when 'a' like 'a\\' escape '\\' then 1 end", "ORA-01424"},
 };
 
-class EdgeArguments : public ::testing::TestWithParam<EdgeCase> {};
+class EdgeArguments : public ::testing::TestWithParam<EdgeCase> { };
 
 TEST_P(EdgeArguments, GiveOracleValueOrError)
 {

@@ -25,7 +25,10 @@ Db::Db()
     vargo::ora::installRuntime(m_db, &m_state);
 }
 
-Db::~Db() { sqlite3_close(m_db); }
+Db::~Db()
+{
+    sqlite3_close(m_db);
+}
 
 void Db::exec(const std::string& sql)
 {
@@ -46,7 +49,10 @@ Rows Db::oracle(const std::string& oracleSql, const Binds& binds)
     return rows;
 }
 
-Rows Db::sqlite(const std::string& sql, const Binds& binds) { return run(sql, binds); }
+Rows Db::sqlite(const std::string& sql, const Binds& binds)
+{
+    return run(sql, binds);
+}
 
 Rows Db::run(const std::string& sql, const Binds& binds)
 {
@@ -73,8 +79,12 @@ Rows Db::run(const std::string& sql, const Binds& binds)
         Row row;
         for (int i = 0; i < sqlite3_column_count(st); ++i) {
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_NULL: row.push_back("NULL"); break;
-            case SQLITE_INTEGER: row.push_back(std::to_string(sqlite3_column_int64(st, i))); break;
+            case SQLITE_NULL:
+                row.push_back("NULL");
+                break;
+            case SQLITE_INTEGER:
+                row.push_back(std::to_string(sqlite3_column_int64(st, i)));
+                break;
             case SQLITE_FLOAT: {
                 char buf[64];
                 auto r = std::to_chars(buf, buf + sizeof buf, sqlite3_column_double(st, i));
@@ -84,7 +94,8 @@ Rows Db::run(const std::string& sql, const Binds& binds)
                 row.push_back(s);
                 break;
             }
-            default: row.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
+            default:
+                row.push_back(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
             }
         }
         rows.push_back(std::move(row));

@@ -23,11 +23,11 @@ struct Case {
     const char* name;
     const char* sql;
     Binds binds;
-    const char* rows;      // rendered rows, "[a|b]\n" per row
+    const char* rows; // rendered rows, "[a|b]\n" per row
     std::vector<std::string> columns; // empty: not checked
 };
 
-class Semantics : public ::testing::TestWithParam<Case> {};
+class Semantics : public ::testing::TestWithParam<Case> { };
 
 const double kLeapDay = days(2024, 2, 29, 13, 5, 9);
 
@@ -35,118 +35,201 @@ const Case kCases[] = {
     {"DualAndAliasFolding", "select 1 x from dual", {}, "[1]\n", {"X"}},
     {"ColumnNamesAsOracle",
      "select p.nome, p.id + 1, p.nome \"Nome do Produto\", p.preco valor from produto p where p.id = 1",
-     {}, "[Alcatra|2|Alcatra|40]\n", {"NOME", "P.ID+1", "Nome do Produto", "VALOR"}},
-    {"Nvl", "select id, nvl(nome, '(sem nome)') from produto where id in (1, 5) order by id", {},
-     "[1|Alcatra]\n[5|(sem nome)]\n", {"ID", "NVL(NOME,'(SEM NOME)')"}},
+     {},
+     "[Alcatra|2|Alcatra|40]\n",
+     {"NOME", "P.ID+1", "Nome do Produto", "VALOR"}},
+    {"Nvl",
+     "select id, nvl(nome, '(sem nome)') from produto where id in (1, 5) order by id",
+     {},
+     "[1|Alcatra]\n[5|(sem nome)]\n",
+     {"ID", "NVL(NOME,'(SEM NOME)')"}},
     {"DecodeNullMatchesNull",
-     "select id, decode(grupo, 'A', 'alfa', null, 'nenhum', 'outro') g from produto order by id", {},
-     "[1|alfa]\n[2|alfa]\n[3|outro]\n[4|outro]\n[5|nenhum]\n", {}},
-    {"DecodeDefaultIsLastOfEvenCount", "select decode(2, 1, 'um', 'padrão'), decode(3, 1, 'um', 2, 'dois') from dual",
-     {}, "[padrão|NULL]\n", {}},
-    {"DecodeColumnSearchValues", "select decode(:a, null, 'nulo', :b, 'igual', 'diferente') from dual",
-     {{":a", 2.0}, {":b", 2LL}}, "[igual]\n", {}},
+     "select id, decode(grupo, 'A', 'alfa', null, 'nenhum', 'outro') g from produto order by id",
+     {},
+     "[1|alfa]\n[2|alfa]\n[3|outro]\n[4|outro]\n[5|nenhum]\n",
+     {}},
+    {"DecodeDefaultIsLastOfEvenCount",
+     "select decode(2, 1, 'um', 'padrão'), decode(3, 1, 'um', 2, 'dois') from dual",
+     {},
+     "[padrão|NULL]\n",
+     {}},
+    {"DecodeColumnSearchValues",
+     "select decode(:a, null, 'nulo', :b, 'igual', 'diferente') from dual",
+     {{":a", 2.0}, {":b", 2LL}},
+     "[igual]\n",
+     {}},
     {"DecodeIsLazy", "select decode(0, 0, 'zero', 1/0) from dual", {}, "[zero]\n", {}},
-    {"EmptyStringIsNull", "select count(*) from produto where nome = '' or nome is null and '' is null", {},
-     "[1]\n", {}},
-    {"EmptyStringInFunctions", "select nvl('', 'x'), length(''), 'a' || '' || 'b', nvl(trim('   '), 'vazio') from dual",
-     {}, "[x|NULL|ab|vazio]\n", {}},
-    {"ConcatNullAndNumbers", "select 'n=' || null || 1.5 || '/' || 0.25 || '/' || :v || '/' || -0.5 from dual",
-     {{":v", 3.0}}, "[n=1.5/.25/3/-.5]\n", {}},
+    {"EmptyStringIsNull", "select count(*) from produto where nome = '' or nome is null and '' is null", {}, "[1]\n", {}},
+    {"EmptyStringInFunctions",
+     "select nvl('', 'x'), length(''), 'a' || '' || 'b', nvl(trim('   '), 'vazio') from dual",
+     {},
+     "[x|NULL|ab|vazio]\n",
+     {}},
+    {"ConcatNullAndNumbers",
+     "select 'n=' || null || 1.5 || '/' || 0.25 || '/' || :v || '/' || -0.5 from dual",
+     {{":v", 3.0}},
+     "[n=1.5/.25/3/-.5]\n",
+     {}},
     {"ConcatBindsPrecedence", "select 1 + 2 || 'x' from dual", {}, "[3x]\n", {}},
     {"RealDivision", "select 7/2, 1/4, 6/3 from dual", {}, "[3.5|0.25|2]\n", {}},
     {"UnionMinusOrder",
      "select grupo from produto where grupo is not null union select 'C' from dual minus select 'B' from dual order by 1",
-     {}, "[A]\n[C]\n", {}},
+     {},
+     "[A]\n[C]\n",
+     {}},
     {"UnionAllKeepsDuplicates",
-     "select nome from produto where id < 3 union all select nome from produto where id = 1 order by 1", {},
-     "[Alcatra]\n[Alcatra]\n[Picanha]\n", {}},
+     "select nome from produto where id < 3 union all select nome from produto where id = 1 order by 1",
+     {},
+     "[Alcatra]\n[Alcatra]\n[Picanha]\n",
+     {}},
     {"Distinct", "select distinct grupo from produto order by grupo", {}, "[A]\n[B]\n[NULL]\n", {}},
     {"WithClause",
      "with g (grupo, n) as (select grupo, count(*) from produto group by grupo), "
      "caros as (select id from produto where preco > 30) "
      "select g.grupo, g.n, (select count(*) from caros) c from g where g.n > 1 order by 1",
-     {}, "[A|2|2]\n[B|2|2]\n", {"GRUPO", "N", "C"}},
-    {"InlineViewStar", "select * from (select p.id, p.nome from produto p where p.preco > 30) order by id", {},
-     "[1|Alcatra]\n[2|Picanha]\n", {"ID", "NOME"}},
+     {},
+     "[A|2|2]\n[B|2|2]\n",
+     {"GRUPO", "N", "C"}},
+    {"InlineViewStar",
+     "select * from (select p.id, p.nome from produto p where p.preco > 30) order by id",
+     {},
+     "[1|Alcatra]\n[2|Picanha]\n",
+     {"ID", "NOME"}},
     {"CorrelatedScalarSubquery",
      "select e.codigo_empresa, (select count(*) from produto p where p.id <= e.codigo_empresa) n "
      "from vargo_fis.empresa e order by 1",
-     {}, "[1|1]\n[2|2]\n[3|3]\n", {"CODIGO_EMPRESA", "N"}},
+     {},
+     "[1|1]\n[2|2]\n[3|3]\n",
+     {"CODIGO_EMPRESA", "N"}},
     {"ExistsAndInSubquery",
      "select p.id from produto p where exists (select 1 from vargo_fis.empresa e where e.codigo_empresa = p.id) "
      "and p.id in (select codigo_empresa from vargo_fis.empresa where ramo_atividade is not null) order by p.id",
-     {}, "[1]\n[3]\n", {}},
+     {},
+     "[1]\n[3]\n",
+     {}},
     {"NotInAndNotBetween", "select id from produto where id not in (1, 2) and id not between 4 and 9", {}, "[3]\n", {}},
     {"BetweenCaseLikeIsCaseSensitive",
      "select id, case when preco between 20 and 40 then 'médio' when preco > 40 then 'caro' else 'barato' end faixa "
      "from produto where nome like 'Al%' order by id",
-     {}, "[1|médio]\n", {"ID", "FAIXA"}},
-    {"LikeUnderscoreIsOneCharacter", "select id from produto where nome like 'Lingui_a' or nome like 'Pic_'", {},
-     "[3]\n", {}},
-    {"LikeEscape", "select count(*) from dual where 'a_b' like 'a\\_b' escape '\\' and 'axb' not like 'a\\_b' escape '\\'",
-     {}, "[1]\n", {}},
+     {},
+     "[1|médio]\n",
+     {"ID", "FAIXA"}},
+    {"LikeUnderscoreIsOneCharacter",
+     "select id from produto where nome like 'Lingui_a' or nome like 'Pic_'",
+     {},
+     "[3]\n",
+     {}},
+    {"LikeEscape",
+     "select count(*) from dual where 'a_b' like 'a\\_b' escape '\\' and 'axb' not like 'a\\_b' escape '\\'",
+     {},
+     "[1]\n",
+     {}},
     {"GroupByHaving",
-     "select grupo, count(*) qtd, sum(preco) total from produto group by grupo having count(*) > 1 order by grupo", {},
-     "[A|2|120]\n[B|2|25.5]\n", {"GRUPO", "QTD", "TOTAL"}},
-    {"OrderByNullsLastAscending", "select nome from produto order by nome", {},
-     "[Alcatra]\n[Linguiça]\n[Picanha]\n[alcatra moída]\n[NULL]\n", {}},
-    {"OrderByNullsFirstDescending", "select nome from produto order by nome desc", {},
-     "[NULL]\n[alcatra moída]\n[Picanha]\n[Linguiça]\n[Alcatra]\n", {}},
-    {"OrderByExplicitNullsFirst", "select preco from produto order by preco nulls first", {},
-     "[NULL]\n[10]\n[25.5]\n[40]\n[80]\n", {}},
+     "select grupo, count(*) qtd, sum(preco) total from produto group by grupo having count(*) > 1 order by grupo",
+     {},
+     "[A|2|120]\n[B|2|25.5]\n",
+     {"GRUPO", "QTD", "TOTAL"}},
+    {"OrderByNullsLastAscending",
+     "select nome from produto order by nome",
+     {},
+     "[Alcatra]\n[Linguiça]\n[Picanha]\n[alcatra moída]\n[NULL]\n",
+     {}},
+    {"OrderByNullsFirstDescending",
+     "select nome from produto order by nome desc",
+     {},
+     "[NULL]\n[alcatra moída]\n[Picanha]\n[Linguiça]\n[Alcatra]\n",
+     {}},
+    {"OrderByExplicitNullsFirst",
+     "select preco from produto order by preco nulls first",
+     {},
+     "[NULL]\n[10]\n[25.5]\n[40]\n[80]\n",
+     {}},
     {"WindowFunctionsWithOracleNullOrder",
      "select id, sum(preco) over (partition by grupo) s, row_number() over (order by preco desc) rn "
      "from produto where grupo is not null order by id",
-     {}, "[1|120|3]\n[2|120|2]\n[3|25.5|1]\n[4|25.5|4]\n", {"ID", "S", "RN"}},
+     {},
+     "[1|120|3]\n[2|120|2]\n[3|25.5|1]\n[4|25.5|4]\n",
+     {"ID", "S", "RN"}},
     {"CommentsAndMarkers",
      "SELECT /*PRG#7780*/ id -- the key\n  FROM produto\n/* Clausula WHERE */\nWHERE id = 2\n/* Clausula ORDER BY */\n",
-     {}, "[2]\n", {"ID"}},
+     {},
+     "[2]\n",
+     {"ID"}},
     {"SearchDialogWrapping",
      "SELECT * FROM (\n select p.id \"Código\", p.nome \"Descrição\" from produto p\n)\n/* Clausula WHERE */\n"
      "WHERE Upper(\"Descrição\") LIKE 'ALCATRA%' \n/* Clausula ORDER BY */\nORDER BY \"Código\"",
-     {}, "[1|Alcatra]\n[4|alcatra moída]\n", {"Código", "Descrição"}},
-    {"NamedAndNumberedBinds", "select nome from produto where id = :ID or id = :1 order by id",
-     {{":ID", 2LL}, {":1", 3LL}}, "[Picanha]\n[Linguiça]\n", {}},
+     {},
+     "[1|Alcatra]\n[4|alcatra moída]\n",
+     {"Código", "Descrição"}},
+    {"NamedAndNumberedBinds",
+     "select nome from produto where id = :ID or id = :1 order by id",
+     {{":ID", 2LL}, {":1", 3LL}},
+     "[Picanha]\n[Linguiça]\n",
+     {}},
     {"RowId", "select rowid, nome from produto where id = 2", {}, "[2|Picanha]\n", {"ROWID", "NOME"}},
     {"SchemaTableNameAsQualifier",
-     "select empresa.razao_social from vargo_fis.empresa where vargo_fis.empresa.codigo_empresa = 3", {}, "[Gama]\n",
+     "select empresa.razao_social from vargo_fis.empresa where vargo_fis.empresa.codigo_empresa = 3",
+     {},
+     "[Gama]\n",
      {"RAZAO_SOCIAL"}},
-    {"UserPseudoColumn", "select user, trim(user) u from dual where user = 'JOAO'", {}, "[JOAO|JOAO]\n",
-     {"USER", "U"}},
-    {"ToCharDates", "select to_char(:d, 'DD/MM/YYYY'), to_char(:d, 'HH24:MI:SS'), to_char(:d, 'MM/YYYY') from dual",
-     {{":d", kLeapDay}}, "[29/02/2024|13:05:09|02/2024]\n", {}},
+    {"UserPseudoColumn", "select user, trim(user) u from dual where user = 'JOAO'", {}, "[JOAO|JOAO]\n", {"USER", "U"}},
+    {"ToCharDates",
+     "select to_char(:d, 'DD/MM/YYYY'), to_char(:d, 'HH24:MI:SS'), to_char(:d, 'MM/YYYY') from dual",
+     {{":d", kLeapDay}},
+     "[29/02/2024|13:05:09|02/2024]\n",
+     {}},
     {"ToDateAndDateArithmetic",
      "select to_date('15/03/2025', 'DD/MM/YYYY') - to_date('01/03/2025', 'DD/MM/YYYY'), "
      "to_char(to_date('31/12/2024 23:59:58', 'DD/MM/YYYY HH24:MI:SS') + 2/86400, 'DD/MM/YYYY HH24:MI:SS') from dual",
-     {}, "[14|01/01/2025 00:00:00]\n", {}},
-    {"TruncDateIsStartOfDay", "select to_char(trunc(:d) + 1, 'DD/MM/YYYY HH24:MI'), to_char(trunc(:d, 'MM'), 'DD/MM') from dual",
-     {{":d", kLeapDay}}, "[01/03/2024 00:00|01/02]\n", {}},
+     {},
+     "[14|01/01/2025 00:00:00]\n",
+     {}},
+    {"TruncDateIsStartOfDay",
+     "select to_char(trunc(:d) + 1, 'DD/MM/YYYY HH24:MI'), to_char(trunc(:d, 'MM'), 'DD/MM') from dual",
+     {{":d", kLeapDay}},
+     "[01/03/2024 00:00|01/02]\n",
+     {}},
     {"DatesCompareAndBetween",
-     "select count(*) from dual where :d between to_date('29/02/2024', 'DD/MM/YYYY') and to_date('01/03/2024', 'DD/MM/YYYY')",
-     {{":d", kLeapDay}}, "[1]\n", {}},
+     "select count(*) from dual where :d between to_date('29/02/2024', 'DD/MM/YYYY') and to_date('01/03/2024', "
+     "'DD/MM/YYYY')",
+     {{":d", kLeapDay}},
+     "[1]\n",
+     {}},
     {"ToCharNumbers",
      "select to_char(12, '00000') || ' - X', to_char(1234.5, '999G990D00'), to_char(0.5), to_char(-3), "
      "to_char(7, 'FM990D00') from dual",
-     {}, "[ 00012 - X|   1.234,50|.5|-3|7,00]\n", {}},
+     {},
+     "[ 00012 - X|   1.234,50|.5|-3|7,00]\n",
+     {}},
     {"DecimalRounding",
      "select round(2.675, 2), round(1.005, 2), round(-2.5), trunc(2.679, 2), round(1234.5, -2), trunc(-7.9) from dual",
-     {}, "[2.68|1.01|-3|2.67|1200|-7]\n", {}},
+     {},
+     "[2.68|1.01|-3|2.67|1200|-7]\n",
+     {}},
     {"Substr",
      "select substr('abcdef', 0, 2), substr('abcdef', -3), substr('abcdef', 3, 2), substr('ação', 2, 2), "
      "substr('abc', 5) from dual",
-     {}, "[ab|def|cd|çã|NULL]\n", {}},
+     {},
+     "[ab|def|cd|çã|NULL]\n",
+     {}},
     {"Instr",
      "select instr('banana', 'an'), instr('banana', 'an', 3), instr('banana', 'an', 1, 2), instr('banana', 'x'), "
      "instr('banana', 'an', -1) from dual",
-     {}, "[2|4|4|0|4]\n", {}},
+     {},
+     "[2|4|4|0|4]\n",
+     {}},
     {"TextFunctions",
      "select upper('ação'), lower('ÁGUA'), trim('  x  '), ltrim('xxay', 'x'), rtrim('ayy', 'y'), lpad('7', 3, '0'), "
      "rpad('ab', 4, '*'), lpad('abcdef', 3), length('ação') from dual",
-     {}, "[AÇÃO|água|x|ay|a|007|ab**|abc|4]\n", {}},
+     {},
+     "[AÇÃO|água|x|ay|a|007|ab**|abc|4]\n",
+     {}},
     {"NumericFunctions",
      "select abs(-2), mod(10, 3), mod(-10, 3), mod(5, 0), greatest(1, 3, 2), least('b', 'a'), greatest(1, null), "
      "coalesce(null, null, 'c') from dual",
-     {}, "[2|1|-1|5|3|a|NULL|c]\n", {}},
+     {},
+     "[2|1|-1|5|3|a|NULL|c]\n",
+     {}},
 };
 
 TEST_P(Semantics, MatchesOracleRows)
@@ -203,21 +286,23 @@ TEST(OraStatements, BlockRunsEachCallAndStatementInOrder)
         sqlite3_result_null(ctx);
     };
     static char setEmpresa[] = "SET_EMPRESA", zera[] = "ZERA", setRole[] = "SET_ROLE";
-    sqlite3_create_function_v2(db.handle(), "VARGO__PKG_VARGO__SET_EMPRESA", 1, SQLITE_UTF8, setEmpresa, logCall,
-                               nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db.handle(), "VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0,
-                               SQLITE_UTF8, zera, logCall, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db.handle(), "VARGO__PKG_VARGO__SET_EMPRESA", 1, SQLITE_UTF8, setEmpresa, logCall, nullptr,
+                               nullptr, nullptr);
+    sqlite3_create_function_v2(db.handle(), "VARGO_FIS__PKG_INCONSISTENCIA_CONTABIL__ZERA_INCONSISTENCIA", 0, SQLITE_UTF8,
+                               zera, logCall, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db.handle(), "SET_ROLE", 2, SQLITE_UTF8, setRole, logCall, nullptr, nullptr, nullptr);
 
     db.oracle("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:empresa); END;", {{":empresa", 3.0}});
     db.exec("CREATE TABLE VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO (X INTEGER); "
             "INSERT INTO VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO VALUES (1);");
-    const auto& t = db.translator().translate(
-        "BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    const auto& t = db.translator().translate("BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+                                              "VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
     EXPECT_EQ(t.statements.size(), 2u);
-    db.oracle("BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    db.oracle("BEGIN  VARGO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
+              "VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
     db.oracle("SET ROLE VARGO_USER IDENTIFIED BY S3CR3T");
-    EXPECT_EQ(render(db.sqlite("SELECT WHAT FROM LOG ORDER BY rowid")), "[SET_EMPRESA:3.0]\n[ZERA]\n[SET_ROLE:VARGO_USER:S3CR3T]\n");
+    EXPECT_EQ(render(db.sqlite("SELECT WHAT FROM LOG ORDER BY rowid")),
+              "[SET_EMPRESA:3.0]\n[ZERA]\n[SET_ROLE:VARGO_USER:S3CR3T]\n");
     EXPECT_EQ(render(db.sqlite("SELECT COUNT(*) FROM VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO")), "[0]\n");
 }
 
@@ -231,8 +316,9 @@ TEST(OraStatements, RoutinesWithoutParenthesesWhenRegistered)
     db.translator().setRoutines({"VARGO.PKG_VARGO.GET_EMPRESA"});
     EXPECT_EQ(render(db.oracle("select VARGO.PKG_VARGO.Get_Empresa EMPRESA from dual")), "[3]\n");
     EXPECT_EQ(db.columns(), std::vector<std::string>{"EMPRESA"});
-    EXPECT_EQ(render(db.oracle("SELECT RAZAO_SOCIAL FROM VARGO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VARGO.PKG_VARGO.GET_EMPRESA")),
-              "[Gama]\n");
+    EXPECT_EQ(
+        render(db.oracle("SELECT RAZAO_SOCIAL FROM VARGO_FIS.EMPRESA\n WHERE CODIGO_EMPRESA = VARGO.PKG_VARGO.GET_EMPRESA")),
+        "[Gama]\n");
     EXPECT_EQ(render(db.oracle("select vargo.pkg_vargo.get_empresa() from dual")), "[3]\n");
 }
 
@@ -250,8 +336,8 @@ TEST(OraStatements, SysdateFollowsTheSessionClockOffset)
 TEST(OraStatements, BindParametersStayAsWritten)
 {
     vargo::ora::Translator t;
-    const std::string sql =
-        t.translate("select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual where :Empresa = 1").statements.at(0);
+    const std::string sql
+        = t.translate("select vargo.pkg_erro.mensagem_erro(:1) mensagem from dual where :Empresa = 1").statements.at(0);
     EXPECT_NE(sql.find("VARGO__PKG_ERRO__MENSAGEM_ERRO(:1)"), std::string::npos) << sql;
     EXPECT_NE(sql.find(":Empresa"), std::string::npos) << sql;
     EXPECT_NE(sql.find("AS \"MENSAGEM\""), std::string::npos) << sql;
@@ -314,8 +400,8 @@ TEST(OraStatements, DistinctDroppedOnlyWhenRowsAreProvablyDistinct)
          "from produto a, produto b where a.id = 1 and b.id in (1, 3) order by 1, 2",
          true, "[A|1]\n"},
         {"OtherWindowFunction",
-         "select distinct grupo, rank() over (partition by grupo order by grupo) r from produto order by 1",
-         true, "[A|1]\n[B|1]\n[NULL|1]\n"},
+         "select distinct grupo, rank() over (partition by grupo order by grupo) r from produto order by 1", true,
+         "[A|1]\n[B|1]\n[NULL|1]\n"},
     };
     for (const DistinctCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -355,14 +441,13 @@ TEST(OraStatements, InSubqueryRunsAsExistsOnlyWhereRowsStayTheSame)
          "where e.codigo_empresa < 3) order by 1",
          true, "[1]\n[2]\n"},
         {"CorrelatedWithDuplicatesAndNulls",
-         "select p.id from produto p where p.grupo in (select q.grupo from produto q where q.id <> p.id) order by 1",
-         true, "[1]\n[2]\n[3]\n[4]\n"},
+         "select p.id from produto p where p.grupo in (select q.grupo from produto q where q.id <> p.id) order by 1", true,
+         "[1]\n[2]\n[3]\n[4]\n"},
         {"UnderOr",
          "select p.id from produto p where p.id = 5 or p.id in (select e.codigo_empresa from vargo_fis.empresa e) "
          "order by 1",
          false, "[1]\n[2]\n[3]\n[5]\n"},
-        {"NotInWithNullInList", "select p.id from produto p where p.id not in (select q.preco from produto q)", false,
-         ""},
+        {"NotInWithNullInList", "select p.id from produto p where p.id not in (select q.preco from produto q)", false, ""},
         {"AggregateItem",
          "select p.id from produto p where p.preco in (select max(q.preco) from produto q where q.grupo = p.grupo) "
          "order by 1",
@@ -417,39 +502,34 @@ TEST(OraStatements, LongFlatListsTranslateAndRun)
     };
     const FlatCase cases[] = {
         {"ThreeThousandOrTerms",
-         "select count(*), sum(id) from produto where " + joined(3000, " or ", [&](int i) {
-             return "id = " + n(i % 2 == 0 ? 1000 + i : 2 + i % 3);
-         }),
+         "select count(*), sum(id) from produto where "
+             + joined(3000, " or ", [&](int i) { return "id = " + n(i % 2 == 0 ? 1000 + i : 2 + i % 3); }),
          "[3|9]\n"},
         {"ThreeThousandAndTerms",
-         "select count(*) from produto where " + joined(3000, " and ", [&](int i) { return "id <> " + n(3 + i); }),
-         "[2]\n"},
+         "select count(*) from produto where " + joined(3000, " and ", [&](int i) { return "id <> " + n(3 + i); }), "[2]\n"},
         {"OrOfAndGroups",
-         "select id from produto where " + joined(2000, " or ", [&](int i) {
-             return "(id = " + n(i % 7) + " and nome like '" + (i % 7 == 2 ? "P%" : "x%") + "')";
-         }),
+         "select id from produto where "
+             + joined(2000, " or ",
+                      [&](int i) { return "(id = " + n(i % 7) + " and nome like '" + (i % 7 == 2 ? "P%" : "x%") + "')"; }),
          "[2]\n"},
         {"ThreeThousandUnionAllBranches",
-         "select count(*), sum(x), min(x), max(x) from (" +
-             joined(3000, " union all ", [&](int i) { return "select " + n(i) + " x from dual"; }) + ")",
+         "select count(*), sum(x), min(x), max(x) from ("
+             + joined(3000, " union all ", [&](int i) { return "select " + n(i) + " x from dual"; }) + ")",
          "[3000|4498500|0|2999]\n"},
         {"UnionAllBranchesOrdered",
-         joined(1200, " union all ", [&](int i) { return "select " + n(i % 600) + " x from dual"; }) +
-             " order by x desc",
+         joined(1200, " union all ", [&](int i) { return "select " + n(i % 600) + " x from dual"; }) + " order by x desc",
          joined(1200, "", [&](int i) { return "[" + n(599 - i / 2) + "]\n"; })},
         {"ThousandUnionBranchesRemoveDuplicates",
-         "select count(*) from (" +
-             joined(1000, " union ", [&](int i) { return "select nome from produto where id = " + n(i % 4 + 1); }) +
-             ")",
+         "select count(*) from ("
+             + joined(1000, " union ", [&](int i) { return "select nome from produto where id = " + n(i % 4 + 1); }) + ")",
          "[4]\n"},
         {"SixHundredMinusBranchesInOrder",
-         "select count(*) from (select id from produto minus " +
-             joined(600, " minus ", [&](int i) { return "select " + n(i % 3 + 1) + " from dual"; }) + ")",
+         "select count(*) from (select id from produto minus "
+             + joined(600, " minus ", [&](int i) { return "select " + n(i % 3 + 1) + " from dual"; }) + ")",
          "[2]\n"},
         {"MixedOperatorsReadLeftToRight",
-         "select count(*) from (" +
-             joined(700, " union all ", [&](int i) { return "select " + n(i % 5) + " x from dual"; }) +
-             " minus select 0 from dual union all select 9 from dual)",
+         "select count(*) from (" + joined(700, " union all ", [&](int i) { return "select " + n(i % 5) + " x from dual"; })
+             + " minus select 0 from dual union all select 9 from dual)",
          "[5]\n"},
         {"LongConcatenation", "select " + joined(300, " || ", [&](int i) { return n(i % 10); }) + " from dual",
          "[" + joined(300, "", [&](int i) { return n(i % 10); }) + "]\n"},

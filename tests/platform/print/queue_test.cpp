@@ -37,25 +37,18 @@ TEST(PageSelection, ReadsWhatIsTyped)
 {
     const struct {
         const char* text;
-        QList<int> pages;  // 1-based; empty: refused
+        QList<int> pages; // 1-based; empty: refused
     } cases[] = {
-        {"3", {3}},
-        {"2-5", {2, 3, 4, 5}},
-        {"1,3-4", {1, 3, 4}},
-        {"4,1", {1, 4}},
-        {"", {}},
-        {"a", {}},
-        {"2-x", {}},
-        {"1;2", {}},
-        {"0", {}},
-        {"5-2", {}},
-        {"\xd9\xa3", {}},  // ARABIC-INDIC DIGIT THREE
+        {"3", {3}},       {"2-5", {2, 3, 4, 5}}, {"1,3-4", {1, 3, 4}}, {"4,1", {1, 4}}, {"", {}},
+        {"a", {}},        {"2-x", {}},           {"1;2", {}},          {"0", {}},       {"5-2", {}},
+        {"\xd9\xa3", {}}, // ARABIC-INDIC DIGIT THREE
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
         if (c.pages.isEmpty()) {
             const QString error = failureOf([&] { parsePages(text); });
-            EXPECT_TRUE(error.contains(QStringLiteral("'%1' is not a page selection").arg(text))) << c.text << ": " << error.toStdString();
+            EXPECT_TRUE(error.contains(QStringLiteral("'%1' is not a page selection").arg(text)))
+                << c.text << ": " << error.toStdString();
             continue;
         }
         QList<int> got;
@@ -100,7 +93,9 @@ TEST_F(PrintQueue, RawQueueGetsTheBytesUntouched)
 {
     RawListener listener;
     const TestQueue queue = TestQueue::raw(listener.deviceUri());
-    QByteArray document("\x1b@\x1bt\x01" "A\xa0\x87\r\n\x0c", 11);
+    QByteArray document("\x1b@\x1bt\x01"
+                        "A\xa0\x87\r\n\x0c",
+                        11);
     for (int b = 0; b < 256; ++b)
         document += static_cast<char>(b);
     JobSettings settings;
@@ -132,19 +127,29 @@ TEST_F(PrintQueue, FailuresNameTheQueueAndCupsReasonAndSendNothing)
         int copies;
         QStringList said;
     } cases[] = {
-        {QStringLiteral("vargo-no-such-queue"), QString::fromLatin1(RawFormat), 1,
+        {QStringLiteral("vargo-no-such-queue"),
+         QString::fromLatin1(RawFormat),
+         1,
          {QStringLiteral("printer 'vargo-no-such-queue' does not exist on the CUPS scheduler at ") + cupstest::socketPath(),
           QStringLiteral("(CUPS: The printer or class does not exist.)")}},
-        {stopped.name(), QString::fromLatin1(RawFormat), 1,
+        {stopped.name(),
+         QString::fromLatin1(RawFormat),
+         1,
          {QStringLiteral("printer '%1' is stopped, nothing was sent").arg(stopped.name()),
           QStringLiteral("paper jam in tray 2"), QStringLiteral("paused")}},
-        {rejecting.name(), QString::fromLatin1(RawFormat), 1,
+        {rejecting.name(),
+         QString::fromLatin1(RawFormat),
+         1,
          {QStringLiteral("printer '%1' refused the job, nothing was sent").arg(rejecting.name()),
           QStringLiteral("is not accepting jobs")}},
-        {driven.name(), QString::fromLatin1(RawFormat), 10000,
+        {driven.name(),
+         QString::fromLatin1(RawFormat),
+         10000,
          {QStringLiteral("printer '%1' refused the job").arg(driven.name()), QStringLiteral("copies")}},
         // Accepted, then the document is refused: the job is cancelled.
-        {driven.name(), QStringLiteral("application/x-vargo-unknown"), 1,
+        {driven.name(),
+         QStringLiteral("application/x-vargo-unknown"),
+         1,
          {QStringLiteral("printer '%1': finishing the document of job").arg(driven.name()),
           QStringLiteral("the job was cancelled"), QStringLiteral("application/x-vargo-unknown")}},
     };
@@ -156,8 +161,8 @@ TEST_F(PrintQueue, FailuresNameTheQueueAndCupsReasonAndSendNothing)
             submit(readyQueue(c.queue), document, c.format.toLatin1().constData(), settings, 1);
         });
         for (const QString& s : c.said)
-            EXPECT_TRUE(error.contains(s)) << c.queue.toStdString() << ": '" << s.toStdString() << "' not in: "
-                                           << error.toStdString();
+            EXPECT_TRUE(error.contains(s))
+                << c.queue.toStdString() << ": '" << s.toStdString() << "' not in: " << error.toStdString();
     }
     EXPECT_TRUE(cupstest::jobsOn(stopped.name()).isEmpty());
     EXPECT_TRUE(cupstest::jobsOn(rejecting.name()).isEmpty());
@@ -175,13 +180,13 @@ TEST_F(PrintQueue, UnreachableSchedulerIsNamed)
     cupsSetServer(missing.toLocal8Bit().constData());
     const QString error = failureOf([] { findQueue(QStringLiteral("vargo-pdf")); });
     const QString byDefault = failureOf([] { findQueue(QString()); });
-    cupsSetServer(nullptr);  // back to CUPS_SERVER
+    cupsSetServer(nullptr); // back to CUPS_SERVER
     EXPECT_TRUE(error.startsWith(QStringLiteral("cannot print on printer 'vargo-pdf': the CUPS scheduler at %1 cannot be "
                                                 "reached (")
                                      .arg(missing)))
         << error.toStdString();
-    EXPECT_TRUE(byDefault.startsWith(QStringLiteral("cannot print on the default printer: the CUPS scheduler at %1")
-                                         .arg(missing)))
+    EXPECT_TRUE(
+        byDefault.startsWith(QStringLiteral("cannot print on the default printer: the CUPS scheduler at %1").arg(missing)))
         << byDefault.toStdString();
     EXPECT_EQ(findQueue(QString()).name, cupstest::PdfQueue);
 }

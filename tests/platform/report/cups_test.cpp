@@ -66,10 +66,9 @@ TEST_F(ReportOnQueue, PagesArriveAsThePdfFilesPages)
     const struct {
         const char* pages;
         int copies;
-        QList<int> expected;  // the file's pages, in the order they must arrive
+        QList<int> expected; // the file's pages, in the order they must arrive
     } cases[] = {
-        {"", 1, {1, 2, 3}},
-        {"2-3", 2, {2, 3, 2, 3}},  // copies collated
+        {"", 1, {1, 2, 3}}, {"2-3", 2, {2, 3, 2, 3}}, // copies collated
     };
     for (const auto& c : cases) {
         vargo::print::JobSettings settings;
@@ -122,13 +121,15 @@ TEST_F(ReportOnQueue, FailuresNameTheReportAndQueueAndSendNothing)
         const char* pages;
         QString said;
     } cases[] = {
-        {raw.name(), "", QStringLiteral("report 'Relatorio': printer '%1' is a raw queue (its device gets documents "
-                                        "untouched), so it cannot print a report's pages; choose a queue with a "
-                                        "driver, nothing was sent")
-                             .arg(raw.name())},
-        {stopped.name(), "", QStringLiteral("report 'Relatorio': printer '%1' is stopped, nothing was sent (CUPS: toner "
-                                            "acabou; reasons: paused)")
-                                 .arg(stopped.name())},
+        {raw.name(), "",
+         QStringLiteral("report 'Relatorio': printer '%1' is a raw queue (its device gets documents "
+                        "untouched), so it cannot print a report's pages; choose a queue with a "
+                        "driver, nothing was sent")
+             .arg(raw.name())},
+        {stopped.name(), "",
+         QStringLiteral("report 'Relatorio': printer '%1' is stopped, nothing was sent (CUPS: toner "
+                        "acabou; reasons: paused)")
+             .arg(stopped.name())},
         {cupstest::PdfQueue, "4-9", QStringLiteral("report 'Relatorio': pages 4-9: the document has %1 page(s)").arg(pages)},
     };
     for (const auto& c : cases) {

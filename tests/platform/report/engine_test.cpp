@@ -29,10 +29,8 @@ TEST(ReportPaging, RowsPerPageAndPageNofM)
         int pages;
     };
     const Case cases[] = {
-        {"one page", 7, 10, 1},
-        {"row that just misses", 8, 10, 2},
-        {"four pages", 25, 10, 4},
-        {"no rows still prints a page", 0, 10, 1},
+        {"one page", 7, 10, 1},           {"row that just misses", 8, 10, 2},
+        {"four pages", 25, 10, 4},        {"no rows still prints a page", 0, 10, 1},
         {"zero-height detail", 50, 0, 1},
     };
     for (const Case& c : cases) {
@@ -121,9 +119,12 @@ TEST(ReportEvents, EachEventRunsOncePerPrintedBand)
     EXPECT_EQ(reportBefore, 1);
     EXPECT_EQ(reportAfter, 1);
     const std::map<QString, int> expected = {
-        {QStringLiteral("header"), doc->pageCount()}, {QStringLiteral("footer"), doc->pageCount()},
-        {QStringLiteral("title"), 1},                 {QStringLiteral("summary"), 1},
-        {QStringLiteral("gHeader"), 4},               {QStringLiteral("gFooter"), 4},
+        {QStringLiteral("header"), doc->pageCount()},
+        {QStringLiteral("footer"), doc->pageCount()},
+        {QStringLiteral("title"), 1},
+        {QStringLiteral("summary"), 1},
+        {QStringLiteral("gHeader"), 4},
+        {QStringLiteral("gFooter"), 4},
         {QStringLiteral("detail"), rows},
     };
     for (const auto& [name, count] : expected) {
@@ -253,8 +254,10 @@ TEST(ReportGroups, NewPagePerGroupAndReprintedHeader)
     MemoryTable table(QStringLiteral("t"), {QStringLiteral("T"), QStringLiteral("A"), QStringLiteral("N")});
     // Team X: agents 1 (2 rows) and 2 (9 rows, longer than a page); team Y: agent 3.
     int n = 0;
-    for (int i = 0; i < 2; ++i) table.appendRow({QStringLiteral("X"), 1, QStringLiteral("n%1").arg(++n)});
-    for (int i = 0; i < 9; ++i) table.appendRow({QStringLiteral("X"), 2, QStringLiteral("n%1").arg(++n)});
+    for (int i = 0; i < 2; ++i)
+        table.appendRow({QStringLiteral("X"), 1, QStringLiteral("n%1").arg(++n)});
+    for (int i = 0; i < 9; ++i)
+        table.appendRow({QStringLiteral("X"), 2, QStringLiteral("n%1").arg(++n)});
     table.appendRow({QStringLiteral("Y"), 3, QStringLiteral("n%1").arg(++n)});
     report.setPipeline(&table);
     report.title(QStringLiteral("title"), 10).addLabel(QStringLiteral("t"), QStringLiteral("Title"), 0, 0, 40, 4);
@@ -267,16 +270,16 @@ TEST(ReportGroups, NewPagePerGroupAndReprintedHeader)
     team.reprintHeaderOnSubsequentPages = true;
     int teamHeaders = 0;
     team.header().beforePrint = [&] { ++teamHeaders; };
-    team.header().addField(QStringLiteral("th"), QStringLiteral("T"), 0, 0, 20, 4)->formatter =
-        [](const QVariant& v, const QString&) { return QStringLiteral("team ") + v.toString(); };
+    team.header().addField(QStringLiteral("th"), QStringLiteral("T"), 0, 0, 20, 4)->formatter
+        = [](const QVariant& v, const QString&) { return QStringLiteral("team ") + v.toString(); };
     report.detail(QStringLiteral("detail"), 10).addField(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 20, 4);
     auto doc = report.generate();
     const QStringList pages = pagesOf(*doc);
     ASSERT_EQ(pages.size(), 4) << pages.join(QStringLiteral(" // ")).toStdString();
-    EXPECT_EQ(pages[0], QStringLiteral("Title|team X|n1|n2"));             // first group: no break before it
-    EXPECT_TRUE(pages[1].startsWith(QStringLiteral("team X|n3")));        // agent 2: new page, team reprinted
-    EXPECT_TRUE(pages[2].startsWith(QStringLiteral("team X|n")));         // agent 2 continues: team reprinted
-    EXPECT_EQ(pages[3], QStringLiteral("team Y|n12"));                     // team and agent break together: one page break
+    EXPECT_EQ(pages[0], QStringLiteral("Title|team X|n1|n2")); // first group: no break before it
+    EXPECT_TRUE(pages[1].startsWith(QStringLiteral("team X|n3"))); // agent 2: new page, team reprinted
+    EXPECT_TRUE(pages[2].startsWith(QStringLiteral("team X|n"))); // agent 2 continues: team reprinted
+    EXPECT_EQ(pages[3], QStringLiteral("team Y|n12")); // team and agent break together: one page break
     EXPECT_EQ(teamHeaders, 2);
 }
 
@@ -346,7 +349,8 @@ TEST(ReportSubReport, FooterSubReportsPrintRowsThatEventsCollected)
     main.appendRow({QStringLiteral("A"), QStringLiteral("v1")});
     main.appendRow({QStringLiteral("A"), QStringLiteral("v2")});
     main.appendRow({QStringLiteral("B"), QStringLiteral("v3")});
-    const std::map<QString, QStringList> deductions = {{QStringLiteral("A"), {QStringLiteral("dA1"), QStringLiteral("dA2")}}};
+    const std::map<QString, QStringList> deductions
+        = {{QStringLiteral("A"), {QStringLiteral("dA1"), QStringLiteral("dA2")}}};
     MemoryTable sub(QStringLiteral("pp_SubRelatorio"), {QStringLiteral("D")});
     MemoryTable resumo(QStringLiteral("ppResumo"), {QStringLiteral("R")});
     report.setPipeline(&main);
@@ -358,8 +362,8 @@ TEST(ReportSubReport, FooterSubReportsPrintRowsThatEventsCollected)
 
     Band& footer = agent.footer();
     footer.height = 40;
-    footer.addField(QStringLiteral("total"), QStringLiteral("AGENTE"), 0, 0, 20, 4)->formatter =
-        [](const QVariant& v, const QString&) { return QStringLiteral("Total ") + v.toString(); };
+    footer.addField(QStringLiteral("total"), QStringLiteral("AGENTE"), 0, 0, 20, 4)->formatter
+        = [](const QVariant& v, const QString&) { return QStringLiteral("Total ") + v.toString(); };
     QStringList footerAgents;
     footer.beforePrint = [&] {
         // Reopen the deductions for the agent whose footer prints.
@@ -472,18 +476,26 @@ TEST(ReportErrors, MissingFieldNamesReportBandComponentAndField)
     };
     const Case cases[] = {
         {"detail field",
-         [](Report& r, Report&) { r.detail(QStringLiteral("ppDetailBand3"), 5).addField(QStringLiteral("ppDBText7"), QStringLiteral("NOPE"), 0, 0, 5, 5); },
+         [](Report& r, Report&) {
+             r.detail(QStringLiteral("ppDetailBand3"), 5)
+                 .addField(QStringLiteral("ppDBText7"), QStringLiteral("NOPE"), 0, 0, 5, 5);
+         },
          {"Relatorio", "ppDetailBand3", "ppDBText7", "NOPE", "PP_Relatorio"}},
         {"group footer sum",
          [](Report& r, Report&) {
-             auto* c = r.addGroup(QStringLiteral("agente"), QStringLiteral("A")).footer().add<Calc>(QStringLiteral("ppDBCalc1"));
+             auto* c
+                 = r.addGroup(QStringLiteral("agente"), QStringLiteral("A")).footer().add<Calc>(QStringLiteral("ppDBCalc1"));
              c->field = QStringLiteral("VALOR");
          },
          {"Relatorio", "agenteFooter", "ppDBCalc1", "VALOR"}},
-        {"group field", [](Report& r, Report&) { r.addGroup(QStringLiteral("equipe"), QStringLiteral("EQUIPE")); },
+        {"group field",
+         [](Report& r, Report&) { r.addGroup(QStringLiteral("equipe"), QStringLiteral("EQUIPE")); },
          {"Relatorio", "equipe", "EQUIPE"}},
         {"sub-report field",
-         [](Report&, Report& s) { s.detail(QStringLiteral("ppDetailBand1"), 5).addField(QStringLiteral("ppDBText30"), QStringLiteral("TIPO"), 0, 0, 5, 5); },
+         [](Report&, Report& s) {
+             s.detail(QStringLiteral("ppDetailBand1"), 5)
+                 .addField(QStringLiteral("ppDBText30"), QStringLiteral("TIPO"), 0, 0, 5, 5);
+         },
          {"subDeducoes", "ppDetailBand1", "ppDBText30", "TIPO", "pp_SubRelatorio"}},
         {"sum reset by no group",
          [](Report& r, Report&) {
@@ -491,7 +503,8 @@ TEST(ReportErrors, MissingFieldNamesReportBandComponentAndField)
              c->reset = ResetPoint::Group;
          },
          {"Relatorio", "summary", "ppDBCalc2", "reset group"}},
-        {"sub-report over the main pipeline", [](Report& r, Report& s) { s.setPipeline(r.pipeline()); },
+        {"sub-report over the main pipeline",
+         [](Report& r, Report& s) { s.setPipeline(r.pipeline()); },
          {"Relatorio", "summary", "subDeducoes", "PP_Relatorio"}},
     };
     for (const Case& c : cases) {
@@ -631,23 +644,33 @@ TEST(ReportScenario, CommissionLikeReport)
     smallPage(report);
     report.pageSetup.customHeight = 150; // body: 10..130 less a 10 mm footer
     pageFooter(report);
-    MemoryTable main(QStringLiteral("PP_Relatorio"), {QStringLiteral("EQUIPE"), QStringLiteral("AGENTE"), QStringLiteral("PEDIDO"),
-                                                      QStringLiteral("CTRL"), QStringLiteral("PRODUTO"), QStringLiteral("TITULO"),
-                                                      QStringLiteral("VALOR_COMISSAO"), QStringLiteral("SEQ")});
-    struct Row { const char* team; int agent; int order; const char* ctrl; const char* product; const char* title; double value; int seq; };
+    MemoryTable main(QStringLiteral("PP_Relatorio"),
+                     {QStringLiteral("EQUIPE"), QStringLiteral("AGENTE"), QStringLiteral("PEDIDO"), QStringLiteral("CTRL"),
+                      QStringLiteral("PRODUTO"), QStringLiteral("TITULO"), QStringLiteral("VALOR_COMISSAO"),
+                      QStringLiteral("SEQ")});
+    struct Row {
+        const char* team;
+        int agent;
+        int order;
+        const char* ctrl;
+        const char* product;
+        const char* title;
+        double value;
+        int seq;
+    };
     const Row rows[] = {
-        {"T1", 10, 1, "1-A", "pA", "t1", 10, 1},
-        {"T1", 10, 2, "2-B", "pB", "t2", 5, 0},
+        {"T1", 10, 1, "1-A", "pA", "t1", 10, 1}, {"T1", 10, 2, "2-B", "pB", "t2", 5, 0},
         {"T1", 10, 2, "2-B", "pB", "t3", 5, 0}, // same order line, second receivable
-        {"T1", 20, 3, "3-C", "pC", "t4", 7, 1},
-        {"T2", 30, 4, "4-D", "pD", "t5", 3, 1},
+        {"T1", 20, 3, "3-C", "pC", "t4", 7, 1},  {"T2", 30, 4, "4-D", "pD", "t5", 3, 1},
     };
     for (const Row& r : rows)
-        main.appendRow({QString::fromLatin1(r.team), r.agent, r.order, QString::fromLatin1(r.ctrl), QString::fromLatin1(r.product),
-                        QString::fromLatin1(r.title), r.value, r.seq});
+        main.appendRow({QString::fromLatin1(r.team), r.agent, r.order, QString::fromLatin1(r.ctrl),
+                        QString::fromLatin1(r.product), QString::fromLatin1(r.title), r.value, r.seq});
     report.setPipeline(&main);
-    MemoryTable deductions(QStringLiteral("pp_SubRelatorio"), {QStringLiteral("TIPO"), QStringLiteral("VALOR_COMISSAO"), QStringLiteral("ID")});
-    std::vector<std::pair<QString, double>> deductionsOf10 = {{QStringLiteral("Devolução"), 4.0}, {QStringLiteral("Devolução"), 2.0}};
+    MemoryTable deductions(QStringLiteral("pp_SubRelatorio"),
+                           {QStringLiteral("TIPO"), QStringLiteral("VALOR_COMISSAO"), QStringLiteral("ID")});
+    std::vector<std::pair<QString, double>> deductionsOf10
+        = {{QStringLiteral("Devolução"), 4.0}, {QStringLiteral("Devolução"), 2.0}};
     int footerRuns = 0;
     MemoryTable resumo(QStringLiteral("ppResumo"), {QStringLiteral("DESCRICAO"), QStringLiteral("VALOR_COMISSAO_REAL")});
 
@@ -659,8 +682,8 @@ TEST(ReportScenario, CommissionLikeReport)
     team.header().height = 5;
     team.header().addField(QStringLiteral("eq"), QStringLiteral("EQUIPE"), 0, 0, 20, 4);
     agent.header().height = 5;
-    agent.header().addField(QStringLiteral("ag"), QStringLiteral("AGENTE"), 0, 0, 20, 4)->formatter =
-        [](const QVariant& v, const QString&) { return QStringLiteral("Agente ") + v.toString(); };
+    agent.header().addField(QStringLiteral("ag"), QStringLiteral("AGENTE"), 0, 0, 20, 4)->formatter
+        = [](const QVariant& v, const QString&) { return QStringLiteral("Agente ") + v.toString(); };
 
     Band& detail = report.detail(QStringLiteral("ppDetailBand3"), 5);
     FieldText* pedido = detail.addField(QStringLiteral("pedido"), QStringLiteral("PEDIDO"), 0, 0, 8, 4);
@@ -703,7 +726,8 @@ TEST(ReportScenario, CommissionLikeReport)
     Group& tipo = ded.addGroup(QStringLiteral("tipo"), QStringLiteral("TIPO"));
     tipo.keepTogether = true;
     Band& dedDetail = ded.detail(QStringLiteral("ppDetailBand1"), 5);
-    dedDetail.addField(QStringLiteral("dv"), QStringLiteral("VALOR_COMISSAO"), 0, 0, 20, 4)->displayFormat = QStringLiteral("\"-\"0.#");
+    dedDetail.addField(QStringLiteral("dv"), QStringLiteral("VALOR_COMISSAO"), 0, 0, 20, 4)->displayFormat
+        = QStringLiteral("\"-\"0.#");
     dedDetail.addField(QStringLiteral("id"), QStringLiteral("ID"), 25, 0, 10, 4);
     dedDetail.afterPrint = [&] {
         resumo.appendRow({QStringLiteral("Descontos"), -deductions.value(QStringLiteral("VALOR_COMISSAO")).toDouble()});
@@ -723,8 +747,9 @@ TEST(ReportScenario, CommissionLikeReport)
     auto doc = report.generate();
     const QStringList pages = pagesOf(*doc);
     ASSERT_EQ(pages.size(), 3) << pages.join(QStringLiteral(" // ")).toStdString();
-    EXPECT_EQ(pages[0], QStringLiteral("T1|Agente 10|1|pA|t1|2|pB|t2|t3|soma 20|Abatimentos|-4|x1|-2|x2|"
-                                       "Comissão|Descontos|Descontos|liquido 4|Página 1 de 3"));
+    EXPECT_EQ(pages[0],
+              QStringLiteral("T1|Agente 10|1|pA|t1|2|pB|t2|t3|soma 20|Abatimentos|-4|x1|-2|x2|"
+                             "Comissão|Descontos|Descontos|liquido 4|Página 1 de 3"));
     EXPECT_EQ(pages[1], QStringLiteral("T1|Agente 20|3|pC|t4|soma 7|Comissão|liquido 7|Página 2 de 3"));
     EXPECT_EQ(pages[2], QStringLiteral("T2|Agente 30|4|pD|t5|soma 3|Comissão|liquido 3|Página 3 de 3"));
     EXPECT_EQ(resumo.rowCount(), 0);
@@ -745,12 +770,14 @@ TEST(ReportScenario, CommissionLikeReport)
     for (int p = 0; p < doc->pageCount(); ++p) {
         EXPECT_LE(bodyBottom(*doc, p), 130.0 + 1e-6) << "page " << p;
         if (p > 0 && p <= agent20) {
-            EXPECT_EQ(doc->pageTexts(p).first(), p < doc->pageCount() - 1 ? QStringLiteral("T1") : QStringLiteral("T2")) << p;
+            EXPECT_EQ(doc->pageTexts(p).first(), p < doc->pageCount() - 1 ? QStringLiteral("T1") : QStringLiteral("T2"))
+                << p;
         }
     }
     EXPECT_EQ(pageOf(*doc, QStringLiteral("x1")), pageOf(*doc, QStringLiteral("x10")));
     EXPECT_EQ(pageOf(*doc, QStringLiteral("x11")), pageOf(*doc, QStringLiteral("x24")));
-    EXPECT_EQ(pageOf(*doc, QStringLiteral("liquido 4")), agent20 - 1) << pagesOf(*doc).join(QStringLiteral(" // ")).toStdString();
+    EXPECT_EQ(pageOf(*doc, QStringLiteral("liquido 4")), agent20 - 1)
+        << pagesOf(*doc).join(QStringLiteral(" // ")).toStdString();
     const QString all = pagesOf(*doc).join(u'|');
     EXPECT_EQ(all.count(QStringLiteral("Descontos")), 24);
     EXPECT_EQ(all.count(QStringLiteral("liquido")), 3);

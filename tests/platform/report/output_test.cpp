@@ -146,7 +146,7 @@ TEST(ReportPdf, KeepsTheModeFollowsLinksAndNamesAFullDevice)
     ASSERT_EQ(::symlink("earnings.pdf", QFile::encodeName(link).constData()), 0);
     ListingReport r;
     r.report.printToPdf(link);
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(::lstat(QFile::encodeName(link).constData(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     ASSERT_EQ(::stat(QFile::encodeName(earlier).constData(), &st), 0);

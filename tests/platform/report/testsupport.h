@@ -10,8 +10,14 @@
 #include <ostream>
 
 QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& l, std::ostream* os)
+{
+    *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
 QT_END_NAMESPACE
 
 namespace reporttest {
@@ -87,7 +93,8 @@ struct ListingReport {
         report.pageSetup.marginBottom = 19.05;
         report.beforePrint = [this] { ++beforePrintRuns; };
         Band& header = report.pageHeader(QStringLiteral("ppHeaderBand1"), 15);
-        auto* title = header.addLabel(QStringLiteral("title"), QStringLiteral("Relação Inconsistências Contabilização"), 99.748, 2, 97.102, 5.821);
+        auto* title = header.addLabel(QStringLiteral("title"), QStringLiteral("Relação Inconsistências Contabilização"),
+                                      99.748, 2, 97.102, 5.821);
         title->font.pointSize = 14;
         title->font.bold = true;
         title->alignment = HAlign::Right;

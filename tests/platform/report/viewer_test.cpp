@@ -28,7 +28,8 @@ struct ViewerFixture : ::testing::Test {
             table.appendRow({i, i * 1234.5});
         report.setPipeline(&table);
         Band& header = report.pageHeader(QStringLiteral("header"), 14);
-        auto* title = header.addLabel(QStringLiteral("title"), QStringLiteral("Comissões por Liquidação Analítico"), 0, 2, 196, 7);
+        auto* title
+            = header.addLabel(QStringLiteral("title"), QStringLiteral("Comissões por Liquidação Analítico"), 0, 2, 196, 7);
         title->font.pointSize = 14;
         title->font.bold = true;
         title->alignment = HAlign::Center;

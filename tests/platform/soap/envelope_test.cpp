@@ -170,8 +170,8 @@ TEST(SoapEnvelope, RefusesMessagesThatBreakTheContract)
          "malformed XML"},
         {"not an envelope", [&] { deserializeResponse(QStringLiteral("IDoc"), QStringLiteral("Send"), "<x/>", *r); },
          "not a SOAP 1.1 envelope"},
-        {"wrong argument count",
-         [&] { serializeRequest(QStringLiteral("IDoc"), QStringLiteral("Send"), {Value()}, *r); }, "takes 5 arguments"},
+        {"wrong argument count", [&] { serializeRequest(QStringLiteral("IDoc"), QStringLiteral("Send"), {Value()}, *r); },
+         "takes 5 arguments"},
         {"nil enumeration argument",
          [&] {
              serializeRequest(QStringLiteral("IDoc"), QStringLiteral("Send"),
@@ -191,8 +191,8 @@ TEST(SoapEnvelope, RefusesMessagesThatBreakTheContract)
 TEST(SoapEnvelope, FaultBecomesSoapFault)
 {
     auto r = makeRegistry();
-    const QByteArray xml = envelope(QStringLiteral(
-        "<s:Fault><faultcode>s:Client</faultcode><faultstring>Protocolo inválido</faultstring></s:Fault>"));
+    const QByteArray xml = envelope(
+        QStringLiteral("<s:Fault><faultcode>s:Client</faultcode><faultstring>Protocolo inválido</faultstring></s:Fault>"));
     try {
         deserializeResponse(QStringLiteral("IDoc"), QStringLiteral("Send"), xml, *r);
         FAIL() << "no fault";
@@ -248,6 +248,7 @@ TEST(SoapEnvelope, RecursiveTypesReadWithinADepthLimit)
     for (const RemotableObject* o = ten.object(); o; o = o->get(0).object())
         ++depth;
     EXPECT_EQ(depth, 11);
-    const QString msg = errorOf([&] { deserializeResponse(QStringLiteral("IDoc"), QStringLiteral("Walk"), nested(5000), *r); });
+    const QString msg
+        = errorOf([&] { deserializeResponse(QStringLiteral("IDoc"), QStringLiteral("Walk"), nested(5000), *r); });
     EXPECT_TRUE(msg.contains(QLatin1String("nested more than"))) << msg.toStdString();
 }

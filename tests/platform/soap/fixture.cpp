@@ -92,13 +92,20 @@ std::unique_ptr<Registry> makeRegistry()
     r->registerInterface(doc);
     r->setDefaultSoapAction(QStringLiteral("IDoc"), NsDoc + QStringLiteral("IDoc/%operationName%"));
     r->setInvokeOption(QStringLiteral("IDoc"), InvokeOption::DocumentLiteral);
-    r->registerOperation({QStringLiteral("IDoc"), QStringLiteral("Send"), {}, QStringLiteral("SendResult"), Optional | Nillable});
+    r->registerOperation(
+        {QStringLiteral("IDoc"), QStringLiteral("Send"), {}, QStringLiteral("SendResult"), Optional | Nillable});
     r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("outer"), {}, NsA, {}, Nillable});
     r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("color"), {}, NsA, {}, NoFlags});
     r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("body"), {}, NsMsg, {}, NoFlags});
-    r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("tags"), {}, NsArrays,
-                          QStringLiteral("string"), Nillable});
-    r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("SendResult"), {}, NsA, {}, Nillable});
+    r->registerParameter({QStringLiteral("IDoc"),
+                          QStringLiteral("Send"),
+                          QStringLiteral("tags"),
+                          {},
+                          NsArrays,
+                          QStringLiteral("string"),
+                          Nillable});
+    r->registerParameter(
+        {QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("SendResult"), {}, NsA, {}, Nillable});
 
     InterfaceEntry rpc;
     rpc.name = QStringLiteral("IRpc");

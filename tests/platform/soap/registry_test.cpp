@@ -61,26 +61,44 @@ TEST(SoapRegistry, RefusesDuplicateAndDanglingEntries)
         {"interface twice", [&] { r->registerInterface(again); }, "already registered"},
         {"GUID twice", [&] { r->registerInterface(sameGuid); }, "GUID"},
         {"operation twice",
-         [&] { r->registerOperation({QStringLiteral("IDoc"), QStringLiteral("Send"), {}, {}, 0}); },
+         [&] {
+             r->registerOperation({QStringLiteral("IDoc"), QStringLiteral("Send"), {}, {}, 0});
+         },
          "already registered"},
         {"undeclared operation",
-         [&] { r->registerOperation({QStringLiteral("IDoc"), QStringLiteral("Nope"), {}, {}, 0}); }, "Nope"},
+         [&] {
+             r->registerOperation({QStringLiteral("IDoc"), QStringLiteral("Nope"), {}, {}, 0});
+         },
+         "Nope"},
         {"operation of unknown interface",
-         [&] { r->registerOperation({QStringLiteral("IX"), QStringLiteral("Send"), {}, {}, 0}); }, "IX"},
+         [&] {
+             r->registerOperation({QStringLiteral("IX"), QStringLiteral("Send"), {}, {}, 0});
+         },
+         "IX"},
         {"parameter of unregistered operation",
-         [&] { r->registerParameter({QStringLiteral("IRpc"), QStringLiteral("echo"), QStringLiteral("a"), {}, {}, {}, 0}); },
+         [&] {
+             r->registerParameter({QStringLiteral("IRpc"), QStringLiteral("echo"), QStringLiteral("a"), {}, {}, {}, 0});
+         },
          "not registered"},
         {"parameter twice",
-         [&] { r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("color"), {}, {}, {}, 0}); },
+         [&] {
+             r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("color"), {}, {}, {}, 0});
+         },
          "already registered"},
         {"undeclared parameter",
-         [&] { r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("zz"), {}, {}, {}, 0}); },
+         [&] {
+             r->registerParameter({QStringLiteral("IDoc"), QStringLiteral("Send"), QStringLiteral("zz"), {}, {}, {}, 0});
+         },
          "zz"},
         {"option on unknown property",
-         [&] { r->registerPropertyOption({NsA, QStringLiteral("Outer2"), QStringLiteral("Nope"), QStringLiteral("x")}); },
+         [&] {
+             r->registerPropertyOption({NsA, QStringLiteral("Outer2"), QStringLiteral("Nope"), QStringLiteral("x")});
+         },
          "Nope"},
         {"conflicting item name",
-         [&] { r->registerPropertyOption({NsA, QStringLiteral("Outer2"), QStringLiteral("Items"), QStringLiteral("X")}); },
+         [&] {
+             r->registerPropertyOption({NsA, QStringLiteral("Outer2"), QStringLiteral("Items"), QStringLiteral("X")});
+         },
          "already has array item name"},
     };
     for (const Case& c : cases) {
@@ -100,7 +118,8 @@ TEST(SoapRegistry, SameTypeFromAnotherUnitIsRecordedOnceAndADifferentOneRefused)
     r->registerType(copy, QStringLiteral("unitB"));
     r->registerType(copy, QStringLiteral("unitB"));
     EXPECT_EQ(r->types().size(), before);
-    EXPECT_EQ(r->type(NsA, QStringLiteral("Inner"))->registeredBy, (QStringList{QStringLiteral("unitA"), QStringLiteral("unitB")}));
+    EXPECT_EQ(r->type(NsA, QStringLiteral("Inner"))->registeredBy,
+              (QStringList{QStringLiteral("unitA"), QStringLiteral("unitB")}));
 
     copy.properties[1].flags = Optional | Nillable;
     EXPECT_TRUE(errorOf([&] { r->registerType(copy, QStringLiteral("unitC")); }).contains(QLatin1String("differs")));

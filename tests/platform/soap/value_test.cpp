@@ -16,17 +16,17 @@ namespace {
 // The child element names of the serialized `outer` parameter.
 QStringList writtenElements(const Registry& r, const Value& outer)
 {
-    const QByteArray xml = serializeRequest(QStringLiteral("IDoc"), QStringLiteral("Send"),
-                                            {outer, Value::enumMember(QStringLiteral("Red")), Value::integer(1),
-                                             Value::bytes("x"), Value()},
-                                            r);
+    const QByteArray xml = serializeRequest(
+        QStringLiteral("IDoc"), QStringLiteral("Send"),
+        {outer, Value::enumMember(QStringLiteral("Red")), Value::integer(1), Value::bytes("x"), Value()}, r);
     QDomDocument doc;
     EXPECT_TRUE(doc.setContent(xml, true));
     const QDomElement param = doc.elementsByTagNameNS(NsDoc, QStringLiteral("outer")).at(0).toElement();
     QStringList names;
     for (QDomElement c = param.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         QString n = c.localName();
-        if (c.attributeNS(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("nil")) == QLatin1String("true"))
+        if (c.attributeNS(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("nil"))
+            == QLatin1String("true"))
             n += QLatin1String("=nil");
         else if (c.firstChildElement().isNull())
             n += QLatin1Char('=') + c.text();
@@ -77,7 +77,9 @@ TEST(SoapValue, RefusesValuesThatDoNotFitTheProperty)
         {"text for an int", [&] { outer->set(QStringLiteral("Strict"), Value::string(QStringLiteral("1"))); }, "xs:int"},
         {"unknown property", [&] { outer->set(QStringLiteral("Nope"), Value::integer(1)); }, "no property 'Nope'"},
         {"object of another class",
-         [&] { outer->set(QStringLiteral("Child"), Value::object(RemotableObject::create(NsA, QStringLiteral("Outer"), *r))); },
+         [&] {
+             outer->set(QStringLiteral("Child"), Value::object(RemotableObject::create(NsA, QStringLiteral("Outer"), *r)));
+         },
          "object of Inner"},
         {"unknown enumeration member", [&] { in->set(QStringLiteral("Tone"), Value::enumMember(QStringLiteral("Blue"))); },
          "'Blue' is not a member of enumeration Color"},

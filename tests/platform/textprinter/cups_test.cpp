@@ -122,17 +122,17 @@ TEST_F(TextPrinterOnQueue, DrivenQueueGetsThePdfFilesPages)
 {
     const QString pdf = dir.filePath(QStringLiteral("espelho.pdf"));
     writePdfFile(*job, pdf);
-    ASSERT_EQ(cupstest::pdfPages(pdf), 4);  // page 2 takes two sheets
+    ASSERT_EQ(cupstest::pdfPages(pdf), 4); // page 2 takes two sheets
     const struct {
         const char* pages;
-        QList<int> filePages;  // the file's sheets that must arrive, in order
+        QList<int> filePages; // the file's sheets that must arrive, in order
     } cases[] = {
         {"", {1, 2, 3, 4}},
         {"2", {2, 3}},
         {"3", {4}},
     };
     for (const auto& c : cases) {
-        vargo::print::JobSettings settings;  // no queue: CUPS's default, vargo-pdf
+        vargo::print::JobSettings settings; // no queue: CUPS's default, vargo-pdf
         if (*c.pages)
             settings.pages = vargo::print::parsePages(QString::fromLatin1(c.pages));
         const auto sent = printToQueue(*job, settings);
@@ -217,7 +217,7 @@ TEST_F(TextPrinterOnQueue, PreviewPrintButtonPrintsOnTheChosenQueue)
             preview->findChild<QPushButton*>(QStringLiteral("B_Imprime"))->click();
             accept->stop();
             status = preview->statusText();
-            if (qEnvironmentVariableIsSet("VARGO_PREVIEW_GRAB"))  // a look at the window, kept in /tmp
+            if (qEnvironmentVariableIsSet("VARGO_PREVIEW_GRAB")) // a look at the window, kept in /tmp
                 preview->grab().save(QStringLiteral("/tmp/preview-impresso.png"));
             preview->accept();
         });
@@ -247,9 +247,10 @@ TEST_F(TextPrinterOnQueue, FailuresNameTheQueueAndSendNothing)
         const char* pages;
         QString said;
     } cases[] = {
-        {stopped.name(), "", QStringLiteral("text printer: printer '%1' is stopped, nothing was sent (CUPS: fita gasta; "
-                                            "reasons: paused)")
-                                 .arg(stopped.name())},
+        {stopped.name(), "",
+         QStringLiteral("text printer: printer '%1' is stopped, nothing was sent (CUPS: fita gasta; "
+                        "reasons: paused)")
+             .arg(stopped.name())},
         {QStringLiteral("vargo-sem-fila"), "",
          QStringLiteral("text printer: printer 'vargo-sem-fila' does not exist on the CUPS scheduler at %1 (CUPS: The "
                         "printer or class does not exist.)")

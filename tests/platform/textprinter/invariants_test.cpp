@@ -32,7 +32,7 @@ PrintJob randomJob(std::mt19937& rng, bool defaultPitchOnly)
             text += QChar(char16_t(rng() % 6 == 0 ? u' ' : u'A' + rng() % 26));
         const int line = std::uniform_int_distribution(-2, g.lines + 3)(rng);
         const int column = std::uniform_int_distribution(-2, g.columns + 3)(rng);
-        AttributeSet a = static_cast<AttributeSet>(rng() % 8);  // bold, italic, underline
+        AttributeSet a = static_cast<AttributeSet>(rng() % 8); // bold, italic, underline
         if (!defaultPitchOnly) {
             a |= pitches[rng() % 6];
             if (rng() % 4 == 0)

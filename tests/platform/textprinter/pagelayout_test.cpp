@@ -43,17 +43,31 @@ const std::vector<LayoutCase>& layoutCases()
 {
     static const std::vector<LayoutCase> cases = {
         // Column 11 at 10 cpi is one inch from the left edge.
-        {"DefaultPitchColumnsAreOneCellApart", 10, 80, [](PrintJob& j) { j.print(1, 11, u"AB"); },
+        {"DefaultPitchColumnsAreOneCellApart",
+         10,
+         80,
+         [](PrintJob& j) { j.print(1, 11, u"AB"); },
          {{1, Inch, Inch / 10, "AB"}}},
         // Ten condensed characters take 10/17 inch; at the default 10 cpi they'd take one inch.
-        {"CondensedTextIsNarrowerThanDefaultColumns", 10, 80, [](PrintJob& j) { j.print(2, 1, u"0123456789", Pitch17); },
+        {"CondensedTextIsNarrowerThanDefaultColumns",
+         10,
+         80,
+         [](PrintJob& j) { j.print(2, 1, u"0123456789", Pitch17); },
          {{2, 0, Inch / 17, "0123456789"}}},
-        {"ExpandedTextIsTwiceAsWide", 20, 170, [](PrintJob& j) { j.print(3, 21, u"NF", Expanded); },
+        {"ExpandedTextIsTwiceAsWide",
+         20,
+         170,
+         [](PrintJob& j) { j.print(3, 21, u"NF", Expanded); },
          {{3, Inch, 2 * Inch / 20, "NF"}}},
-        {"ExpandedTakesItsOwnPitchWhenNamed", 20, 170, [](PrintJob& j) { j.print(3, 1, u"NF", Expanded | Pitch12); },
+        {"ExpandedTakesItsOwnPitchWhenNamed",
+         20,
+         170,
+         [](PrintJob& j) { j.print(3, 1, u"NF", Expanded | Pitch12); },
          {{3, 0, 2 * Inch / 12, "NF"}}},
         // A later request hides exactly the cells it covers.
-        {"LaterRequestHidesCellsItCovers", 10, 80,
+        {"LaterRequestHidesCellsItCovers",
+         10,
+         80,
          [](PrintJob& j) {
              j.print(4, 1, u"ABCDEFGH");
              j.print(4, 3, u"xy");
@@ -61,23 +75,43 @@ const std::vector<LayoutCase>& layoutCases()
          {{4, 0, Inch / 10, "AB"}, {4, 2 * Inch / 10, Inch / 10, "xy"}, {4, 4 * Inch / 10, Inch / 10, "EFGH"}}},
         // A 12 cpi character over 20 cpi text hides the narrow cell it covers and
         // the next one, which it covers only in part.
-        {"WiderLaterCharacterHidesPartlyCoveredCells", 20, 170,
+        {"WiderLaterCharacterHidesPartlyCoveredCells",
+         20,
+         170,
          [](PrintJob& j) {
              j.print(5, 1, u"abcdef");
              j.print(5, 2, u"W", Pitch12);
          },
          {{5, 0, Inch / 20, "a"}, {5, Inch / 20, Inch / 12, "W"}, {5, 3 * Inch / 20, Inch / 20, "def"}}},
-        {"TextPastTheRightEdgeIsCut", 10, 5, [](PrintJob& j) { j.print(6, 4, u"0123456789"); },
+        {"TextPastTheRightEdgeIsCut",
+         10,
+         5,
+         [](PrintJob& j) { j.print(6, 4, u"0123456789"); },
          {{6, 3 * Inch / 10, Inch / 10, "01"}}},
         // Condensed characters are narrower, so more of them fit before the edge.
-        {"CondensedTextFitsMoreBeforeTheEdge", 10, 5, [](PrintJob& j) { j.print(6, 4, u"0123456789", Pitch20); },
+        {"CondensedTextFitsMoreBeforeTheEdge",
+         10,
+         5,
+         [](PrintJob& j) { j.print(6, 4, u"0123456789", Pitch20); },
          {{6, 3 * Inch / 10, Inch / 20, "0123"}}},
         // Continuous paper: a line below the form's last one is printed all the same.
-        {"LinesBelowThePageAreLaidOut", 10, 80, [](PrintJob& j) { j.print(13, 1, u"below"); },
+        {"LinesBelowThePageAreLaidOut",
+         10,
+         80,
+         [](PrintJob& j) { j.print(13, 1, u"below"); },
          {{13, 0, Inch / 10, "below"}}},
-        {"ControlCharactersPrintAsSpaces", 10, 80, [](PrintJob& j) { j.print(7, 1, u"A\x1B" u"E\r\nB"); },
+        {"ControlCharactersPrintAsSpaces",
+         10,
+         80,
+         [](PrintJob& j) {
+             j.print(7, 1,
+                     u"A\x1B"
+                     u"E\r\nB");
+         },
          {{7, 0, Inch / 10, "A E  B"}}},
-        {"LinesComeOutInOrder", 10, 80,
+        {"LinesComeOutInOrder",
+         10,
+         80,
          [](PrintJob& j) {
              j.print(9, 5, u"late");
              j.print(1, 9, u"right");
@@ -88,7 +122,7 @@ const std::vector<LayoutCase>& layoutCases()
     return cases;
 }
 
-class TextPrinterLayoutTest : public ::testing::TestWithParam<LayoutCase> {};
+class TextPrinterLayoutTest : public ::testing::TestWithParam<LayoutCase> { };
 
 TEST_P(TextPrinterLayoutTest, PlacesCharactersAtTrueGeometry)
 {

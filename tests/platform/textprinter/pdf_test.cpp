@@ -42,8 +42,8 @@ struct Word {
 std::multimap<QString, Word> words(const QString& pdf)
 {
     const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    static const QRegularExpression re(QStringLiteral(
-        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
+    static const QRegularExpression re(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re"));
     std::multimap<QString, Word> out;
     for (auto it = re.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
@@ -64,7 +64,7 @@ PrintJob invoicePage()
     return job;
 }
 
-constexpr double Pt = 72.0;             // points per inch
+constexpr double Pt = 72.0; // points per inch
 constexpr double Margin = PdfMarginInches * Pt;
 
 TEST(TextPrinterPdfTest, OnePageReadsBackAsLaidOut)
@@ -85,8 +85,9 @@ TEST(TextPrinterPdfTest, OnePageReadsBackAsLaidOut)
     for (const QString& l : lines)
         if (!l.trimmed().isEmpty())
             found << l.simplified();
-    EXPECT_EQ(found, QStringList({QStringLiteral("EMPRESA EXEMPLO LTDA"), QStringLiteral("CONDENSADO"),
-                                  QStringLiteral("DOZE"), QStringLiteral("LARGO"), QStringLiteral("TOTAL 1.234,50")}))
+    EXPECT_EQ(found,
+              QStringList({QStringLiteral("EMPRESA EXEMPLO LTDA"), QStringLiteral("CONDENSADO"), QStringLiteral("DOZE"),
+                           QStringLiteral("LARGO"), QStringLiteral("TOTAL 1.234,50")}))
         << text.toStdString();
 }
 
@@ -100,9 +101,9 @@ TEST(TextPrinterPdfTest, CharactersHaveTrueWidthsAndPositions)
 
     struct Expect {
         const char* word;
-        double left;   // points
-        double width;  // points
-        double top;    // line top, points
+        double left; // points
+        double width; // points
+        double top; // line top, points
     };
     // Column 21 at 20 cpi is one inch in; column 101 is five inches in; line n starts (n-1)/6 inch down.
     const Expect expected[] = {
@@ -118,7 +119,7 @@ TEST(TextPrinterPdfTest, CharactersHaveTrueWidthsAndPositions)
         EXPECT_NEAR(it->second.xMin, e.left, 0.5) << e.word;
         EXPECT_NEAR(it->second.xMax - it->second.xMin, e.width, 0.5) << e.word;
         EXPECT_NEAR(it->second.yMin, e.top, Pt / 6) << e.word;
-        EXPECT_GT(it->second.yMin, e.top - 0.5) << e.word;  // inside its own line
+        EXPECT_GT(it->second.yMin, e.top - 0.5) << e.word; // inside its own line
     }
 }
 
@@ -154,7 +155,7 @@ TEST(TextPrinterPdfTest, LinesBelowTheFormGoOnAContinuationSheet)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    PrintJob job;   // 72 lines at 6 lpi
+    PrintJob job; // 72 lines at 6 lpi
     job.print(72, 21, u"ULTIMA");
     job.print(75, 21, u"CONTINUA");
     job.print(144, 21, u"FIM");
@@ -167,13 +168,18 @@ TEST(TextPrinterPdfTest, LinesBelowTheFormGoOnAContinuationSheet)
     const QString info = run(QStringLiteral("pdfinfo"), {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Pages:\s+4\n)")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral(R"(Page size:\s+648 x 900 pts)")))) << info.toStdString();
-    struct Sheet { int number; const char* text; int line; };
+    struct Sheet {
+        int number;
+        const char* text;
+        int line;
+    };
     for (const Sheet& s : {Sheet{1, "ULTIMA", 72}, Sheet{2, "CONTINUA", 3}, Sheet{2, "FIM", 72}, Sheet{3, "TERCEIRA", 1},
                            Sheet{4, "SEGUINTE", 1}}) {
         SCOPED_TRACE(s.text);
         const QString n = QString::number(s.number);
-        const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), n,
-                                                               QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
+        const QString html
+            = run(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-bbox"), QStringLiteral("-f"), n, QStringLiteral("-l"), n, pdf, QStringLiteral("-")});
         const QRegularExpression re(QStringLiteral(R"re(yMin="([\d.]+)"[^>]*>%1</word>)re").arg(QLatin1String(s.text)));
         const auto m = re.match(html);
         ASSERT_TRUE(m.hasMatch()) << html.toStdString();
@@ -234,8 +240,8 @@ TEST(TextPrinterPrinterTest, SendsEveryPageAndReportsProgress)
         return true;
     }));
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2}));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
-                                                           QStringLiteral("-")});
+    const QString text
+        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("primeira"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\fsegunda"))) << text.toStdString();
 }
@@ -256,8 +262,8 @@ TEST(TextPrinterPrinterTest, SendsOnlyTheChosenPageRange)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
     ASSERT_TRUE(printPages(job, printer));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
-                                                           QStringLiteral("-")});
+    const QString text
+        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
     EXPECT_EQ(text.simplified(), QStringLiteral("dois tres")) << text.toStdString();
 }
 
@@ -280,8 +286,8 @@ TEST(TextPrinterPrinterTest, ContinuationSheetsArePrintedWithTheirPage)
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 2);
     ASSERT_TRUE(printPages(job, printer));
-    const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(),
-                                                           QStringLiteral("-")});
+    const QString text
+        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << text.toStdString();
     EXPECT_EQ(text.simplified(), QStringLiteral("dois \fdoiscont \f").simplified()) << text.toStdString();
 }
@@ -359,7 +365,7 @@ TEST(TextPrinterFileOutputs, ModesLinksAndDevices)
     struct Kind {
         const char* name;
         TRDprint::Saida saida;
-        QByteArray start;   // how the output begins
+        QByteArray start; // how the output begins
     };
     const Kind kinds[] = {
         {"plain text", TRDprint::Saida::ArquivoTexto, "ESPELHO"},
@@ -379,7 +385,7 @@ TEST(TextPrinterFileOutputs, ModesLinksAndDevices)
         return f.open(QIODevice::ReadOnly) ? f.read(n) : QByteArray();
     };
     auto mode = [](const QString& path) {
-        struct stat st {};
+        struct stat st { };
         ::lstat(QFile::encodeName(path).constData(), &st);
         return st.st_mode;
     };
@@ -414,8 +420,7 @@ TEST(TextPrinterFileOutputs, ModesLinksAndDevices)
             }
             EXPECT_TRUE(S_ISCHR(mode(full)));
         }
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).filter(".partial"),
-                  QStringList());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).filter(".partial"), QStringList());
     }
     ::umask(savedUmask);
 }

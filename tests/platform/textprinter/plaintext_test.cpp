@@ -68,13 +68,19 @@ const std::vector<TextCase>& textCases()
              j.newPage();
          },
          "p1\n\n\f\n p2\n\f\n\n"},
-        {"ControlCharactersBecomeBlanks", 1, 10, [](PrintJob& j) { j.print(1, 1, u"a\fb\x1B" u"c\n"); }, "a b c\n"},
+        {"ControlCharactersBecomeBlanks", 1, 10,
+         [](PrintJob& j) {
+             j.print(1, 1,
+                     u"a\fb\x1B"
+                     u"c\n");
+         },
+         "a b c\n"},
         {"AccentsAreKept", 1, 20, [](PrintJob& j) { j.print(1, 1, u"AÇÚCAR São"); }, "AÇÚCAR São\n"},
     };
     return cases;
 }
 
-class TextPrinterPlainTextTest : public ::testing::TestWithParam<TextCase> {};
+class TextPrinterPlainTextTest : public ::testing::TestWithParam<TextCase> { };
 
 TEST_P(TextPrinterPlainTextTest, RendersExactText)
 {

@@ -35,8 +35,7 @@ PrintJob threePages()
     return job;
 }
 
-template <typename T>
-T* child(QWidget& parent, const char* name)
+template <typename T> T* child(QWidget& parent, const char* name)
 {
     T* w = parent.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(w, nullptr) << name;
@@ -70,7 +69,7 @@ TEST(TextPrinterPreviewTest, NavigatesPagesAndZooms)
     QTest::mouseClick(next, Qt::LeftButton);
     EXPECT_EQ(dialog.currentPage(), 2);
     EXPECT_FALSE(next->isEnabled());
-    QTest::mouseClick(next, Qt::LeftButton);  // disabled: stays on the last page
+    QTest::mouseClick(next, Qt::LeftButton); // disabled: stays on the last page
     EXPECT_EQ(dialog.currentPage(), 2);
     QTest::mouseClick(previous, Qt::LeftButton);
     EXPECT_EQ(dialog.currentPage(), 1);
@@ -132,7 +131,7 @@ TEST(TextPrinterPreviewTest, ContinuationSheetShowsBelowThePage)
     g.defaultCpi = 10;
     PrintJob job(g);
     job.print(1, 1, u"TOPO");
-    job.print(20, 1, u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", Bold);   // line 8 of sheet 2
+    job.print(20, 1, u"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", Bold); // line 8 of sheet 2
     job.newPage();
     job.print(1, 1, u"SEGUNDA");
     PreviewDialog dialog(job, {}, Qt::white);
@@ -142,7 +141,7 @@ TEST(TextPrinterPreviewTest, ContinuationSheetShowsBelowThePage)
     auto* page = child<QWidget>(dialog, "PaginaPreview");
     ASSERT_TRUE(label && page);
     EXPECT_EQ(label->text(), QStringLiteral("Página 1 de 2 (2 folhas)"));
-    const double sheet = 2.0 * dialog.logicalDpiY();   // 12 lines at 6 lpi
+    const double sheet = 2.0 * dialog.logicalDpiY(); // 12 lines at 6 lpi
     EXPECT_NEAR(page->height() - 24 - 12, 2 * sheet, 2.0);
 
     // Dark pixels in the band of line 20 (line 8 of the second sheet), none in
@@ -216,7 +215,7 @@ TEST(TextPrinterPreviewTest, ComponentShowsPreviewInsteadOfWriting)
     rd.Imp(1, 1, QStringLiteral("um"));
     rd.Novapagina();
     rd.Imp(1, 1, QStringLiteral("dois"));
-    rd.Fechar();  // returns once the modal preview is closed
+    rd.Fechar(); // returns once the modal preview is closed
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(title, QStringLiteral("Espelho da nota"));
     EXPECT_FALSE(rd.aberto());

@@ -32,8 +32,8 @@ std::vector<Stored> stored(const PrintJob& job)
 
 void PrintTo(const Stored& s, std::ostream* os)
 {
-    *os << "{page " << s.page << ", " << s.line << "," << s.column << " '"
-        << QString::fromStdU16String(s.text).toStdString() << "' attrs " << s.attributes << "}";
+    *os << "{page " << s.page << ", " << s.line << "," << s.column << " '" << QString::fromStdU16String(s.text).toStdString()
+        << "' attrs " << s.attributes << "}";
 }
 
 struct ModelCase {
@@ -62,9 +62,13 @@ void PrintTo(const ModelCase& c, std::ostream* os)
 const std::vector<ModelCase>& modelCases()
 {
     static const std::vector<ModelCase> cases = {
-        {"PlainRequestTakesDefaultPitchAndStyle", geometry(72, 170, 20, Bold),
-         [](PrintJob& j) { j.print(1, 1, u"NOTA"); }, 1, {{0, 1, 1, u"NOTA", Pitch20 | Bold}}},
-        {"PositionsOutsideTheGridAreDropped", geometry(72, 170, 20),
+        {"PlainRequestTakesDefaultPitchAndStyle",
+         geometry(72, 170, 20, Bold),
+         [](PrintJob& j) { j.print(1, 1, u"NOTA"); },
+         1,
+         {{0, 1, 1, u"NOTA", Pitch20 | Bold}}},
+        {"PositionsOutsideTheGridAreDropped",
+         geometry(72, 170, 20),
          [](PrintJob& j) {
              j.print(0, 5, u"line 0");
              j.print(1000, 5, u"line 1000");
@@ -74,16 +78,23 @@ const std::vector<ModelCase>& modelCases()
              j.print(5, 170, u"X");
              j.print(999, 1, u"last line");
          },
-         1, {{0, 5, 170, u"X", Pitch20}, {0, 999, 1, u"last line", Pitch20}}},
-        {"EmptyTextPrintsNothing", geometry(72, 170, 20),
+         1,
+         {{0, 5, 170, u"X", Pitch20}, {0, 999, 1, u"last line", Pitch20}}},
+        {"EmptyTextPrintsNothing",
+         geometry(72, 170, 20),
          [](PrintJob& j) {
              j.print(3, 3, u"");
              j.print(3, 3, u"", Bold);
          },
-         1, {}},
-        {"SetWithoutPitchTakesDefaultPitchAndStyle", geometry(72, 170, 20, Underline),
-         [](PrintJob& j) { j.print(2, 10, u"EXP", Expanded); }, 1, {{0, 2, 10, u"EXP", Expanded | Pitch20 | Underline}}},
-        {"SetWithPitchKeepsOwnPitchWithoutDefaultStyle", geometry(72, 170, 20, Underline),
+         1,
+         {}},
+        {"SetWithoutPitchTakesDefaultPitchAndStyle",
+         geometry(72, 170, 20, Underline),
+         [](PrintJob& j) { j.print(2, 10, u"EXP", Expanded); },
+         1,
+         {{0, 2, 10, u"EXP", Expanded | Pitch20 | Underline}}},
+        {"SetWithPitchKeepsOwnPitchWithoutDefaultStyle",
+         geometry(72, 170, 20, Underline),
          [](PrintJob& j) {
              j.print(2, 10, u"twelve", Pitch12);
              j.print(3, 10, u"condensed", Pitch17 | Bold);
@@ -95,31 +106,44 @@ const std::vector<ModelCase>& modelCases()
           {0, 3, 10, u"condensed", Pitch17 | Bold},
           {0, 4, 10, u"fifteen", Pitch15 | Italic},
           {0, 5, 10, u"ten", Pitch10}}},
-        {"SeveralPitchesTakeTheWidest", geometry(72, 170, 20),
-         [](PrintJob& j) { j.print(1, 1, u"A", Pitch20 | Pitch12 | Pitch17); }, 1, {{0, 1, 1, u"A", Pitch12}}},
-        {"UnknownBitsAreIgnored", geometry(72, 170, 10),
-         [](PrintJob& j) { j.print(1, 1, u"A", 0x8000 | 512 | Bold); }, 1, {{0, 1, 1, u"A", Bold | Pitch10}}},
-        {"OverlappingRequestsAreAllKeptInOrder", geometry(72, 170, 20),
+        {"SeveralPitchesTakeTheWidest",
+         geometry(72, 170, 20),
+         [](PrintJob& j) { j.print(1, 1, u"A", Pitch20 | Pitch12 | Pitch17); },
+         1,
+         {{0, 1, 1, u"A", Pitch12}}},
+        {"UnknownBitsAreIgnored",
+         geometry(72, 170, 10),
+         [](PrintJob& j) { j.print(1, 1, u"A", 0x8000 | 512 | Bold); },
+         1,
+         {{0, 1, 1, u"A", Bold | Pitch10}}},
+        {"OverlappingRequestsAreAllKeptInOrder",
+         geometry(72, 170, 20),
          [](PrintJob& j) {
              j.print(7, 1, u"AAAAAA");
              j.print(7, 3, u"bb");
          },
-         1, {{0, 7, 1, u"AAAAAA", Pitch20}, {0, 7, 3, u"bb", Pitch20}}},
-        {"NewPageMovesLaterRequestsToTheNextPage", geometry(72, 170, 20),
+         1,
+         {{0, 7, 1, u"AAAAAA", Pitch20}, {0, 7, 3, u"bb", Pitch20}}},
+        {"NewPageMovesLaterRequestsToTheNextPage",
+         geometry(72, 170, 20),
          [](PrintJob& j) {
              j.print(1, 1, u"one");
              j.newPage();
              j.print(1, 1, u"two");
              j.newPage();
          },
-         3, {{0, 1, 1, u"one", Pitch20}, {1, 1, 1, u"two", Pitch20}}},
-        {"TextWiderThanThePageIsKeptWhole", geometry(10, 5, 10),
-         [](PrintJob& j) { j.print(1, 4, u"0123456789"); }, 1, {{0, 1, 4, u"0123456789", Pitch10}}},
+         3,
+         {{0, 1, 1, u"one", Pitch20}, {1, 1, 1, u"two", Pitch20}}},
+        {"TextWiderThanThePageIsKeptWhole",
+         geometry(10, 5, 10),
+         [](PrintJob& j) { j.print(1, 4, u"0123456789"); },
+         1,
+         {{0, 1, 4, u"0123456789", Pitch10}}},
     };
     return cases;
 }
 
-class TextPrinterModel : public ::testing::TestWithParam<ModelCase> {};
+class TextPrinterModel : public ::testing::TestWithParam<ModelCase> { };
 
 TEST_P(TextPrinterModel, StoresWhatPrints)
 {
@@ -146,16 +170,16 @@ TEST(TextPrinterModelTest, PrintReportsWhetherTheRequestWasKept)
 TEST(TextPrinterModelTest, PageLineCountRunsOnToTheLowestRequest)
 {
     PrintJob job(geometry(10, 20, 10));
-    job.print(5, 1, u"inside");            // page 0: the form's 10 lines
+    job.print(5, 1, u"inside"); // page 0: the form's 10 lines
     job.newPage();
-    job.print(14, 1, u"below");            // page 1: runs on to line 14
+    job.print(14, 1, u"below"); // page 1: runs on to line 14
     job.print(3, 1, u"above");
     job.print(1000, 1, u"dropped line");
     job.print(20, 21, u"dropped column");
     job.print(30, 1, u"");
     job.newPage();
-    job.print(999, 20, u"X");              // page 2: the last accepted line
-    job.newPage();                         // page 3: nothing printed
+    job.print(999, 20, u"X"); // page 2: the last accepted line
+    job.newPage(); // page 3: nothing printed
     EXPECT_EQ(job.lineCount(0), 10);
     EXPECT_EQ(job.lineCount(1), 14);
     EXPECT_EQ(job.lineCount(2), 999);

@@ -74,7 +74,7 @@ TEST(TextPrinterComponentTest, OperationsNeedAnOpenJob)
     EXPECT_THROW(rd.Imp(1, 1, QStringLiteral("x")), TextPrinterError);
     EXPECT_THROW(rd.ImpF(1, 1, QStringLiteral("x"), Bold), TextPrinterError);
     EXPECT_THROW(rd.Novapagina(), TextPrinterError);
-    EXPECT_NO_THROW(rd.Fechar());  // nothing open: nothing to close
+    EXPECT_NO_THROW(rd.Fechar()); // nothing open: nothing to close
     EXPECT_EQ(rd.trabalho(), nullptr);
 }
 
@@ -86,7 +86,7 @@ TEST(TextPrinterComponentTest, JobKeepsTheGeometryItWasOpenedWith)
     rd.setTamanhoQteLPP(8);
     rd.setFonteTamanhoPadrao(20);
     rd.Abrir();
-    rd.setTamanhoQteColunas(10);  // for the next job only
+    rd.setTamanhoQteColunas(10); // for the next job only
     EXPECT_TRUE(rd.Imp(1, 175, QStringLiteral("x")));
     EXPECT_FALSE(rd.Imp(1, 176, QStringLiteral("x")));
     EXPECT_EQ(rd.trabalho()->geometry().lines, 96);

@@ -109,7 +109,7 @@ TEST(WidgetLocalizer, MalformedFilesAreRefusedWithFileAndLine)
     struct Case {
         const char* name;
         QByteArray content;
-        const char* where;   // expected "file:line" suffix
+        const char* where; // expected "file:line" suffix
         const char* problem; // part of the message
     };
     const Case cases[] = {

@@ -36,7 +36,11 @@ protected:
 
 TEST_F(ConsultasTest, NomeEmpresa)
 {
-    struct Case { const char* name; double code; const char* expected; };
+    struct Case {
+        const char* name;
+        double code;
+        const char* expected;
+    };
     const Case cases[] = {
         {"zero means all", 0, "<Todas>"},
         {"negative", -1, "<Todas>"},

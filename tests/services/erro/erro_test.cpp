@@ -71,7 +71,7 @@ protected:
 struct Seen {
     QString objectName;
     QString memo;
-    QStringList grid;   // first column of every grid row
+    QStringList grid; // first column of every grid row
     QString footer;
 };
 
@@ -180,8 +180,7 @@ TEST_F(ErroTest, AccountingFaultOnPurposeThroughTheHook)
 {
     // The real path: a window event runs the simulated posting, the error
     // reaches the hook, the hook reaches Translate.
-    vargo::ui::setApplicationExceptionHandler(
-        [](QObject* sender, std::exception_ptr e) { F_Erro->Translate(sender, e); });
+    vargo::ui::setApplicationExceptionHandler([](QObject* sender, std::exception_ptr e) { F_Erro->Translate(sender, e); });
     std::vector<Seen> seen;
     std::unique_ptr<ModalResponder> r(closeAndRecord(seen));
     vargo::ui::runGuarded(nullptr, [] {
@@ -233,8 +232,7 @@ TEST_F(ErroTest, SilentAbortShowsNothing)
     std::vector<Seen> seen;
     std::unique_ptr<ModalResponder> r(closeAndRecord(seen));
     F_Erro->Translate(nullptr, std::make_exception_ptr(vargo::ui::EAbort()));
-    vargo::ui::setApplicationExceptionHandler(
-        [](QObject* sender, std::exception_ptr e) { F_Erro->Translate(sender, e); });
+    vargo::ui::setApplicationExceptionHandler([](QObject* sender, std::exception_ptr e) { F_Erro->Translate(sender, e); });
     vargo::ui::runGuarded(nullptr, [] { vargo::ui::Abort(); });
     QTest::qWait(30);
     EXPECT_TRUE(seen.empty());
@@ -279,7 +277,7 @@ TEST_F(ErroTest, EnterClosesEscDoesNot)
             EXPECT_TRUE(w->isVisible()) << "Esc leaves the window open";
             QTest::keyClick(F_Erro->Memo1, Qt::Key_Return);
         } else {
-            F_Erro->SpeedButton1->click();   // Enter did not close it: end the test
+            F_Erro->SpeedButton1->click(); // Enter did not close it: end the test
         }
     });
     F_Erro->Translate(nullptr, erro("ORA-00001: x"));

@@ -71,9 +71,10 @@ TEST_F(InconsistenciaTest, CreatedWithoutRowsOpensItsQuery)
     EXPECT_TRUE(w.Q_Inconsistencia->isActive());
     EXPECT_TRUE(w.Q_Inconsistencia->isEmpty());
     EXPECT_EQ(w.cxGrid1Rodape->text(), "Total:0");
-    EXPECT_EQ(w.Q_Inconsistencia->sql().lines(),
-              (QStringList{"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
-                           "  from vargo_fis.inconsistencia_contabilizacao i", "order by i.data,", "         i.especie", " "}));
+    EXPECT_EQ(
+        w.Q_Inconsistencia->sql().lines(),
+        (QStringList{"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",
+                     "  from vargo_fis.inconsistencia_contabilizacao i", "order by i.data,", "         i.especie", " "}));
 }
 
 TEST_F(InconsistenciaTest, FormCreateReadsCompanyAndPeriod)
@@ -109,7 +110,10 @@ TEST_F(InconsistenciaTest, GridCutsDescriptionsAndCountsRows)
 
 TEST_F(InconsistenciaTest, TotalUsesThousandsSeparators)
 {
-    struct Case { int rows; const char* text; };
+    struct Case {
+        int rows;
+        const char* text;
+    };
     const Case cases[] = {{0, "Total:0"}, {999, "Total:999"}, {1234, "Total:1.234"}, {1234567, "Total:1.234.567"}};
     for (const Case& c : cases)
         EXPECT_EQ(TF_ProcessarContabilizacaoInconsistencia::TextoTotal(c.rows), c.text) << c.rows;
@@ -136,10 +140,10 @@ TEST_F(InconsistenciaTest, PrintoutThroughThePrintDialogHasEveryItem)
     const QString text = pdfText(pdf);
     const QString hoje = vargo::DateToStr(vargo::services::RetornaDataServidor());
     for (const QString& s : {QStringLiteral("Relação Inconsistências Contabilização"), QStringLiteral("Empresa:"),
-                             QStringLiteral("FRIGORÍFICO PALMENO LTDA"), QStringLiteral("Período:"),
-                             hoje + " a " + hoje, QStringLiteral("Documento"), QStringLiteral("Descrição"),
-                             QStringLiteral("DOC-9"), QStringLiteral("Vargo - Sistemas Corporativos - RB"),
-                             QStringLiteral("Emissão:"), QStringLiteral("Pag.:"), QStringLiteral("FIMDOTEXTO")})
+                             QStringLiteral("FRIGORÍFICO PALMENO LTDA"), QStringLiteral("Período:"), hoje + " a " + hoje,
+                             QStringLiteral("Documento"), QStringLiteral("Descrição"), QStringLiteral("DOC-9"),
+                             QStringLiteral("Vargo - Sistemas Corporativos - RB"), QStringLiteral("Emissão:"),
+                             QStringLiteral("Pag.:"), QStringLiteral("FIMDOTEXTO")})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
 }
 

@@ -40,8 +40,7 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
-class GravaLinhaArquivoTest : public ::testing::Test
-{
+class GravaLinhaArquivoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -64,8 +63,7 @@ protected:
     QString m_path;
 };
 
-struct LineCase
-{
+struct LineCase {
     const char* name;
     QVariantList values;
     int count;
@@ -102,8 +100,7 @@ TEST_F(GravaLinhaArquivoTest, LineForms)
         if (c.values.isEmpty()) {
             table.open();
             // count 0 with no fields at all: the walk fails on field 0.
-            EXPECT_THROW(writeLine(table, c.count, QString::fromUtf8(c.separator), c.mode),
-                         vargo::db::DatabaseError)
+            EXPECT_THROW(writeLine(table, c.count, QString::fromUtf8(c.separator), c.mode), vargo::db::DatabaseError)
                 << c.name;
             continue;
         }
@@ -193,13 +190,12 @@ TEST_F(GravaLinhaArquivoTest, FullDeviceRaisesInOutError)
 }
 
 // Caps the size of files this process may write, for the duration of a test.
-class FileSizeLimit
-{
+class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);   // get EFBIG instead of a signal
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // get EFBIG instead of a signal
         rlimit limit = m_saved;
         limit.rlim_cur = bytes;
         m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;

@@ -7,13 +7,12 @@ namespace {
 
 using namespace vargo::services;
 
-struct PadCase
-{
+struct PadCase {
     const char* name;
     QString text;
     int width;
-    QString left;    // PreencheEsquerda
-    QString right;   // PreencheDireita
+    QString left; // PreencheEsquerda
+    QString right; // PreencheDireita
 };
 
 TEST(TextoPads, TableOfCases)
@@ -37,8 +36,7 @@ TEST(TextoPads, TableOfCases)
     }
 }
 
-struct TrimCase
-{
+struct TrimCase {
     const char* name;
     QString text;
     QString both;
@@ -72,8 +70,7 @@ TEST(TextoReplica, RepeatsOrGivesEmpty)
     EXPECT_EQ(Replica(u'x', -3), QString());
 }
 
-struct ReplaceCase
-{
+struct ReplaceCase {
     const char* name;
     QString text;
     QString search;
@@ -97,8 +94,7 @@ TEST(TextoSubstituiTexto, TableOfCases)
         EXPECT_EQ(SubstituiTexto(c.text, c.search, c.replacement), c.expected) << c.name;
 }
 
-struct JoinCase
-{
+struct JoinCase {
     const char* name;
     QString text;
     QString expected;
@@ -114,7 +110,10 @@ TEST(TextoJuntaLinhas, TableOfCases)
         {"LineFeedThenCarriageReturnIsTwoBreaks", u"a\n\rb"_qs, u"a  b"_qs},
         {"TrailingBreak", u"a\r\nb\r\n"_qs, u"a b"_qs},
         {"LeadingBreak", u"\r\na"_qs, u"a"_qs},
-        {"TabsAndControlsTrimmed", u"\ta\t\r\n\x01" u"b"_qs, u"a b"_qs},
+        {"TabsAndControlsTrimmed",
+         u"\ta\t\r\n\x01"
+         u"b"_qs,
+         u"a b"_qs},
         {"SingleLine", u"  só uma  "_qs, u"só uma"_qs},
         {"Empty", QString(), QString()},
         {"OnlyBreaks", u"\r\n\r\n"_qs, QString()},

@@ -72,8 +72,8 @@ public:
     static QString textoCreditoDebito(double valor);
 
 private:
-    void somaEquipe(const QVariant& codigoEquipeVenda, const QString& descricao, double comissao,
-                    double valor, double valorReal, const QString& tipo);
+    void somaEquipe(const QVariant& codigoEquipeVenda, const QString& descricao, double comissao, double valor,
+                    double valorReal, const QString& tipo);
 };
 
 } // namespace vargo::commission

@@ -33,9 +33,9 @@ QByteArray paraWindows1252(const QString& text);
 class ExportacaoComissoes {
 public:
     enum class Resultado {
-        Gerado,       ///< file written
+        Gerado, ///< file written
         SemComissoes, ///< the commission statement found no row; no file
-        Falhou,       ///< writing failed; an earlier file of that name is as it was (erro() tells why)
+        Falhou, ///< writing failed; an earlier file of that name is as it was (erro() tells why)
     };
 
     CodificacaoArquivo codificacao = CodificacaoArquivo::Windows1252;

@@ -15,13 +15,13 @@ namespace vargo::commission {
 /// The window's filters as the statements take them. A value 0 of empresa,
 /// agente, comissao or idEquipeVenda means "all".
 struct FiltrosComissao {
-    double empresa = 0;          ///< company code
-    double agente = 0;           ///< agent code (CODIGO_REPRESENTANTE)
+    double empresa = 0; ///< company code
+    double agente = 0; ///< agent code (CODIGO_REPRESENTANTE)
     db::DateTime dataInicial = 0; ///< first settlement day (inclusive)
-    db::DateTime dataFinal = 0;   ///< last settlement day (inclusive)
-    double comissao = 0;         ///< commission rate in percent
-    double idEquipeVenda = 0;    ///< internal sales-team id
-    int agrupamento = 0;         ///< 0 agent only, 1 team and agent
+    db::DateTime dataFinal = 0; ///< last settlement day (inclusive)
+    double comissao = 0; ///< commission rate in percent
+    double idEquipeVenda = 0; ///< internal sales-team id
+    int agrupamento = 0; ///< 0 agent only, 1 team and agent
 };
 
 /// Main data (Q_Relatorio): settled sale lines and their commission.

@@ -61,13 +61,12 @@ std::string sqliteName(std::string_view qualifiedName);
 // default demo; scale 100 gives about 100,000 settled sale lines. progress,
 // when given, receives 0..100. Throws std::runtime_error if the file exists,
 // scale is below 1, or SQLite fails; a partly written file is removed.
-void generateDemo(const std::string& path, int scale, unsigned seed,
-                  std::function<void(int percent)> progress = {});
+void generateDemo(const std::string& path, int scale, unsigned seed, std::function<void(int percent)> progress = {});
 
 // Ranges of the demo data (inclusive), as Delphi date numbers, so callers
 // and tests can choose periods that hold data.
 struct DemoPeriod {
-    double firstInvoice;   // 2025-01-02
+    double firstInvoice; // 2025-01-02
     double lastSettlement; // 2026-03-31
 };
 DemoPeriod demoPeriod();

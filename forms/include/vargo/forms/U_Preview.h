@@ -35,7 +35,7 @@ class QMenu;
 namespace vargo::report {
 class Report;
 class ReportViewer;
-}
+} // namespace vargo::report
 
 namespace vargo::forms {
 

@@ -31,7 +31,7 @@ public:
     ~TF_RelatorioExportar() override;
 
     QLabel* Label1 = nullptr;
-    QComboBox* cxComboFormaExportar = nullptr;   ///< 0 "Excel", 1 "PDF"
+    QComboBox* cxComboFormaExportar = nullptr; ///< 0 "Excel", 1 "PDF"
     QLabel* Label11 = nullptr;
     QLineEdit* caminho = nullptr;
     QToolButton* b_arquivo = nullptr;
@@ -52,7 +52,7 @@ public:
 
 private:
     QFileDialog* m_saveDialog = nullptr;
-    QPointer<TF_Print_Form5> m_exporter;   // also held in F_Print_Form5
+    QPointer<TF_Print_Form5> m_exporter; // also held in F_Print_Form5
 };
 
 extern QPointer<TF_RelatorioExportar> F_RelatorioExportar;

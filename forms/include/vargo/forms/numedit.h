@@ -105,9 +105,9 @@ private:
     QChar FDecimalSeparator = u',';
     QChar FThousandSeparator = u'.';
 
-    bool FFocused = false;        // between our enter and exit handling
-    bool FRefocusing = false;     // putting the focus back after a failed range check
-    bool FSelectOnClick = false;  // the click that gave the focus selects all
+    bool FFocused = false; // between our enter and exit handling
+    bool FRefocusing = false; // putting the focus back after a failed range check
+    bool FSelectOnClick = false; // the click that gave the focus selects all
 };
 
 } // namespace vargo::forms

@@ -22,7 +22,7 @@
 namespace vargo::db {
 class Connection;
 class DataSet;
-}
+} // namespace vargo::db
 
 namespace vargo::forms::exporta {
 
@@ -31,7 +31,7 @@ enum class ColumnType { String, SmallInt, Integer, LargeInt, Float, Currency, Bc
 
 struct Column {
     QString fieldName;
-    QString displayName;   ///< the display label, or the field name when it has none
+    QString displayName; ///< the display label, or the field name when it has none
     ColumnType type = ColumnType::String;
 };
 

@@ -41,8 +41,7 @@ public:
 
     // Appends a button / divider to ToolBar1. glyph: 0 Visualiza, 1 Imprime,
     // 2 Exportar, 3 Envia, 4 Sair, 5 Localiza, 6 Detalhe, 7 Grafico.
-    TSpeedButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
-                                int glyph);
+    TSpeedButton* addToolButton(const QString& name, const QString& caption, const QString& hint, int glyph);
     QWidget* addToolDivider(const QString& name);
 
 protected:

@@ -48,7 +48,7 @@ class TSpeedButton;
 namespace detail {
 class KeyPreview;
 struct ToolBarParts;
-}
+} // namespace detail
 
 class TF_Print_Form5 : public QDialog {
     Q_OBJECT
@@ -71,8 +71,7 @@ public:
 
     QVBoxLayout* bodyLayout() const { return m_layout; }
     // Appends a button / divider to ToolBar1 (glyph numbers as in TF_Global_Form5).
-    TSpeedButton* addToolButton(const QString& name, const QString& caption, const QString& hint,
-                                int glyph);
+    TSpeedButton* addToolButton(const QString& name, const QString& caption, const QString& hint, int glyph);
     QWidget* addToolDivider(const QString& name);
 
     // The printer dialog (page-number selection enabled), created on first use.

@@ -7,7 +7,7 @@
 // por") and reopens the query. A title click sorts by that column,
 // alternating ascending and descending (OrdenarColunaGrid).
 
-#include "vargo/db/query.h"   // callers write their SQL into Query
+#include "vargo/db/query.h" // callers write their SQL into Query
 #include "vargo/lookup/pesquisa_base.h"
 
 #include <QVariantList>
@@ -18,7 +18,7 @@ class QRadioButton;
 namespace vargo::forms {
 class TDBGrid;
 class ISortableQuery;
-}
+} // namespace vargo::forms
 
 namespace vargo::lookup {
 
@@ -34,9 +34,9 @@ public:
 
     vargo::forms::TDBGrid* DBGrid1 = nullptr;
     vargo::forms::TSpeedButton* B_Pesquisa = nullptr;
-    QRadioButton* RadioButton1 = nullptr;   ///< "Conteúdo"
-    QRadioButton* RadioButton2 = nullptr;   ///< "Iniciado por"
-    QRadioButton* RadioButton3 = nullptr;   ///< "Finalizado por"
+    QRadioButton* RadioButton1 = nullptr; ///< "Conteúdo"
+    QRadioButton* RadioButton2 = nullptr; ///< "Iniciado por"
+    QRadioButton* RadioButton3 = nullptr; ///< "Finalizado por"
     /// "&Localizar" (Enter in the search panel): search, then focus the grid.
     QAction* Pesquisar2 = nullptr;
 

@@ -100,7 +100,7 @@ protected:
     void trocaSql(const QStringList& linhas);
     void fechaQuery();
     /// Runs after every (attempted) open, once the grid shows the new result.
-    virtual void QueryAfterOpen() {}
+    virtual void QueryAfterOpen() { }
 
     /// Grid cursor and query cursor to `linha` (0-based) when it exists.
     void vaiParaLinha(int linha);

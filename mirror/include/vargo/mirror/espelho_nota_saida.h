@@ -76,14 +76,14 @@ public:
 
     vargo::db::Query Q_Imprime_Nota{vargo::db::kLibraryDatabase};
     vargo::db::Query Q_Item_Nota{vargo::db::kLibraryDatabase};
-    vargo::db::Query Q_Item_Nota_MetodoC{vargo::db::kLibraryDatabase};   ///< text only: ORIGEM "A"
-    vargo::db::Query Q_Item_Nota_Servico{vargo::db::kLibraryDatabase};   ///< text only: other invoices
+    vargo::db::Query Q_Item_Nota_MetodoC{vargo::db::kLibraryDatabase}; ///< text only: ORIGEM "A"
+    vargo::db::Query Q_Item_Nota_Servico{vargo::db::kLibraryDatabase}; ///< text only: other invoices
     vargo::db::Query Q_Parametros{vargo::db::kLibraryDatabase};
     vargo::db::Query Q_Observacao{vargo::db::kLibraryDatabase};
     vargo::db::Query Q_VerificaMarchant{vargo::db::kLibraryDatabase};
     vargo::db::Query Q_VerificaDistribuicao{vargo::db::kLibraryDatabase};
-    vargo::db::Query Q_ObservacaoMarchant{vargo::db::kLibraryDatabase};  ///< text only
-    vargo::db::Query Q_Observacao_MetodoC{vargo::db::kLibraryDatabase};  ///< text only
+    vargo::db::Query Q_ObservacaoMarchant{vargo::db::kLibraryDatabase}; ///< text only
+    vargo::db::Query Q_Observacao_MetodoC{vargo::db::kLibraryDatabase}; ///< text only
     vargo::db::Query Q_Frete{vargo::db::kLibraryDatabase};
     vargo::db::Query Q_Resumo{vargo::db::kLibraryDatabase};
     vargo::db::Query Q_PesoNota{vargo::db::kLibraryDatabase};

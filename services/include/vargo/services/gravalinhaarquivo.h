@@ -13,8 +13,7 @@ namespace vargo::services {
 
 // A write to a text file failed (disk full, device error). The message names
 // the file and the system's reason. What was written before the failure stays.
-class EInOutError : public std::runtime_error
-{
+class EInOutError : public std::runtime_error {
 public:
     explicit EInOutError(const QString& message);
 

@@ -36,11 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            static_cast<qsizetype>(size - sizeof value - 1));
     vargo::FormatSettings br = vargo::FormatSettings::brazilian();
     switch (choice % 3) {
-    case 1:   // US separators
+    case 1: // US separators
         br.decimalSeparator = u'.';
         br.thousandSeparator = u',';
         break;
-    case 2:   // no grouping character
+    case 2: // no grouping character
         br.thousandSeparator = QChar();
         break;
     default:

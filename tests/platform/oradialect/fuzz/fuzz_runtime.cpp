@@ -42,33 +42,76 @@ struct Function {
 };
 
 const Function kFunctions[] = {
-    {"ORA_DIV", 2, 2, false},        {"ORA_CONCAT", 0, 6, true},      {"ORA_LIKE", 2, 3, false},
-    {"ORA_ROUND", 1, 2, false},      {"ORA_TRUNC", 1, 2, false},      {"ORA_MOD", 2, 2, false},
-    {"ORA_SIGN", 1, 1, false},       {"ORA_CEIL", 1, 1, false},       {"ORA_FLOOR", 1, 1, false},
-    {"ORA_POWER", 2, 2, false},      {"ORA_TO_CHAR", 1, 2, false},    {"ORA_TO_DATE", 1, 2, false},
-    {"ORA_TO_NUMBER", 1, 2, false},  {"ORA_SUBSTR", 2, 3, false},     {"ORA_INSTR", 2, 4, false},
-    {"ORA_UPPER", 1, 1, false},      {"ORA_LOWER", 1, 1, false},      {"ORA_INITCAP", 1, 1, false},
-    {"ORA_TRIM", 1, 2, false},       {"ORA_LTRIM", 1, 2, false},      {"ORA_RTRIM", 1, 2, false},
-    {"ORA_LPAD", 2, 3, true},        {"ORA_RPAD", 2, 3, true},        {"ORA_LENGTH", 1, 1, false},
-    {"ORA_REPLACE", 2, 3, true},     {"ORA_CHR", 1, 1, false},        {"ORA_TRANSLATE", 3, 3, false},
-    {"ORA_ASCII", 1, 1, false},      {"ORA_EXTRACT", 2, 2, false},    {"ORA_ADD_MONTHS", 2, 2, false},
-    {"ORA_LAST_DAY", 1, 1, false},   {"ORA_MONTHS_BETWEEN", 2, 2, false},
+    {"ORA_DIV", 2, 2, false},       {"ORA_CONCAT", 0, 6, true},
+    {"ORA_LIKE", 2, 3, false},      {"ORA_ROUND", 1, 2, false},
+    {"ORA_TRUNC", 1, 2, false},     {"ORA_MOD", 2, 2, false},
+    {"ORA_SIGN", 1, 1, false},      {"ORA_CEIL", 1, 1, false},
+    {"ORA_FLOOR", 1, 1, false},     {"ORA_POWER", 2, 2, false},
+    {"ORA_TO_CHAR", 1, 2, false},   {"ORA_TO_DATE", 1, 2, false},
+    {"ORA_TO_NUMBER", 1, 2, false}, {"ORA_SUBSTR", 2, 3, false},
+    {"ORA_INSTR", 2, 4, false},     {"ORA_UPPER", 1, 1, false},
+    {"ORA_LOWER", 1, 1, false},     {"ORA_INITCAP", 1, 1, false},
+    {"ORA_TRIM", 1, 2, false},      {"ORA_LTRIM", 1, 2, false},
+    {"ORA_RTRIM", 1, 2, false},     {"ORA_LPAD", 2, 3, true},
+    {"ORA_RPAD", 2, 3, true},       {"ORA_LENGTH", 1, 1, false},
+    {"ORA_REPLACE", 2, 3, true},    {"ORA_CHR", 1, 1, false},
+    {"ORA_TRANSLATE", 3, 3, false}, {"ORA_ASCII", 1, 1, false},
+    {"ORA_EXTRACT", 2, 2, false},   {"ORA_ADD_MONTHS", 2, 2, false},
+    {"ORA_LAST_DAY", 1, 1, false},  {"ORA_MONTHS_BETWEEN", 2, 2, false},
 };
 constexpr size_t kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 constexpr size_t kMaxText = 4000;
 
 const sqlite3_int64 kEdgeIntegers[] = {
-    std::numeric_limits<sqlite3_int64>::min(), std::numeric_limits<sqlite3_int64>::max(), -1, 0, 1, 2, 12, 31,
-    4000, 4001, 9999, 119988, 0x10FFFF, 0xD800, 2958465, -693593, 2147483647, -2147483648LL - 1,
+    std::numeric_limits<sqlite3_int64>::min(),
+    std::numeric_limits<sqlite3_int64>::max(),
+    -1,
+    0,
+    1,
+    2,
+    12,
+    31,
+    4000,
+    4001,
+    9999,
+    119988,
+    0x10FFFF,
+    0xD800,
+    2958465,
+    -693593,
+    2147483647,
+    -2147483648LL - 1,
 };
 const double kEdgeDoubles[] = {
-    0.0, -0.0, 0.5, -0.5, 1e15, 9.0e15, 1e20, -1e20, 1e300, -1e300, 5e-324, HUGE_VAL, -HUGE_VAL,
-    2958465.99999, 2958466.0, -693593.0, -693593.5, 45000.75, 1114111.0, 4000.9,
+    0.0,    -0.0,     0.5,       -0.5,          1e15,      9.0e15,    1e20,      -1e20,    1e300,     -1e300,
+    5e-324, HUGE_VAL, -HUGE_VAL, 2958465.99999, 2958466.0, -693593.0, -693593.5, 45000.75, 1114111.0, 4000.9,
 };
 const char* const kEdgeTexts[] = {
-    "DD/MM/YYYY HH24:MI:SS", "YYYY", "MM", "DD", "HH", "MI", "DAY", "MONTH", "J", "9G999D99", "FM990.00",
-    "%", "_", "%a%a%a%a%b", "\\", "nan", "inf", "1e999", "-1e-999", "31/12/9999", "01/01/0001", "00/00/0000",
-    "YEAR", "ç", "",
+    "DD/MM/YYYY HH24:MI:SS",
+    "YYYY",
+    "MM",
+    "DD",
+    "HH",
+    "MI",
+    "DAY",
+    "MONTH",
+    "J",
+    "9G999D99",
+    "FM990.00",
+    "%",
+    "_",
+    "%a%a%a%a%b",
+    "\\",
+    "nan",
+    "inf",
+    "1e999",
+    "-1e-999",
+    "31/12/9999",
+    "01/01/0001",
+    "00/00/0000",
+    "YEAR",
+    "ç",
+    "",
 };
 
 struct Reader {
@@ -82,8 +125,7 @@ struct Reader {
         --n;
         return *p++;
     }
-    template <typename T>
-    T value()
+    template <typename T> T value()
     {
         T v{};
         const size_t k = n < sizeof v ? n : sizeof v;
@@ -158,9 +200,15 @@ void fuzzCall(Session& s, Reader in, uint8_t choice)
     for (int i = 1; i <= argc; ++i) {
         const uint8_t tag = in.byte();
         switch (tag % 6) {
-        case 0: sqlite3_bind_null(st, i); break;
-        case 1: sqlite3_bind_int64(st, i, in.value<sqlite3_int64>()); break;
-        case 2: sqlite3_bind_double(st, i, in.value<double>()); break;
+        case 0:
+            sqlite3_bind_null(st, i);
+            break;
+        case 1:
+            sqlite3_bind_int64(st, i, in.value<sqlite3_int64>());
+            break;
+        case 2:
+            sqlite3_bind_double(st, i, in.value<double>());
+            break;
         case 3: {
             const std::string t = in.text();
             inputText += t.size();

@@ -26,7 +26,8 @@ struct DataSetPipelineSales : ::testing::Test {
     {
         // The table is created natively (the dialect translator takes no
         // DDL); the rows go through it like the library's own SQL.
-        db.connection().execNative(QStringLiteral("CREATE TABLE VENDA_TESTE (VENDEDOR VARCHAR2(20), DATA DATE, VALOR NUMBER(15,2), OBS VARCHAR2(20))"));
+        db.connection().execNative(QStringLiteral(
+            "CREATE TABLE VENDA_TESTE (VENDEDOR VARCHAR2(20), DATA DATE, VALOR NUMBER(15,2), OBS VARCHAR2(20))"));
         const char* rows[] = {
             "'ANA', TO_DATE('03/02/2025','DD/MM/YYYY'), 1234.5, 'a1'",
             "'ANA', TO_DATE('04/02/2025','DD/MM/YYYY'), 10, NULL",
@@ -157,8 +158,10 @@ TEST_F(DataSetPipelineSales, GroupedReportWithDisplayFormats)
     sum->setGeometry(30, 0, 30, 4);
 
     Band& detail = report.detail(QStringLiteral("detail"), 5);
-    detail.addField(QStringLiteral("data"), QStringLiteral("DATA"), 0, 0, 20, 4)->displayFormat = QStringLiteral("dd/mm/yyyy");
-    detail.addField(QStringLiteral("valorFmt"), QStringLiteral("VALOR"), 22, 0, 20, 4)->displayFormat = QStringLiteral("#,0.00");
+    detail.addField(QStringLiteral("data"), QStringLiteral("DATA"), 0, 0, 20, 4)->displayFormat
+        = QStringLiteral("dd/mm/yyyy");
+    detail.addField(QStringLiteral("valorFmt"), QStringLiteral("VALOR"), 22, 0, 20, 4)->displayFormat
+        = QStringLiteral("#,0.00");
     detail.addField(QStringLiteral("valorCampo"), QStringLiteral("VALOR"), 44, 0, 20, 4); // field's own format
     detail.addField(QStringLiteral("obs"), QStringLiteral("OBS"), 66, 0, 10, 4);
 
@@ -201,7 +204,8 @@ TEST_F(DataSetPipelineSales, MemTableFilledDuringTheRun)
         const double when = query.fieldByName(QStringLiteral("DATA")).asDateTime();
         if (totals.locate({QStringLiteral("VENDEDOR")}, {who})) {
             totals.edit();
-            totals.fieldByName(QStringLiteral("TOTAL")).setAsFloat(totals.fieldByName(QStringLiteral("TOTAL")).asFloat() + value);
+            totals.fieldByName(QStringLiteral("TOTAL"))
+                .setAsFloat(totals.fieldByName(QStringLiteral("TOTAL")).asFloat() + value);
         } else {
             totals.append();
             totals.fieldByName(QStringLiteral("VENDEDOR")).setAsString(who);
@@ -218,14 +222,20 @@ TEST_F(DataSetPipelineSales, MemTableFilledDuringTheRun)
     subReport.setPipeline(&totalsPipe);
     Band& subDetail = subReport.detail(QStringLiteral("subDetail"), 5);
     subDetail.addField(QStringLiteral("who"), QStringLiteral("vendedor"), 0, 0, 20, 4);
-    subDetail.addField(QStringLiteral("total"), QStringLiteral("total"), 22, 0, 20, 4)->displayFormat = QStringLiteral("#,0.00");
-    subDetail.addField(QStringLiteral("last"), QStringLiteral("ultima"), 44, 0, 20, 4)->displayFormat = QStringLiteral("dd/mm/yy");
+    subDetail.addField(QStringLiteral("total"), QStringLiteral("total"), 22, 0, 20, 4)->displayFormat
+        = QStringLiteral("#,0.00");
+    subDetail.addField(QStringLiteral("last"), QStringLiteral("ultima"), 44, 0, 20, 4)->displayFormat
+        = QStringLiteral("dd/mm/yy");
 
     const QStringList want = {
-        QStringLiteral("a1"), QString(), QStringLiteral("b1"), QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"),
-        QStringLiteral("ANA"), QStringLiteral("1.244,50"), QStringLiteral("04/02/25"),
-        QStringLiteral("BETO"), QStringLiteral("2.000,25"), QStringLiteral("05/02/25"),
-        QStringLiteral("CARLA"), QStringLiteral("108,00"), QStringLiteral("08/02/25"),
+        QStringLiteral("a1"),       QString(),
+        QStringLiteral("b1"),       QStringLiteral("c1"),
+        QStringLiteral("c2"),       QStringLiteral("c3"),
+        QStringLiteral("ANA"),      QStringLiteral("1.244,50"),
+        QStringLiteral("04/02/25"), QStringLiteral("BETO"),
+        QStringLiteral("2.000,25"), QStringLiteral("05/02/25"),
+        QStringLiteral("CARLA"),    QStringLiteral("108,00"),
+        QStringLiteral("08/02/25"),
     };
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run); // a second run starts from an emptied table

@@ -12,8 +12,8 @@ class Connection;
 namespace vargo::engine {
 
 struct EngineConfig {
-    QString rolePassword;          ///< the role password the server checks
-    double clockOffsetDays = 0;    ///< SYSDATE = local clock + this (a server in another time zone)
+    QString rolePassword; ///< the role password the server checks
+    double clockOffsetDays = 0; ///< SYSDATE = local clock + this (a server in another time zone)
 };
 
 /// Installs the engine on every connection opened from now on. The config

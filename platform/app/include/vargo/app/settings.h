@@ -8,12 +8,12 @@
 namespace vargo::app {
 
 struct InstallationSettings {
-    QString rolePassword;   ///< password of the database role the library sets
-    QString serverName;     ///< database the host connects to (a file for the embedded engine)
-    QString userName;       ///< the session's user name
-    QString password;       ///< the user's password (unused by the embedded engine)
+    QString rolePassword; ///< password of the database role the library sets
+    QString serverName; ///< database the host connects to (a file for the embedded engine)
+    QString userName; ///< the session's user name
+    QString password; ///< the user's password (unused by the embedded engine)
     QString defaultCompany; ///< company a session starts in when none is named (text as written)
-    QString sourceFile;     ///< where the file-based values came from, for messages
+    QString sourceFile; ///< where the file-based values came from, for messages
 
     /// Environment: VARGO_ROLE_PASSWORD, VARGO_SERVER_NAME, VARGO_USER_NAME,
     /// VARGO_PASSWORD, VARGO_DEFAULT_COMPANY. File: VARGO_CONFIG, else

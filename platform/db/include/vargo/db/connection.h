@@ -23,11 +23,11 @@ class Session;
 class Connection {
 public:
     struct Options {
-        QString path;       ///< database file; must exist unless `create` is set
-        QString userName;   ///< the session's user name (Oracle's USER)
+        QString path; ///< database file; must exist unless `create` is set
+        QString userName; ///< the session's user name (Oracle's USER)
         bool create = false;
-        bool readOnly = false;   ///< open read-only even when the file could be written
-        int busyTimeoutMs = 30000;   ///< how long a write waits for another writer before "database is locked"
+        bool readOnly = false; ///< open read-only even when the file could be written
+        int busyTimeoutMs = 30000; ///< how long a write waits for another writer before "database is locked"
     };
 
     ~Connection();

@@ -16,8 +16,6 @@ namespace vargo::db {
 class DataSet;
 class Database;
 
-
-
 class Field {
 public:
     QString fieldName() const { return m_name; }
@@ -130,7 +128,7 @@ private:
     QString m_objectName;
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
-    QHash<QString, int> m_index;   // upper-cased name → field index
+    QHash<QString, int> m_index; // upper-cased name → field index
     std::vector<std::vector<QVariant>> m_rows;
     std::vector<QVariant> m_editBuffer;
     int m_rec = -1;

@@ -22,7 +22,7 @@ public:
     void insert(int index, const QString& line);
     void removeAt(int index);
     void setText(const QString& text);
-    QString text() const;   ///< every line followed by a line break
+    QString text() const; ///< every line followed by a line break
     int count() const { return static_cast<int>(m_lines.size()); }
     QString at(int index) const { return m_lines.at(index); }
     int indexOf(const QString& line) const { return static_cast<int>(m_lines.indexOf(line)); }
@@ -31,7 +31,7 @@ public:
 
 private:
     friend class Query;
-    explicit SqlLines(Query* owner) : m_owner(owner) {}
+    explicit SqlLines(Query* owner) : m_owner(owner) { }
     void changed();
     Query* m_owner;
     QStringList m_lines;
@@ -56,8 +56,12 @@ public:
 
 private:
     friend class Query;
-    explicit Param(QString name) : m_name(std::move(name)) {}
-    void set(FieldType t, const QVariant& v) { m_type = t; m_value = v; }
+    explicit Param(QString name) : m_name(std::move(name)) { }
+    void set(FieldType t, const QVariant& v)
+    {
+        m_type = t;
+        m_value = v;
+    }
     QString m_name;
     FieldType m_type = FieldType::Unknown;
     QVariant m_value;
@@ -65,8 +69,7 @@ private:
 
 class Query : public DataSet {
 public:
-    explicit Query(const QString& databaseName = vargo::db::kLibraryDatabase,
-                   Session& session = Session::defaultSession());
+    explicit Query(const QString& databaseName = vargo::db::kLibraryDatabase, Session& session = Session::defaultSession());
     ~Query() override;
 
     QString databaseName() const { return m_databaseName; }
@@ -128,7 +131,11 @@ public:
     void emptyTable();
 
 private:
-    struct Def { QString name; FieldType type; int size; };
+    struct Def {
+        QString name;
+        FieldType type;
+        int size;
+    };
     std::vector<Def> m_defs;
 };
 

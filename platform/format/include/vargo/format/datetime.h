@@ -19,14 +19,14 @@ using TDateTime = double;
 
 // First and last day the conversions accept: 0001-01-01 and 9999-12-31.
 constexpr double kMinDateTime = -693593.0;
-constexpr double kMaxDateTime = 2958466.0;   // exclusive
+constexpr double kMaxDateTime = 2958466.0; // exclusive
 
 // Conversions to and from Qt. Values outside the range above, NaN, and invalid
 // Qt dates raise EConvertError naming the value. Times are rounded to the millisecond.
 TDateTime toTDateTime(const QDate& date);
-TDateTime toTDateTime(const QDateTime& dateTime);   // its local date and time of day
+TDateTime toTDateTime(const QDateTime& dateTime); // its local date and time of day
 QDate toQDate(TDateTime value);
-QDateTime toQDateTime(TDateTime value);             // local time
+QDateTime toQDateTime(TDateTime value); // local time
 
 // Formats a date-time with a mask. Letters are case-insensitive:
 //   d dd (day), ddd dddd (day name), ddddd (short date mask), dddddd (long date mask);
@@ -38,8 +38,7 @@ QDateTime toQDateTime(TDateTime value);             // local time
 //   am/pm, a/p (written in the mask's letter case), ampm (the settings' AM/PM texts);
 //   "/" the date separator, ":" the time separator;
 //   text in double or single quotes, and any other character, as it stands.
-QString FormatDateTime(const QString& mask, TDateTime value,
-                       const FormatSettings& settings = libraryFormatSettings());
+QString FormatDateTime(const QString& mask, TDateTime value, const FormatSettings& settings = libraryFormatSettings());
 QString FormatDateTime(const QString& mask, const QDateTime& value,
                        const FormatSettings& settings = libraryFormatSettings());
 
@@ -56,7 +55,6 @@ QString TimeToStr(TDateTime value, const FormatSettings& settings = libraryForma
 // Null (invalid or null QVariant, invalid QDate/QDateTime) prints as empty text.
 // A QDate is that day at midnight, a QDateTime its local date and time, a QTime
 // a time of day on day 0, a number a TDateTime; text raises EConvertError.
-QString FormatDateTime(const QString& mask, const QVariant& value,
-                       const FormatSettings& settings = libraryFormatSettings());
+QString FormatDateTime(const QString& mask, const QVariant& value, const FormatSettings& settings = libraryFormatSettings());
 
 } // namespace vargo

@@ -10,10 +10,9 @@ namespace vargo {
 // Separators, date/time masks and names used when numbers and dates become text.
 // Masks use the float/date pattern language of FormatFloat/FormatDateTime
 // ("dd/mm/yyyy", "hh:nn:ss"), not Qt's.
-struct FormatSettings
-{
+struct FormatSettings {
     QChar decimalSeparator = u',';
-    QChar thousandSeparator = u'.';   // a null QChar means: no grouping character
+    QChar thousandSeparator = u'.'; // a null QChar means: no grouping character
     QChar dateSeparator = u'/';
     QChar timeSeparator = u':';
     QString shortDateFormat = QStringLiteral("dd/mm/yyyy");
@@ -22,10 +21,10 @@ struct FormatSettings
     QString longTimeFormat = QStringLiteral("hh:nn:ss");
     QString timeAMString = QStringLiteral("AM");
     QString timePMString = QStringLiteral("PM");
-    QStringList shortMonthNames;   // 12 entries, January first
-    QStringList longMonthNames;    // 12 entries
-    QStringList shortDayNames;     // 7 entries, Sunday first
-    QStringList longDayNames;      // 7 entries, Sunday first
+    QStringList shortMonthNames; // 12 entries, January first
+    QStringList longMonthNames; // 12 entries
+    QStringList shortDayNames; // 7 entries, Sunday first
+    QStringList longDayNames; // 7 entries, Sunday first
 
     // Brazilian Portuguese: "," decimals, "." thousands, "dd/mm/yyyy".
     static FormatSettings brazilian();

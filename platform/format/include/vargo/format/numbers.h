@@ -26,15 +26,13 @@ namespace vargo {
 // form of the value (2.675 with two decimals prints 2,68). A value of 10^18 or
 // more prints in the general number text. NaN and infinities print as "NAN",
 // "INF" and "-INF".
-QString FormatFloat(const QString& pattern, double value,
-                    const FormatSettings& settings = libraryFormatSettings());
+QString FormatFloat(const QString& pattern, double value, const FormatSettings& settings = libraryFormatSettings());
 
 // Null (no value, an invalid or null QVariant) prints as empty text. A QVariant
 // holding text is read with StrToFloat first (so a bad text raises EConvertError).
 QString FormatFloat(const QString& pattern, std::optional<double> value,
                     const FormatSettings& settings = libraryFormatSettings());
-QString FormatFloat(const QString& pattern, const QVariant& value,
-                    const FormatSettings& settings = libraryFormatSettings());
+QString FormatFloat(const QString& pattern, const QVariant& value, const FormatSettings& settings = libraryFormatSettings());
 
 // The general number text: at most 15 significant digits (the value rounded to
 // 15 digits, trailing zeros dropped), the settings' decimal separator, no
@@ -56,7 +54,6 @@ QString FloatToStr(double value, const FormatSettings& settings = libraryFormatS
 double StrToFloat(const QString& text, const FormatSettings& settings = libraryFormatSettings());
 
 // Like StrToFloat, returning false instead of raising; value is left untouched then.
-bool TryStrToFloat(const QString& text, double& value,
-                   const FormatSettings& settings = libraryFormatSettings());
+bool TryStrToFloat(const QString& text, double& value, const FormatSettings& settings = libraryFormatSettings());
 
 } // namespace vargo

@@ -8,8 +8,8 @@ namespace vargo::ora {
 
 // Per-connection session values the Oracle built-ins read.
 struct SessionState {
-    std::string userName;        // USER
-    double clockOffsetDays = 0;  // SYSDATE = local clock + this offset (days)
+    std::string userName; // USER
+    double clockOffsetDays = 0; // SYSDATE = local clock + this offset (days)
 };
 
 // Registers on db the SQL functions that translated statements call (all

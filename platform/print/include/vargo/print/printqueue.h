@@ -20,7 +20,7 @@ namespace vargo::print {
 // printer") and gives CUPS's own reason.
 class PrintError : public std::runtime_error {
 public:
-    explicit PrintError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit PrintError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) { }
     const QString& message() const noexcept { return m_message; }
 
 private:
@@ -28,16 +28,16 @@ private:
 };
 
 // Document formats sent to a queue.
-inline constexpr char RawFormat[] = "application/vnd.cups-raw";  // bytes for the device, untouched
-inline constexpr char PdfFormat[] = "application/pdf";           // pages, for the queue's driver
+inline constexpr char RawFormat[] = "application/vnd.cups-raw"; // bytes for the device, untouched
+inline constexpr char PdfFormat[] = "application/pdf"; // pages, for the queue's driver
 
 // What a print dialog or the command line chose for one job.
 struct JobSettings {
-    QString queue;         // empty: CUPS's default destination
-    int copies = 1;        // passed to CUPS as it is (CUPS checks its range)
-    bool collate = true;   // with several copies: 1,2,3,1,2,3 rather than 1,1,2,2,3,3
-    QPageRanges pages;     // 1-based page numbers; empty: every page
-    QString title;         // the job's name in the queue
+    QString queue; // empty: CUPS's default destination
+    int copies = 1; // passed to CUPS as it is (CUPS checks its range)
+    bool collate = true; // with several copies: 1,2,3,1,2,3 rather than 1,1,2,2,3,3
+    QPageRanges pages; // 1-based page numbers; empty: every page
+    QString title; // the job's name in the queue
 };
 
 // A queue as the scheduler describes it.
@@ -49,10 +49,10 @@ struct QueueInfo {
     // it is (a dot-matrix printer, a JetDirect socket:// device). Any other
     // queue renders the pages it gets with its driver.
     bool raw = false;
-    int state = 3;               // IPP printer-state: 3 idle, 4 printing, 5 stopped
-    bool accepting = true;       // printer-is-accepting-jobs
-    QString stateMessage;        // printer-state-message (the reason an operator gave)
-    QStringList stateReasons;    // printer-state-reasons, without "none"
+    int state = 3; // IPP printer-state: 3 idle, 4 printing, 5 stopped
+    bool accepting = true; // printer-is-accepting-jobs
+    QString stateMessage; // printer-state-message (the reason an operator gave)
+    QStringList stateReasons; // printer-state-reasons, without "none"
 
     bool stopped() const { return state == 5; }
 };
@@ -61,8 +61,8 @@ struct QueueInfo {
 struct SubmittedJob {
     QString queue;
     int jobId = 0;
-    bool raw = false;   // sent as raw bytes (else as PDF pages)
-    int pages = 0;      // pages in the document sent, one copy
+    bool raw = false; // sent as raw bytes (else as PDF pages)
+    int pages = 0; // pages in the document sent, one copy
     int copies = 1;
 };
 
@@ -86,8 +86,8 @@ QueueInfo readyQueue(const QString& name);
 // caller's to apply before. When the scheduler refuses the job or any part
 // of the upload, a job already created is cancelled and purged, so nothing of
 // it prints, and PrintError says why.
-SubmittedJob submit(const QueueInfo& queue, const QByteArray& document, const char* format,
-                    const JobSettings& settings, int pages);
+SubmittedJob submit(const QueueInfo& queue, const QByteArray& document, const char* format, const JobSettings& settings,
+                    int pages);
 
 // The 0-based indexes of the pages `ranges` selects in a document of
 // `pageCount` pages, ascending; every page when `ranges` is empty. Throws
@@ -105,8 +105,8 @@ enum class JobState { Pending = 3, Held = 4, Processing = 5, Stopped = 6, Cancel
 
 struct JobStatus {
     JobState state = JobState::Pending;
-    QStringList reasons;       // job-state-reasons
-    QString printerMessage;    // job-printer-state-message (what the backend last said)
+    QStringList reasons; // job-state-reasons
+    QString printerMessage; // job-printer-state-message (what the backend last said)
 
     bool finished() const { return state >= JobState::Canceled; }
 };

@@ -38,8 +38,7 @@ public:
     std::function<void()> beforeGenerate;
     std::function<void()> afterPrint;
 
-    template <class T>
-    T* add(const QString& name)
+    template <class T> T* add(const QString& name)
     {
         auto owned = std::make_unique<T>(name);
         T* raw = owned.get();

@@ -28,7 +28,7 @@ class Component {
 public:
     enum class Kind { Label, FieldText, Memo, Calc, Variable, SystemText, Line, Shape, Image, SubReport };
 
-    Component(Kind kind, QString name) : m_kind(kind), m_name(std::move(name)) {}
+    Component(Kind kind, QString name) : m_kind(kind), m_name(std::move(name)) { }
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
@@ -40,7 +40,13 @@ public:
     double left = 0, top = 0, width = 0, height = 0;
     bool visible = true;
 
-    void setGeometry(double l, double t, double w, double h) { left = l; top = t; width = w; height = h; }
+    void setGeometry(double l, double t, double w, double h)
+    {
+        left = l;
+        top = t;
+        width = w;
+        height = h;
+    }
 
 private:
     friend class Band;
@@ -65,14 +71,14 @@ public:
 
 class Label : public TextComponent {
 public:
-    explicit Label(QString name) : TextComponent(Kind::Label, std::move(name)) {}
+    explicit Label(QString name) : TextComponent(Kind::Label, std::move(name)) { }
     QString text;
 };
 
 // A field of the pipeline of the report that owns the band.
 class FieldText : public TextComponent {
 public:
-    explicit FieldText(QString name) : TextComponent(Kind::FieldText, std::move(name)) {}
+    explicit FieldText(QString name) : TextComponent(Kind::FieldText, std::move(name)) { }
     QString field;
     // Do not print a value equal to the one printed just before it; the value
     // prints again at the first occurrence on a page and after resetGroup (or
@@ -86,7 +92,7 @@ public:
 // otherwise prints `text`.
 class Memo : public TextComponent {
 public:
-    explicit Memo(QString name) : TextComponent(Kind::Memo, std::move(name)) {}
+    explicit Memo(QString name) : TextComponent(Kind::Memo, std::move(name)) { }
     QString field;
     QString text;
 };
@@ -97,7 +103,7 @@ enum class ResetPoint { Report, Page, Group };
 class Calc : public TextComponent {
 public:
     enum class Function { Sum, Count };
-    explicit Calc(QString name) : TextComponent(Kind::Calc, std::move(name)) {}
+    explicit Calc(QString name) : TextComponent(Kind::Calc, std::move(name)) { }
     QString field;
     Function function = Function::Sum;
     ResetPoint reset = ResetPoint::Report;
@@ -113,7 +119,7 @@ private:
 // runs each time the band that holds the variable prints, before it is laid out.
 class Variable : public TextComponent {
 public:
-    explicit Variable(QString name) : TextComponent(Kind::Variable, std::move(name)) {}
+    explicit Variable(QString name) : TextComponent(Kind::Variable, std::move(name)) { }
     QVariant value;
     std::function<void(QVariant& value)> onCalc;
 };
@@ -121,7 +127,7 @@ public:
 class SystemText : public TextComponent {
 public:
     enum class What { PageNumber, PageCount, PageNofM, PrintDate, PrintTime, PrintDateTime };
-    explicit SystemText(QString name) : TextComponent(Kind::SystemText, std::move(name)) {}
+    explicit SystemText(QString name) : TextComponent(Kind::SystemText, std::move(name)) { }
     What what = What::PageNumber;
     // For PageNofM: %1 = page number, %2 = page count. The reports leave the
     // wording open; "Página N de M" matches the viewer's status line.
@@ -132,7 +138,7 @@ public:
 class Line : public Component {
 public:
     enum class Position { Top, Bottom, Left, Right };
-    explicit Line(QString name) : Component(Kind::Line, std::move(name)) {}
+    explicit Line(QString name) : Component(Kind::Line, std::move(name)) { }
     Position position = Position::Top;
     double weight = 0.75;
     QColor color = Qt::black;
@@ -142,7 +148,7 @@ public:
 // Rectangle (outline, optional fill).
 class Shape : public Component {
 public:
-    explicit Shape(QString name) : Component(Kind::Shape, std::move(name)) {}
+    explicit Shape(QString name) : Component(Kind::Shape, std::move(name)) { }
     double weight = 0.75;
     QColor penColor = Qt::black;
     QColor fill; // invalid = no fill
@@ -151,7 +157,7 @@ public:
 
 class Image : public Component {
 public:
-    explicit Image(QString name) : Component(Kind::Image, std::move(name)) {}
+    explicit Image(QString name) : Component(Kind::Image, std::move(name)) { }
     QImage image;
     bool keepAspectRatio = true;
     // Loads encoded image data; on anything that is not an image the

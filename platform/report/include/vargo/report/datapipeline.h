@@ -14,7 +14,7 @@ namespace vargo::report {
 // Field names are compared without regard to case.
 class DataPipeline {
 public:
-    explicit DataPipeline(QString name = {}) : m_name(std::move(name)) {}
+    explicit DataPipeline(QString name = {}) : m_name(std::move(name)) { }
     virtual ~DataPipeline();
     DataPipeline(const DataPipeline&) = delete;
     DataPipeline& operator=(const DataPipeline&) = delete;

@@ -18,21 +18,21 @@ namespace vargo::report {
 struct Primitive {
     enum class Kind : std::uint8_t { Text, Line, Rect, Image };
     enum Flag : std::uint8_t {
-        Clip = 1,          // text wider than its box: clip it to the box
-        PageTokens = 2,    // text holds page number / count placeholders
-        Hidden = 4,        // suppressed repeated value (kept while the page may still move)
+        Clip = 1, // text wider than its box: clip it to the box
+        PageTokens = 2, // text holds page number / count placeholders
+        Hidden = 4, // suppressed repeated value (kept while the page may still move)
         KeepAspect = 8,
     };
 
     Kind kind = Kind::Text;
     std::uint8_t flags = 0;
-    std::uint8_t align = 0;      // HAlign of the text
-    std::int32_t index = -1;     // font index (text) or image index (image)
-    float weight = 0;            // pen width in points (line, rect)
-    QRgb color = 0xff000000;     // pen colour (line, rect)
-    QRgb fill = 0;               // rect fill; 0 = none
-    std::uint32_t source = 0;    // id of the component that produced it
-    QRectF rect;                 // text/image/rect box; a line runs from topLeft to bottomRight
+    std::uint8_t align = 0; // HAlign of the text
+    std::int32_t index = -1; // font index (text) or image index (image)
+    float weight = 0; // pen width in points (line, rect)
+    QRgb color = 0xff000000; // pen colour (line, rect)
+    QRgb fill = 0; // rect fill; 0 = none
+    std::uint32_t source = 0; // id of the component that produced it
+    QRectF rect; // text/image/rect box; a line runs from topLeft to bottomRight
     QString text;
 };
 

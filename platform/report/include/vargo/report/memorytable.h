@@ -26,7 +26,7 @@ public:
 
     int columnIndex(const QString& field) const; // -1 when unknown
     int rowCount() const { return static_cast<int>(m_rows.size()); }
-    int currentRow() const { return m_current; }  // -1 before first(), rowCount() at eof
+    int currentRow() const { return m_current; } // -1 before first(), rowCount() at eof
 
     // Appends a row (missing trailing values are null, extra ones are an error)
     // and makes it current. Returns its index.

@@ -12,7 +12,7 @@ struct PageSetup {
 
     Paper paper = Paper::A4;
     Orientation orientation = Orientation::Portrait;
-    double customWidth = 210.0;  // with Paper::Custom, portrait width
+    double customWidth = 210.0; // with Paper::Custom, portrait width
     double customHeight = 297.0; // with Paper::Custom, portrait height
     double marginTop = 6.35, marginBottom = 6.35, marginLeft = 6.35, marginRight = 6.35;
     QString printerName = QStringLiteral("Default");

@@ -87,7 +87,7 @@ public:
 
     // Device settings, kept after a run.
     DeviceType deviceType = DeviceType::Screen;
-    QString outputFileName;     // PDFFile
+    QString outputFileName; // PDFFile
     bool showPrintDialog = true; // Printer
     // Stands in for the print dialog: receives the configured printer and the
     // page count, may change the printer (page range, copies, output file) and

@@ -11,8 +11,7 @@ namespace vargo::report {
 // cannot be opened. The message names the report, band and component involved.
 class ReportError : public std::runtime_error {
 public:
-    explicit ReportError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit ReportError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) { }
     const QString& message() const noexcept { return m_message; }
 
 private:

@@ -23,7 +23,7 @@ public:
 // whatever the font: layouts that do not depend on installed fonts.
 class FixedTextMetrics : public TextMetrics {
 public:
-    FixedTextMetrics(double charWidth, double lineHeight) : m_char(charWidth), m_line(lineHeight) {}
+    FixedTextMetrics(double charWidth, double lineHeight) : m_char(charWidth), m_line(lineHeight) { }
     double width(const FontStyle&, const QString& text) const override { return m_char * text.size(); }
     double lineHeight(const FontStyle&) const override { return m_line; }
 

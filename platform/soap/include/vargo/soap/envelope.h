@@ -30,16 +30,14 @@ VARGO_SOAP_EXPORT QByteArray serializeRequest(const QString& interfaceName, cons
                                               const Registry& registry = Registry::instance());
 
 VARGO_SOAP_EXPORT QList<Value> deserializeRequest(const QString& interfaceName, const QString& operation,
-                                                  const QByteArray& xml,
-                                                  const Registry& registry = Registry::instance());
+                                                  const QByteArray& xml, const Registry& registry = Registry::instance());
 
-VARGO_SOAP_EXPORT QByteArray serializeResponse(const QString& interfaceName, const QString& operation,
-                                               const Value& result,
+VARGO_SOAP_EXPORT QByteArray serializeResponse(const QString& interfaceName, const QString& operation, const Value& result,
                                                const Registry& registry = Registry::instance());
 
 // Reads the answer; a SOAP fault in the body is thrown as SoapFault.
-VARGO_SOAP_EXPORT Value deserializeResponse(const QString& interfaceName, const QString& operation,
-                                            const QByteArray& xml, const Registry& registry = Registry::instance());
+VARGO_SOAP_EXPORT Value deserializeResponse(const QString& interfaceName, const QString& operation, const QByteArray& xml,
+                                            const Registry& registry = Registry::instance());
 
 // The SOAPAction header value for a call: the interface's default action
 // pattern with the operation name filled in.

@@ -65,8 +65,8 @@ struct VARGO_SOAP_EXPORT InterfaceEntry {
     QString name;
     QUuid guid;
     QString targetNamespace;
-    QString encoding;      // XML encoding of messages, e.g. "utf-8"
-    QString soapAction;    // default action pattern with "%operationName%"
+    QString encoding; // XML encoding of messages, e.g. "utf-8"
+    QString soapAction; // default action pattern with "%operationName%"
     InvokeOption invokeOption = InvokeOption::RpcEncoded;
     QList<MethodInfo> methods;
     const MethodInfo* method(const QString& name) const;
@@ -86,8 +86,8 @@ struct VARGO_SOAP_EXPORT ParameterEntry {
     QString interfaceName;
     QString operationName;
     QString name;
-    QString externalName;  // empty: the XML name equals the parameter name
-    QString nameSpace;     // Namespace option
+    QString externalName; // empty: the XML name equals the parameter name
+    QString nameSpace; // Namespace option
     QString arrayItemName; // ArrayItemName option
     int flags = NoFlags;
     friend bool operator==(const ParameterEntry&, const ParameterEntry&) = default;
@@ -108,13 +108,13 @@ struct VARGO_SOAP_EXPORT PropertyInfo {
 struct VARGO_SOAP_EXPORT TypeEntry {
     TypeKind kind = TypeKind::Class;
     QString nameSpace;
-    QString className;        // the library's class name (unique in the registry)
-    QString xmlName;          // external (XML) name
+    QString className; // the library's class name (unique in the registry)
+    QString xmlName; // external (XML) name
     QString elementClassName; // classes: the class of the global element
     QList<PropertyInfo> properties; // classes, in wire order
-    QStringList enumMembers;        // enumerations, ordinal order
-    TypeRef itemType;               // arrays
-    QStringList registeredBy;       // units (contract sets) that registered it
+    QStringList enumMembers; // enumerations, ordinal order
+    TypeRef itemType; // arrays
+    QStringList registeredBy; // units (contract sets) that registered it
 
     TypeRef ref() const { return {nameSpace, xmlName}; }
     int propertyIndex(const QString& name) const;
@@ -161,8 +161,7 @@ public:
     QList<OperationEntry> operations(const QString& interfaceName) const;
     const OperationEntry* operation(const QString& interfaceName, const QString& operation) const;
     QList<ParameterEntry> parameters(const QString& interfaceName, const QString& operation) const;
-    const ParameterEntry* parameter(const QString& interfaceName, const QString& operation,
-                                    const QString& name) const;
+    const ParameterEntry* parameter(const QString& interfaceName, const QString& operation, const QString& name) const;
 
     // --- remotable types ---
     // Registers a type under its namespace and XML name. The same definition

@@ -47,8 +47,8 @@ public:
     Kind kind() const { return m_kind; }
     bool isNil() const { return m_kind == Kind::Nil; }
 
-    QString toString() const;   // String, Decimal, Enum
-    qint64 toInteger() const;   // Int, Long
+    QString toString() const; // String, Decimal, Enum
+    qint64 toInteger() const; // Int, Long
     double toDouble() const;
     bool toBool() const;
     QDateTime toDateTime() const;

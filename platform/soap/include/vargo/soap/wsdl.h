@@ -14,7 +14,6 @@ namespace vargo::soap {
 // operations), messages, the port type and a SOAP 1.1 binding. No service
 // element: the library holds no endpoint addresses.
 // Throws SoapError for an unknown interface name.
-VARGO_SOAP_EXPORT QByteArray generateWsdl(const QString& interfaceName,
-                                          const Registry& registry = Registry::instance());
+VARGO_SOAP_EXPORT QByteArray generateWsdl(const QString& interfaceName, const Registry& registry = Registry::instance());
 
 } // namespace vargo::soap

@@ -11,10 +11,10 @@ enum Attribute : AttributeSet {
     Bold = 1,
     Italic = 2,
     Underline = 4,
-    Expanded = 8,   // double-width characters at the request's pitch
-    Pitch10 = 16,   // 10 characters per inch
+    Expanded = 8, // double-width characters at the request's pitch
+    Pitch10 = 16, // 10 characters per inch
     Pitch12 = 32,
-    Pitch17 = 64,   // condensed
+    Pitch17 = 64, // condensed
     Pitch20 = 128,
     Pitch15 = 256,
 };

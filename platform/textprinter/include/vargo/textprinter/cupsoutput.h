@@ -22,8 +22,7 @@ namespace vargo::textprinter {
 // with the queue and CUPS's reason: a queue that does not exist or is
 // stopped, a scheduler that cannot be reached, a job CUPS refuses, a page
 // range past the job's pages.
-print::SubmittedJob printToQueue(const PrintJob& job, const print::JobSettings& settings,
-                                 const PaintOptions& options = {});
+print::SubmittedJob printToQueue(const PrintJob& job, const print::JobSettings& settings, const PaintOptions& options = {});
 
 // A job holding only `pages` (0-based, in that order) of `job`, with the same
 // geometry; each page keeps its requests as they were made.

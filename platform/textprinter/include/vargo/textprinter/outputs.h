@@ -69,7 +69,6 @@ bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& opti
 
 // As printPages, showing a QProgressDialog (parented to `parent`) while the
 // pages are sent; its Cancel button aborts the printer job.
-bool printPagesWithProgress(const PrintJob& job, QPrinter& printer, const PaintOptions& options,
-                            QWidget* parent);
+bool printPagesWithProgress(const PrintJob& job, QPrinter& printer, const PaintOptions& options, QWidget* parent);
 
 } // namespace vargo::textprinter

@@ -28,16 +28,16 @@ public:
     PreviewDialog(const PrintJob& job, const PaintOptions& options, QColor paperColor, QWidget* parent = nullptr);
     ~PreviewDialog() override;
 
-    int currentPage() const { return m_page; }   // 0-based
+    int currentPage() const { return m_page; } // 0-based
     int pageCount() const;
     int zoomPercent() const;
 
-    void setPage(int page);        // clamped to the job's pages
+    void setPage(int page); // clamped to the job's pages
     void nextPage() { setPage(m_page + 1); }
     void previousPage() { setPage(m_page - 1); }
     void zoomIn();
     void zoomOut();
-    void setZoomPercent(int percent);  // snapped to the nearest zoom step
+    void setZoomPercent(int percent); // snapped to the nearest zoom step
 
     // The line under the pages that tells how the last print went.
     void setStatusText(const QString& text);

@@ -15,11 +15,11 @@ enum class Orientation { Portrait, Landscape };
 
 // Page geometry and defaults of a job, fixed when the job opens.
 struct PageGeometry {
-    int lines = 72;            // lines per page
-    int columns = 170;         // columns per line, at the default pitch
-    int linesPerInch = 6;      // 6 or 8
-    int defaultCpi = 20;       // 10, 12, 15, 17 or 20
-    AttributeSet defaultStyle = 0;  // style bits (bold, italic, underline, expanded)
+    int lines = 72; // lines per page
+    int columns = 170; // columns per line, at the default pitch
+    int linesPerInch = 6; // 6 or 8
+    int defaultCpi = 20; // 10, 12, 15, 17 or 20
+    AttributeSet defaultStyle = 0; // style bits (bold, italic, underline, expanded)
     Orientation orientation = Orientation::Portrait;
 
     // Throws TextPrinterError naming the first bad value.
@@ -31,9 +31,9 @@ struct PageGeometry {
 struct PrintRequest {
     std::uint32_t textOffset;
     std::uint32_t textLength;
-    std::uint16_t line;        // 1..999
-    std::uint16_t column;      // 1..columns
-    AttributeSet attributes;   // resolved: exactly one pitch bit, plus style bits
+    std::uint16_t line; // 1..999
+    std::uint16_t column; // 1..columns
+    AttributeSet attributes; // resolved: exactly one pitch bit, plus style bits
 };
 static_assert(sizeof(PrintRequest) == 16, "print requests are meant to stay compact");
 
@@ -80,8 +80,8 @@ public:
 private:
     PageGeometry m_geometry;
     std::vector<PrintRequest> m_requests;
-    std::vector<std::uint32_t> m_pageStarts;  // index of each page's first request
-    std::vector<std::uint16_t> m_pageLastLines;  // lowest line printed on each page
+    std::vector<std::uint32_t> m_pageStarts; // index of each page's first request
+    std::vector<std::uint16_t> m_pageLastLines; // lowest line printed on each page
     std::u16string m_texts;
 };
 

@@ -39,19 +39,19 @@ class TRDprint : public QObject {
 public:
     struct TOpcoesPreview {
         bool Preview = false;
-        QColor CorLetraPreview = Qt::black;  // also the letter colour of printer and PDF output
+        QColor CorLetraPreview = Qt::black; // also the letter colour of printer and PDF output
         QColor CorPapelPreview = Qt::white;
-        QString Titulo;                      // caption of the preview window; a default when empty
+        QString Titulo; // caption of the preview window; a default when empty
     };
 
     // Where a closed job goes when the preview is off.
     enum class Saida {
-        Impressora,       // Impressora(), at true geometry
-        ArquivoPdf,       // PDF file at true geometry
-        ArquivoTexto,     // plain text file, one character per column
-        ArquivoEscP,      // raw ESC/P file
-        DispositivoEscP,  // raw ESC/P to a QIODevice (a printer port, a socket, a pipe)
-        Fila,             // a CUPS print queue (setSaidaFila): ESC/P to a raw queue, PDF pages to any other
+        Impressora, // Impressora(), at true geometry
+        ArquivoPdf, // PDF file at true geometry
+        ArquivoTexto, // plain text file, one character per column
+        ArquivoEscP, // raw ESC/P file
+        DispositivoEscP, // raw ESC/P to a QIODevice (a printer port, a socket, a pipe)
+        Fila, // a CUPS print queue (setSaidaFila): ESC/P to a raw queue, PDF pages to any other
     };
 
     explicit TRDprint(QObject* parent = nullptr);

@@ -9,7 +9,7 @@ namespace vargo::textprinter {
 // that cannot be written. The message names the operation and the culprit.
 class TextPrinterError : public std::runtime_error {
 public:
-    explicit TextPrinterError(const std::string& message) : std::runtime_error(message) {}
+    explicit TextPrinterError(const std::string& message) : std::runtime_error(message) { }
 };
 
 } // namespace vargo::textprinter

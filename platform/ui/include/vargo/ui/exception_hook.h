@@ -28,8 +28,7 @@ void setApplicationExceptionHandler(ExceptionHandler handler);
 void handleException(QObject* sender, std::exception_ptr error) noexcept;
 
 // Runs f(); anything it throws goes to handleException(sender, ...).
-template <class F>
-void runGuarded(QObject* sender, F&& f) noexcept
+template <class F> void runGuarded(QObject* sender, F&& f) noexcept
 {
     try {
         std::forward<F>(f)();

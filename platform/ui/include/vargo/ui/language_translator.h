@@ -25,9 +25,9 @@ class LanguageTranslator : public QObject {
 
 public:
     struct Entry {
-        QString objectName;  // empty: the root widget itself
+        QString objectName; // empty: the root widget itself
         QByteArray property; // Qt property name
-        QStringList texts;   // one per language, language 1 first
+        QStringList texts; // one per language, language 1 first
     };
 
     // root: the widget whose children the table names (usually the window);
@@ -59,7 +59,7 @@ private:
     void apply(const Entry& e) const;
 
     QWidget* m_root;
-    QStringList m_languages;   // the dispatcher's three, language 1 first
+    QStringList m_languages; // the dispatcher's three, language 1 first
     std::vector<Entry> m_entries;
     QPointer<LanguageDispatcher> m_dispatcher;
     QMetaObject::Connection m_link;

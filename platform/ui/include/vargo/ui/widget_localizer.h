@@ -51,8 +51,8 @@ public:
     void setActive(bool active);
     bool isActive() const { return m_active; }
 
-    QString translate(const char* context, const char* sourceText,
-                      const char* disambiguation = nullptr, int n = -1) const override;
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override;
     bool isEmpty() const override;
 
 private:

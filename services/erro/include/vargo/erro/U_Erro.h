@@ -36,8 +36,8 @@ public:
     /// Puts the shown and the raw message on the clipboard (five lines, CR LF).
     void Copiarinformaestcnicas1Click(QObject* Sender);
 
-    QLabel* Image1 = nullptr;   ///< background, the whole client area
-    QLabel* Image2 = nullptr;   ///< icon
+    QLabel* Image1 = nullptr; ///< background, the whole client area
+    QLabel* Image2 = nullptr; ///< icon
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* SpeedButton1 = nullptr;
     QMenu* PopupMenu1 = nullptr;

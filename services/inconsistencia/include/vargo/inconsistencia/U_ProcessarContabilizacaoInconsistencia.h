@@ -21,7 +21,7 @@ class Query;
 namespace vargo::report {
 class DataPipeline;
 class Report;
-}
+} // namespace vargo::report
 namespace vargo::forms {
 class TSpeedButton;
 }
@@ -37,10 +37,10 @@ public:
 
     QWidget* ToolButton1 = nullptr;
     vargo::forms::TSpeedButton* B_Imprime = nullptr;
-    vargo::db::Query* Q_Inconsistencia = nullptr;   ///< owned by the window
+    vargo::db::Query* Q_Inconsistencia = nullptr; ///< owned by the window
     QTableView* cxGrid1 = nullptr;
-    QLabel* cxGrid1Rodape = nullptr;                 ///< the footer under "Empresa"
-    vargo::report::Report* Relatorio = nullptr;      ///< owned by the window
+    QLabel* cxGrid1Rodape = nullptr; ///< the footer under "Empresa"
+    vargo::report::Report* Relatorio = nullptr; ///< owned by the window
 
     QString sEmpresaContabil;
     QString sPeriodoContabil;

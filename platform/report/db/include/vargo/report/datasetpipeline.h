@@ -5,7 +5,7 @@
 namespace vargo::db {
 class DataSet;
 class Field;
-}
+} // namespace vargo::db
 
 namespace vargo::report {
 
