@@ -19,25 +19,7 @@ HostRun host(const QStringList& args)
     return runHost(args);
 }
 
-class HostCli : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        dir = new QTemporaryDir;
-        db = dir->filePath("demo.db");
-        const HostRun r = host({"demo-db", "--scale", "1", "--output", db});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
-    static QTemporaryDir* dir;
-    static QString db;
-};
-QTemporaryDir* HostCli::dir = nullptr;
-QString HostCli::db;
+class HostCli : public DemoDatabaseSuite { };
 
 } // namespace
 

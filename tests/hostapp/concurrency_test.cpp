@@ -25,12 +25,7 @@ struct Job {
 QProcess* startHost(const QStringList& args)
 {
     auto* p = new QProcess;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    e.insert("VARGO_USER_NAME", "VARGO");
-    e.remove("VARGO_CONFIG");
-    e.remove("DISPLAY");
-    p->setProcessEnvironment(e);
+    p->setProcessEnvironment(hostEnvironment());
     p->start(QStringLiteral(VARGO_HOST_PATH), args);
     return p;
 }

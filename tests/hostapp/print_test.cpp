@@ -14,20 +14,8 @@ using cupstest::TestQueue;
 
 namespace {
 
-class HostPrint : public ::testing::Test {
+class HostPrint : public DemoDatabaseSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        dir = new QTemporaryDir;
-        db = dir->filePath("demo.db");
-        const HostRun r = runHost({"demo-db", "--scale", "1", "--output", db});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
     void SetUp() override { VARGO_REQUIRE_CUPS(); }
 
     static HostRun mirror(const QStringList& how, const std::vector<std::pair<QString, QString>>& env = {})
@@ -62,11 +50,7 @@ protected:
             EXPECT_EQ(cupstest::pdfPageLines(printed, i + 1), cupstest::pdfPageLines(file, expected[i]))
                 << what << ", page " << i + 1;
     }
-    static QTemporaryDir* dir;
-    static QString db;
 };
-QTemporaryDir* HostPrint::dir = nullptr;
-QString HostPrint::db;
 
 } // namespace
 

@@ -41,20 +41,11 @@ HostRun hostRaw(const QByteArray& folder, const std::vector<QByteArray>& args)
     f.close();
 
     QProcess p;
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("QT_QPA_PLATFORM", "offscreen");
-    e.insert("VARGO_USER_NAME", "VARGO");
-    e.remove("VARGO_CONFIG");
-    e.remove("DISPLAY");
-    e.remove("VARGO_DEFAULT_COMPANY");
-    e.remove("VARGO_DB");
-    p.setProcessEnvironment(e);
+    p.setProcessEnvironment(hostEnvironment());
     p.start(QStringLiteral("/bin/bash"), {scriptPath, QStringLiteral(VARGO_HOST_PATH)});
-    if (!p.waitForFinished(120000))
-        return {-1, {}, QStringLiteral("timed out")};
+    const HostRun r = finished(p);
     QFile::remove(scriptPath);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
+    return r;
 }
 
 // The raw names in a folder, sorted ("." and ".." left out).

@@ -12,25 +12,7 @@
 
 namespace {
 
-class SessionCompany : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        dir = new QTemporaryDir;
-        db = dir->filePath("demo.db");
-        const HostRun r = runHost({"demo-db", "--scale", "1", "--output", db});
-        ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    }
-    static void TearDownTestSuite()
-    {
-        delete dir;
-        dir = nullptr;
-    }
-    static QTemporaryDir* dir;
-    static QString db;
-};
-QTemporaryDir* SessionCompany::dir = nullptr;
-QString SessionCompany::db;
+class SessionCompany : public DemoDatabaseSuite { };
 
 const QString kCurrent = QStringLiteral("select VARGO.PKG_VARGO.Get_Empresa EMPRESA from dual");
 
