@@ -1,6 +1,7 @@
 #include "main_window.h"
 
 #include "host_session.h"
+#include "vargo/io/file_name.h"
 #include "jobs.h"
 #include "areas/areas.h"
 
@@ -30,7 +31,10 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     auto* welcome = new QLabel(QStringLiteral("Escolha um trabalho no menu Trabalhos."), this);
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
-    statusBar()->showMessage(QStringLiteral("Banco de dados: %1").arg(session.options().databasePath));
+    // The database stays in view (a temporary message would give way to the
+    // first menu tip).
+    statusBar()->addWidget(
+        new QLabel(QStringLiteral("Banco de dados: %1").arg(vargo::io::displayName(session.options().databasePath)), this));
 
     // The session's current company, changed here for every window opened
     // afterwards (the library shares the host's connection and its company).

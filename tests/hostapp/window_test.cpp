@@ -33,6 +33,9 @@ protected:
         HostOptions o;
         o.databasePath = db;
         o.company = 2;
+        // VARGO_WINDOW_LANGUAGE (1, 2, 3) runs the suite in another language.
+        if (const int l = qEnvironmentVariableIntValue("VARGO_WINDOW_LANGUAGE"); l >= 1 && l <= 3)
+            o.language = l;
         session = new HostSession(o);
         session->connectLibrary();
         session->commit();
@@ -72,6 +75,9 @@ TEST_F(HostWindow, StatusBarListsThePermittedCompaniesAndSwitchesTheSession)
     EXPECT_EQ(c->currentData().toInt(), 2);
     EXPECT_TRUE(c->currentText().startsWith(QStringLiteral("2 - "))) << c->currentText().toStdString();
     EXPECT_EQ(libraryCompany(), QStringLiteral("2"));
+    // A look at the window: VARGO_WINDOW_GRAB names a PNG file to keep.
+    if (const QString keep = qEnvironmentVariable("VARGO_WINDOW_GRAB"); !keep.isEmpty())
+        w.grab().save(keep);
 
     const int i = c->findData(5);
     ASSERT_GE(i, 0);
