@@ -33,6 +33,20 @@ QString run(const QString& program, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// A printer that writes the pages it receives into a PDF file, standing in
+// for a print queue.
+void printToPdf(QPrinter& printer, const QString& file)
+{
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+}
+
+// The text of what the printer received, page breaks as form feeds.
+QString printedText(const QPrinter& printer)
+{
+    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
+}
+
 // Words of a PDF with their left edge and width in points, from pdftotext -bbox.
 struct Word {
     double xMin;
@@ -231,8 +245,7 @@ TEST(TextPrinterPrinterTest, SendsEveryPageAndReportsProgress)
     job.print(1, 1, u"segunda");
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("printer.pdf")));
+    printToPdf(printer, dir.filePath(QStringLiteral("printer.pdf")));
     std::vector<int> calls;
     EXPECT_TRUE(printPages(job, printer, {}, [&](int page, int count) {
         EXPECT_EQ(count, 2);
@@ -240,8 +253,7 @@ TEST(TextPrinterPrinterTest, SendsEveryPageAndReportsProgress)
         return true;
     }));
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2}));
-    const QString text
-        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
+    const QString text = printedText(printer);
     EXPECT_TRUE(text.contains(QStringLiteral("primeira"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("\fsegunda"))) << text.toStdString();
 }
@@ -257,13 +269,11 @@ TEST(TextPrinterPrinterTest, SendsOnlyTheChosenPageRange)
         job.print(1, 1, t);
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("range.pdf")));
+    printToPdf(printer, dir.filePath(QStringLiteral("range.pdf")));
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
     ASSERT_TRUE(printPages(job, printer));
-    const QString text
-        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
+    const QString text = printedText(printer);
     EXPECT_EQ(text.simplified(), QStringLiteral("dois tres")) << text.toStdString();
 }
 
@@ -281,13 +291,11 @@ TEST(TextPrinterPrinterTest, ContinuationSheetsArePrintedWithTheirPage)
     job.newPage();
     job.print(1, 1, u"tres");
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("sheets.pdf")));
+    printToPdf(printer, dir.filePath(QStringLiteral("sheets.pdf")));
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 2);
     ASSERT_TRUE(printPages(job, printer));
-    const QString text
-        = run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), printer.outputFileName(), QStringLiteral("-")});
+    const QString text = printedText(printer);
     EXPECT_EQ(text.count(QLatin1Char('\f')), 2) << text.toStdString();
     EXPECT_EQ(text.simplified(), QStringLiteral("dois \fdoiscont \f").simplified()) << text.toStdString();
 }
@@ -300,8 +308,7 @@ TEST(TextPrinterPrinterTest, CancelStopsSending)
     job.newPage();
     job.newPage();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("cancelled.pdf")));
+    printToPdf(printer, dir.filePath(QStringLiteral("cancelled.pdf")));
     int calls = 0;
     EXPECT_FALSE(printPages(job, printer, {}, [&](int page, int) {
         ++calls;
@@ -318,8 +325,7 @@ TEST(TextPrinterPrinterTest, ProgressWindowCancelAbortsThePrinterJob)
     job.newPage();
     job.newPage();
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(QStringLiteral("cancel.pdf")));
+    printToPdf(printer, dir.filePath(QStringLiteral("cancel.pdf")));
     QString label;
     // Press Cancel as soon as the progress window handles events.
     QTimer::singleShot(0, [&] {
