@@ -67,6 +67,15 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     Database1.setParams(initialParams());
     Database1.afterConnect = [this](vargo::db::Database&) { Database1AfterConnect(this); };
     vargo::ui::LanguageDispatcher::setMain(&siLangDispatcher_Main);
+    translators.setDispatcher(&siLangDispatcher_Main);
+    // The localizer's texts go before the language's: installed again, it is
+    // asked first.
+    connect(&siLangDispatcher_Main, &vargo::ui::LanguageDispatcher::activeLanguageChanged, this, [this] {
+        if (cxLocalizer.isActive()) {
+            cxLocalizer.setActive(false);
+            cxLocalizer.setActive(true);
+        }
+    });
     DataModuleCreate(this);
 }
 
