@@ -290,6 +290,21 @@ the repeated key becomes the error window&apos;s message.</translation>
     </message>
 </context>
 <context>
+    <name>WindowTour</name>
+    <message>
+        <source>Campo numérico</source>
+        <translation>Numeric field</translation>
+    </message>
+    <message>
+        <source>Valor (sem foco):</source>
+        <translation>Value (not focused):</translation>
+    </message>
+    <message>
+        <source>Página (com foco):</source>
+        <translation>Page (focused):</translation>
+    </message>
+</context>
+<context>
     <name>vargo::commission::ExportacaoComissoes</name>
     <message>
         <source>Imprimindo Comissões ....</source>

@@ -290,6 +290,21 @@ la clave repetida se convierte en el mensaje de la ventana de error.</translatio
     </message>
 </context>
 <context>
+    <name>WindowTour</name>
+    <message>
+        <source>Campo numérico</source>
+        <translation>Campo numérico</translation>
+    </message>
+    <message>
+        <source>Valor (sem foco):</source>
+        <translation>Valor (sin foco):</translation>
+    </message>
+    <message>
+        <source>Página (com foco):</source>
+        <translation>Página (con foco):</translation>
+    </message>
+</context>
+<context>
     <name>vargo::commission::ExportacaoComissoes</name>
     <message>
         <source>Imprimindo Comissões ....</source>
