@@ -96,7 +96,8 @@ TEST(TranslatedText, FollowsEveryLanguageChangeOnWidgetsAndActions)
     const struct {
         int language;
         const char *title, *cancel, *close;
-    } steps[] = {{3, "Message", "&Cancel", "Close"}, {2, "Mensaje", "&Cancelar", "Cerrar"}, {1, "Mensagem", "&Cancela", "Fechar"}};
+    } steps[]
+        = {{3, "Message", "&Cancel", "Close"}, {2, "Mensaje", "&Cancelar", "Cerrar"}, {1, "Mensagem", "&Cancela", "Fechar"}};
     for (const auto& s : steps) {
         SCOPED_TRACE(s.language);
         dispatcher.setActiveLanguage(s.language);
@@ -135,8 +136,8 @@ std::vector<TsEntry> readTs(const QString& path)
         for (QDomElement m = c.firstChildElement(QStringLiteral("message")); !m.isNull();
              m = m.nextSiblingElement(QStringLiteral("message"))) {
             const QDomElement t = m.firstChildElement(QStringLiteral("translation"));
-            entries.push_back(
-                {context, m.firstChildElement(QStringLiteral("source")).text(), t.text(), t.attribute(QStringLiteral("type"))});
+            entries.push_back({context, m.firstChildElement(QStringLiteral("source")).text(), t.text(),
+                               t.attribute(QStringLiteral("type"))});
         }
     }
     return entries;
