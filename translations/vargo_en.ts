@@ -249,6 +249,10 @@ the repeated key becomes the error window&apos;s message.</translation>
         <source>SELECT a exportar:</source>
         <translation>SELECT to export:</translation>
     </message>
+    <message>
+        <source>Exportação de consulta</source>
+        <translation>Query export</translation>
+    </message>
 </context>
 <context>
     <name>TF_ProcessarContabilizacaoInconsistencia</name>
@@ -963,6 +967,33 @@ Check that one of them is installed!</translation>
     <message>
         <source> (%1 folhas)</source>
         <translation> (%1 sheets)</translation>
+    </message>
+</context>
+<context>
+    <name>vargo::textprinter::TRDprint</name>
+    <message>
+        <source>Impressão</source>
+        <translation>Printing</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Enviando página %1 de %2...</source>
+        <translation>Sending page %1 of %2...</translation>
+    </message>
+    <message>
+        <source>Impressão concluída</source>
+        <translation>Printing finished</translation>
+    </message>
+    <message>
+        <source>Impresso em %1</source>
+        <translation>Printed to %1</translation>
+    </message>
+    <message>
+        <source>Nada foi impresso.</source>
+        <translation>Nothing was printed.</translation>
     </message>
 </context>
 </TS>

@@ -249,6 +249,10 @@ la clave repetida se convierte en el mensaje de la ventana de error.</translatio
         <source>SELECT a exportar:</source>
         <translation>SELECT a exportar:</translation>
     </message>
+    <message>
+        <source>Exportação de consulta</source>
+        <translation>Exportación de consulta</translation>
+    </message>
 </context>
 <context>
     <name>TF_ProcessarContabilizacaoInconsistencia</name>
@@ -963,6 +967,33 @@ Verifique se algum destes softwares estão instalado!</source>
     <message>
         <source> (%1 folhas)</source>
         <translation> (%1 hojas)</translation>
+    </message>
+</context>
+<context>
+    <name>vargo::textprinter::TRDprint</name>
+    <message>
+        <source>Impressão</source>
+        <translation>Impresión</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Enviando página %1 de %2...</source>
+        <translation>Enviando la página %1 de %2...</translation>
+    </message>
+    <message>
+        <source>Impressão concluída</source>
+        <translation>Impresión concluida</translation>
+    </message>
+    <message>
+        <source>Impresso em %1</source>
+        <translation>Impreso en %1</translation>
+    </message>
+    <message>
+        <source>Nada foi impresso.</source>
+        <translation>No se imprimió nada.</translation>
     </message>
 </context>
 </TS>

@@ -94,7 +94,8 @@ void dialogoExportar(QWidget* parent)
     q.open();
     vargo::report::Report relatorio(QStringLiteral("Exportar"));
     auto& det = relatorio.detail(QStringLiteral("Detalhe"), 5);
-    det.addLabel(QStringLiteral("Titulo"), QStringLiteral("Exportação de consulta"), 0, 0, 100, 5);
+    det.addLabel(QStringLiteral("Titulo"), QCoreApplication::translate("HostServices", "Exportação de consulta"), 0, 0, 100,
+                 5);
     vargo::forms::TF_Print_Form5 base;
     base.exportar_relatorio(&q, &relatorio, 0);
 }
