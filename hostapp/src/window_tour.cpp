@@ -16,6 +16,7 @@
 #include "vargo/lookup/C_PesquisaGlobal5.h"
 #include "vargo/lookup/C_PesquisaGlobal5Report.h"
 #include "vargo/report/report.h"
+#include "vargo/ui/abort.h"
 #include "vargo/ui/exception_hook.h"
 
 #include <QApplication>
@@ -130,7 +131,16 @@ void tourCommission(const Visit& visit)
     w.DBLookupComboBox1->setCurrentIndex(w.DBLookupComboBox1->findData(0.0));
     visitShown(QStringLiteral("commission-window"), &w, visit);
     visitModal(
-        QStringLiteral("report-preview"), [&] { w.B_Visualiza->Click(); }, visit);
+        QStringLiteral("report-preview"),
+        [&] {
+            try {
+                w.B_Visualiza->Click();
+            } catch (const vargo::ui::EAbort&) {
+                // A message said why (no data): it was seen instead of the preview.
+                throw std::runtime_error("report-preview: the report did not run");
+            }
+        },
+        visit);
     w.close();
 }
 
