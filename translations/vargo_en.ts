@@ -485,6 +485,10 @@ An agent must be given to export the records.</translation>
         <source>Fechar</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>Mensagem do sistema</source>
+        <translation>System message</translation>
+    </message>
 </context>
 <context>
     <name>vargo::forms::TF_Consult_Form5</name>

@@ -485,6 +485,10 @@ Es necesario indicar un agente para exportar los registros.</translation>
         <source>Fechar</source>
         <translation>Cerrar</translation>
     </message>
+    <message>
+        <source>Mensagem do sistema</source>
+        <translation>Mensaje del sistema</translation>
+    </message>
 </context>
 <context>
     <name>vargo::forms::TF_Consult_Form5</name>

@@ -213,6 +213,13 @@ void TF_Erro::processaInconsistencias()
         std::rethrow_exception(falha);
 }
 
+void TF_Erro::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && Image1)
+        Image1->setPixmap(vargo::erro::fundo());
+}
+
 void TF_Erro::keyPressEvent(QKeyEvent* event)
 {
     // Only OK and "Fechar" close the window; Esc does not.
