@@ -8,6 +8,7 @@
 #include "vargo/lookup/C_PesquisaGlobal5.h"
 #include "vargo/lookup/C_PesquisaGlobal5Report.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QInputDialog>
 #include <QMenu>
@@ -20,7 +21,12 @@ using vargo::lookup::TF_PesquisaGlobal5Report;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Pesquisa");
+const char* const kTitulo = QT_TRANSLATE_NOOP("HostLookups", "Pesquisa");
+
+QString titulo()
+{
+    return QCoreApplication::translate("HostLookups", kTitulo);
+}
 const QString kExemplo = QStringLiteral(
     "SELECT CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME, NOME_FANTASIA FANTASIA FROM VARGO_FIN.REPRESENTANTE");
 const QString kExemploReport
@@ -33,14 +39,15 @@ const QString kExemploWordSearch
 QString pedeSql(QWidget* parent, const QString& exemplo)
 {
     bool ok = false;
-    const QString sql = QInputDialog::getMultiLineText(parent, kTitulo, QStringLiteral("SELECT a pesquisar:"), exemplo, &ok);
+    const QString sql = QInputDialog::getMultiLineText(
+        parent, titulo(), QCoreApplication::translate("HostLookups", "SELECT a pesquisar:"), exemplo, &ok);
     return ok ? sql.trimmed() : QString();
 }
 
 QString descreve(const QVariant& v)
 {
     if (v.isNull())
-        return QStringLiteral("(nulo: cancelado)");
+        return QCoreApplication::translate("HostLookups", "(nulo: cancelado)");
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     return v.toString();
@@ -52,7 +59,7 @@ template <typename F> void tenta(QWidget* parent, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        QMessageBox::critical(parent, kTitulo, QString::fromUtf8(e.what()));
+        QMessageBox::critical(parent, titulo(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -64,7 +71,8 @@ void abre5(QWidget* parent)
     tenta(parent, [&] {
         TF_PesquisaGlobal5 d(parent);
         const QVariant v = d.Open(sql, 1, 2, 3, pgWordSearch, QString());
-        QMessageBox::information(parent, kTitulo, QStringLiteral("Valor escolhido: %1").arg(descreve(v)));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Valor escolhido: %1").arg(descreve(v)));
     });
 }
 
@@ -76,7 +84,8 @@ void abre2(QWidget* parent)
     tenta(parent, [&] {
         TF_PesquisaGlobal2 d(parent);
         const QVariant v = d.Open(sql, 1, 2, 1, pgWordSearch);
-        QMessageBox::information(parent, kTitulo, QStringLiteral("Valor escolhido: %1").arg(descreve(v)));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Valor escolhido: %1").arg(descreve(v)));
     });
 }
 
@@ -94,9 +103,9 @@ void abreGlobal(QWidget* parent)
         QStringList linha;
         for (const QVariant& c : d.Results)
             linha << descreve(c);
-        QMessageBox::information(
-            parent, kTitulo,
-            QStringLiteral("Valor escolhido: %1\nLinha: %2").arg(descreve(v), linha.join(QStringLiteral(" | "))));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Valor escolhido: %1\nLinha: %2")
+                                     .arg(descreve(v), linha.join(QStringLiteral(" | "))));
     });
 }
 
@@ -105,7 +114,9 @@ void abreReport(QWidget* parent)
     const QString sql = pedeSql(parent, kExemploReport);
     if (sql.isEmpty())
         return;
-    const bool multi = QMessageBox::question(parent, kTitulo, QStringLiteral("Seleção múltipla (coluna SEL primeiro)?"))
+    const bool multi
+        = QMessageBox::question(parent, titulo(),
+                                QCoreApplication::translate("HostLookups", "Seleção múltipla (coluna SEL primeiro)?"))
         == QMessageBox::Yes;
     tenta(parent, [&] {
         TF_PesquisaGlobal5Report d(parent);
@@ -114,14 +125,16 @@ void abreReport(QWidget* parent)
         const auto lista = d.Open();
         if (!lista) {
             const QString erro = d.ultimoErro();
-            QMessageBox::information(parent, kTitulo,
-                                     erro.isEmpty() ? QStringLiteral("Nada escolhido (cancelado).")
-                                                    : QStringLiteral("Nada escolhido: %1").arg(erro));
+            QMessageBox::information(parent, titulo(),
+                                     erro.isEmpty()
+                                         ? QCoreApplication::translate("HostLookups", "Nada escolhido (cancelado).")
+                                         : QCoreApplication::translate("HostLookups", "Nada escolhido: %1").arg(erro));
             return;
         }
-        QMessageBox::information(
-            parent, kTitulo,
-            QStringLiteral("Lista devolvida (%1):\n%2").arg(lista->size()).arg(lista->join(QLatin1Char('\n'))));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Lista devolvida (%1):\n%2")
+                                     .arg(lista->size())
+                                     .arg(lista->join(QLatin1Char('\n'))));
     });
 }
 
@@ -134,12 +147,15 @@ std::vector<Job> lookupJobs()
 
 void lookupMenu(QMenu* menu, HostSession&, QWidget* parent)
 {
-    QMenu* sub = menu->addMenu(QStringLiteral("&Pesquisas"));
-    sub->addAction(QStringLiteral("Pesquisa &5 (TF_PesquisaGlobal5)..."), parent, [parent] { abre5(parent); });
-    sub->addAction(QStringLiteral("Pesquisa &2 (TF_PesquisaGlobal2)..."), parent, [parent] { abre2(parent); });
-    sub->addAction(QStringLiteral("Pesquisa &global (TF_PesquisaGlobal)..."), parent, [parent] { abreGlobal(parent); });
-    sub->addAction(QStringLiteral("Pesquisa para &relatório (TF_PesquisaGlobal5Report)..."), parent,
-                   [parent] { abreReport(parent); });
+    QMenu* sub = menu->addMenu(QCoreApplication::translate("HostMainWindow", "&Pesquisas"));
+    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa &5 (TF_PesquisaGlobal5)..."), parent,
+                   [parent] { abre5(parent); });
+    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa &2 (TF_PesquisaGlobal2)..."), parent,
+                   [parent] { abre2(parent); });
+    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa &global (TF_PesquisaGlobal)..."), parent,
+                   [parent] { abreGlobal(parent); });
+    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa para &relatório (TF_PesquisaGlobal5Report)..."),
+                   parent, [parent] { abreReport(parent); });
 }
 
 void lookupDemo(JobContext&, const QString&, QStringList&)

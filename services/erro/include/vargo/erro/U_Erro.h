@@ -49,6 +49,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    /// The background's caption follows a change of language.
+    void changeEvent(QEvent* event) override;
 
 private:
     void processaInconsistencias();
