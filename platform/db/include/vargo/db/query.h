@@ -110,6 +110,7 @@ private:
     void sqlChanged();
     Database& resolveDatabase();
     std::vector<std::string> translated(Connection& conn);
+    std::unique_ptr<EngineStatement> prepared(Connection& conn, const std::string& text, std::vector<ParamValue>& values);
     void runToEnd(Connection& conn, const std::string& stmt);
 
     QString m_databaseName;
