@@ -28,9 +28,22 @@ Registry& registry()
     return r;
 }
 
-} // namespace
+// The translator of the library's Oracle-dialect statements, per connection.
+void installTranslator(db::Connection& connection, std::shared_ptr<ora::Translator> translator)
+{
+    translator->setRoutines(dbserver::routineNames());
+    connection.keepAlive(translator);
+    connection.setTranslator([translator](const std::string& sql) -> const std::vector<std::string>& {
+        return translator->translate(sql).statements;
+    });
+}
 
-void setupConnection(db::Connection& connection, const EngineConfig& config)
+// Schemas a server connection finds unqualified names in (DUAL and the
+// session tables live in VARGO; the qualified names of the statements need
+// none).
+constexpr const char* kServerSearchPath = "SET search_path TO vargo, public";
+
+void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 {
     // Page cache and temporary storage per connection. The report statements
     // read a good part of the database (the whole period's settled lines)
@@ -64,17 +77,43 @@ void setupConnection(db::Connection& connection, const EngineConfig& config)
     dbserver::installServerRoutines(connection.native(), server);
     dbserver::installSessionTables(connection.native());
 
-    auto translator = std::make_shared<ora::Translator>();
-    translator->setRoutines(dbserver::routineNames());
-    connection.keepAlive(translator);
-    connection.setTranslator([translator](const std::string& sql) -> const std::vector<std::string>& {
-        return translator->translate(sql).statements;
-    });
+    installTranslator(connection, std::make_shared<ora::Translator>());
+}
+
+// A PostgreSQL server: the schemas, routines and per-session state live on
+// the server (created by the schema script); the connection only needs its
+// search path and the translator's PostgreSQL writer.
+void setupServer(db::Connection& connection, const EngineConfig&)
+{
+    connection.execNative(QString::fromLatin1(kServerSearchPath));
+    // The translator's PostgreSQL writer plugs in here, as one line:
+    //   auto t = std::make_shared<ora::Translator>(); t->setTarget(ora::Target::PostgreSQL);
+    //   installTranslator(connection, t);
+    // Until the writer exists, server connections run statements as written
+    // (no translator installed: Connection::translate passes the text on).
+}
+
+} // namespace
+
+void setupConnection(db::Connection& connection, const EngineConfig& config)
+{
+    switch (connection.engineKind()) {
+    case db::EngineKind::SQLite:
+        setupEmbedded(connection, config);
+        return;
+    case db::EngineKind::PostgreSQL:
+        setupServer(connection, config);
+        return;
+    }
 }
 
 bool isVargoDatabase(db::Connection& connection)
 {
-    return dbserver::isVargoDatabase(connection.native());
+    if (connection.engineKind() == db::EngineKind::SQLite)
+        return dbserver::isVargoDatabase(connection.native());
+    auto st = connection.engine().prepare("SELECT to_regclass('vargo.vargo_session') IS NOT NULL");
+    db::RowBuffer row;
+    return st->open({}) && st->fetch(row) && row.integer(0) != 0;
 }
 
 void installEmbeddedEngine(const EngineConfig& config)
