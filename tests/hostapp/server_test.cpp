@@ -2,7 +2,7 @@
 // --db or the installation settings, never with a password, and every
 // failure to reach the server is a clear message naming it.
 
-#include "../support/pg_database.h"
+#include "pg_test.h"
 #include "host_run.h"
 
 #include <QTemporaryDir>
@@ -27,7 +27,7 @@ TEST(HostServer, APasswordOnTheCommandLineIsRefusedUnshown)
 TEST(HostServer, AServerThatCannotServeGivesAClearMessage)
 {
     VARGO_REQUIRE_PG();
-    pgtest::PgDatabase empty;
+    pgtest::TestDatabase empty;
     QTemporaryDir noServer;
     const QString down = QStringLiteral("postgresql:///erp?host=%1&port=5999").arg(noServer.path());
     struct Case {
@@ -47,13 +47,14 @@ TEST(HostServer, AServerThatCannotServeGivesAClearMessage)
          {{"VARGO_SERVER_NAME", down}},
          {"Cannot connect to the database server", noServer.path()}},
         {"unknown database",
-         {"--db", pgtest::uriFor("vargo_nao_existe"), "sql", "select 1 x from dual"},
+         {"--db", QString::fromStdString(pgtest::uriFor(pgtest::serverUri(), "vargo_nao_existe")), "sql",
+          "select 1 x from dual"},
          {},
          {"database \"vargo_nao_existe\" does not exist"}},
         {"database without the schema",
-         {"--db", empty.uri(), "sql", "select 1 x from dual"},
+         {"--db", QString::fromStdString(empty.uri()), "sql", "select 1 x from dual"},
          {},
-         {"is not a Vargo database", empty.name()}},
+         {"is not a Vargo database", QString::fromStdString(empty.name())}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

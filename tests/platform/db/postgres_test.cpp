@@ -5,8 +5,8 @@
 #include "vargo/db/database.h"
 #include "vargo/db/query.h"
 
-#include "../../support/pg_database.h"
-#include "../../support/qt_print.h"
+#include "pg_test.h"
+#include "qt_print.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,13 +19,25 @@ using namespace vargo::db;
 
 namespace {
 
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Runs SQL as the cluster's superuser on its postgres database.
+void admin(const QString& sql)
+{
+    auto c = pgtest::connect(pgtest::serverUri());
+    pgtest::exec(c.get(), sql.toStdString());
+}
+
 class PgFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         VARGO_REQUIRE_PG();
-        db = std::make_unique<pgtest::PgDatabase>();
-        conn = open(db->uri());
+        db = std::make_unique<pgtest::TestDatabase>();
+        conn = open(qs(db->uri()));
         conn->execNative("CREATE TABLE t (id integer, code numeric(6), valor numeric(15,2), f double precision, "
                          "nome varchar(80), data timestamp(0), foto bytea)");
         host.setDatabaseName(QStringLiteral("Host_Base"));
@@ -60,7 +72,7 @@ protected:
     }
 
     Session session{QStringLiteral("pg")};
-    std::unique_ptr<pgtest::PgDatabase> db;
+    std::unique_ptr<pgtest::TestDatabase> db;
     std::unique_ptr<Connection> conn;
     std::unique_ptr<Connection> other;
     Database host{session};
@@ -72,17 +84,15 @@ TEST_F(PgFixture, OpensAsTheLoginRoleAndShowsNoSecret)
     EXPECT_EQ(conn->engineKind(), EngineKind::PostgreSQL);
     EXPECT_EQ(conn->native(), nullptr);
     // USER is the server's login role, upper-cased as Oracle shows it.
-    const auto options = pgtest::uriOptions(pgtest::adminUri());
-    const QString role = options.count("user") ? QString::fromStdString(options.at("user"))
-                                               : qEnvironmentVariable("PGUSER", qEnvironmentVariable("USER"));
-    EXPECT_EQ(conn->userName(), role.toUpper());
-    EXPECT_TRUE(conn->displayName().contains(db->name())) << conn->displayName().toStdString();
+    auto raw = pgtest::connect(db->uri());
+    EXPECT_EQ(conn->userName(), QString::fromUtf8(PQuser(raw.get())).toUpper());
+    EXPECT_TRUE(conn->displayName().contains(qs(db->name()))) << conn->displayName().toStdString();
     EXPECT_FALSE(conn->inTransaction());
     EXPECT_FALSE(conn->isReadOnly());
     // A component opening a connection of its own from the parameter list.
     Database own(session);
     own.setDatabaseName(QStringLiteral("Own"));
-    own.setParams({QStringLiteral("SERVER NAME=") + db->uri()});
+    own.setParams({QStringLiteral("SERVER NAME=") + qs(db->uri())});
     own.open();
     EXPECT_EQ(own.state(), Database::State::Own);
     EXPECT_EQ(count(QStringLiteral("Own")), 0);
@@ -205,7 +215,7 @@ TEST_F(PgFixture, LargeResultsArriveInBatches)
 TEST_F(PgFixture, StatementsInterleaveAndWritesCommitAtOnce)
 {
     conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 1000)");
-    other = open(db->uri());
+    other = open(qs(db->uri()));
     Database watcher(session);
     watcher.setDatabaseName(QStringLiteral("Watcher"));
     watcher.setHandle(other.get());
@@ -233,7 +243,7 @@ TEST_F(PgFixture, StatementsInterleaveAndWritesCommitAtOnce)
 
 TEST_F(PgFixture, TheAdoptedConnectionSeesTheHostsUncommittedRows)
 {
-    other = open(db->uri());
+    other = open(qs(db->uri()));
     Database watcher(session);
     watcher.setDatabaseName(QStringLiteral("Watcher"));
     watcher.setHandle(other.get());
@@ -309,7 +319,7 @@ TEST_F(PgFixture, ALostConnectionIsNamedInTheMessage)
     Query q(kLibraryDatabase, session);
     q.sql().add(QStringLiteral("SELECT id FROM t"));
     q.open();
-    pgtest::admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+    admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
     try {
         while (!q.eof())
             q.next();
@@ -318,7 +328,7 @@ TEST_F(PgFixture, ALostConnectionIsNamedInTheMessage)
         EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection) << e.message().toStdString();
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Lost the connection to the database server")))
             << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(db->name())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(qs(db->name()))) << e.message().toStdString();
     }
     q.close();
     EXPECT_THROW(count(kLibraryDatabase), DatabaseError);
@@ -326,28 +336,28 @@ TEST_F(PgFixture, ALostConnectionIsNamedInTheMessage)
 
 TEST_F(PgFixture, WrongPasswordsAreRefusedWithoutShowingThem)
 {
-    const QString role = db->name() + QStringLiteral("_login");
-    pgtest::admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'certa-123'").arg(role));
+    const QString role = qs(db->name()) + QStringLiteral("_login");
+    admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'certa-123'").arg(role));
     struct Cleanup {
         QString role;
         ~Cleanup()
         {
             try {
-                pgtest::admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+                admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
             } catch (...) {
             }
         }
     } cleanup{role};
-    pgtest::admin(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(db->name(), role));
+    admin(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(qs(db->name()), role));
 
     const QString secret = QStringLiteral("errada-987");
     std::unique_ptr<Connection> c;
     try {
-        c = open(db->uri(role), secret);
+        c = open(qs(db->uri(role.toStdString())), secret);
     } catch (const DatabaseError& e) {
         EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection);
         EXPECT_TRUE(e.message().contains(QStringLiteral("password authentication failed"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(db->name())) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(qs(db->name()))) << e.message().toStdString();
         EXPECT_FALSE(e.message().contains(secret)) << e.message().toStdString();
     }
     if (c)
@@ -355,7 +365,7 @@ TEST_F(PgFixture, WrongPasswordsAreRefusedWithoutShowingThem)
 
     // The right password from the installation settings, or from a password
     // file (PGPASSFILE, as for psql).
-    EXPECT_EQ(open(db->uri(role), QStringLiteral("certa-123"))->userName(), role.toUpper());
+    EXPECT_EQ(open(qs(db->uri(role.toStdString())), QStringLiteral("certa-123"))->userName(), role.toUpper());
     QTemporaryDir dir;
     QFile pass(dir.filePath(QStringLiteral("pgpass")));
     ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
@@ -364,7 +374,7 @@ TEST_F(PgFixture, WrongPasswordsAreRefusedWithoutShowingThem)
     pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QByteArray saved = qgetenv("PGPASSFILE");
     qputenv("PGPASSFILE", pass.fileName().toLocal8Bit());
-    EXPECT_EQ(open(db->uri(role))->userName(), role.toUpper());
+    EXPECT_EQ(open(qs(db->uri(role.toStdString())))->userName(), role.toUpper());
     saved.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", saved);
 }
 
@@ -384,7 +394,7 @@ TEST(PgConnect, ServersThatCannotBeReachedGiveClearErrors)
          {QStringLiteral("Cannot connect to the database server"), empty.path(), QStringLiteral("5999"),
           QStringLiteral("No such file or directory")}},
         {"unknown database",
-         pgtest::uriFor(QStringLiteral("vargo_nao_existe")),
+         qs(pgtest::uriFor(pgtest::serverUri(), "vargo_nao_existe")),
          {QStringLiteral("Cannot connect to the database server"),
           QStringLiteral("database \"vargo_nao_existe\" does not exist")}},
         {"unknown host",
