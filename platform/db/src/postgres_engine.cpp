@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <optional>
 
 namespace vargo::db::detail {
 
@@ -528,20 +529,38 @@ public:
         return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
     }
 
-    /// Runs one statement; inside a transaction block (the program's or a
-    /// cursor's own) in a savepoint when `guarded`, so a failure leaves the
-    /// transaction usable. Throws the server's error.
+    /// Runs one statement; inside a transaction block (the program's or the
+    /// cursors' own) in a savepoint when `guarded`, so a failure leaves the
+    /// transaction usable. A statement with `bound` values (possibly none)
+    /// goes in one round trip with its savepoint; without, the text may hold
+    /// several statements. Throws the server's error.
     PGresult* call(const char* sql, const Bound* bound, bool guarded)
     {
         const bool savepoint = guarded && serverInTransaction();
+        if (bound) {
+            std::vector<Step> steps;
+            if (savepoint)
+                steps.push_back({"SAVEPOINT vargo_statement", &m_none});
+            steps.push_back({sql, bound});
+            if (savepoint)
+                steps.push_back({"RELEASE SAVEPOINT vargo_statement", &m_none});
+            try {
+                std::vector<Result> results = pipeline(steps);
+                return results[savepoint ? 1 : 0].release();
+            } catch (...) {
+                if (savepoint)
+                    rollbackToSavepoint();
+                throw;
+            }
+        }
         if (savepoint)
             Result(run("SAVEPOINT vargo_statement", nullptr));
         PGresult* r = nullptr;
         try {
-            r = run(sql, bound);
+            r = run(sql, nullptr);
         } catch (...) {
-            if (savepoint && PQstatus(m_conn) == CONNECTION_OK && serverInTransaction())
-                Result(PQexec(m_conn, "ROLLBACK TO SAVEPOINT vargo_statement; RELEASE SAVEPOINT vargo_statement"));
+            if (savepoint)
+                rollbackToSavepoint();
             throw;
         }
         if (savepoint && serverInTransaction()) {
@@ -555,28 +574,67 @@ public:
         return r;
     }
 
-    /// A cursor is about to be declared: outside the program's transaction
-    /// it gets a transaction of its own (shared with other cursors declared
-    /// while it lasts). Returns the generation the cursor belongs to.
-    quint64 enterCursor()
+    static constexpr quint64 kNoGeneration = ~quint64{0};
+
+    /// Declares a cursor and fetches its first rows, in one round trip.
+    /// Outside the program's transaction the cursor gets a transaction of
+    /// its own (shared with other cursors declared while it lasts);
+    /// `generation` tells closeCursor which one.
+    Result openCursor(const std::string& declare, const Bound& bound, const std::string& fetch, quint64& generation)
     {
-        if (!serverInTransaction()) {
-            Result(run("BEGIN", nullptr));
+        const bool begin = !serverInTransaction();
+        std::vector<Step> steps;
+        steps.push_back({begin ? "BEGIN" : "SAVEPOINT vargo_statement", &m_none});
+        steps.push_back({declare, &bound});
+        steps.push_back({fetch, &m_none});
+        if (!begin)
+            steps.push_back({"RELEASE SAVEPOINT vargo_statement", &m_none});
+        std::vector<Result> results;
+        try {
+            results = pipeline(steps);
+        } catch (...) {
+            if (begin && usable() && serverInTransaction())
+                Result(PQexec(m_conn, "ROLLBACK"));
+            else if (!begin)
+                rollbackToSavepoint();
+            throw;
+        }
+        if (begin) {
             m_implicit = true;
             m_implicitCursors = 0;
         }
-        if (!m_implicit)
-            return kNoGeneration; // in the program's transaction: not counted
-        ++m_implicitCursors;
-        return m_generation;
+        generation = kNoGeneration; // in the program's transaction: not counted
+        if (m_implicit) {
+            ++m_implicitCursors;
+            generation = m_generation;
+        }
+        return std::move(results[2]);
     }
-    static constexpr quint64 kNoGeneration = ~quint64{0};
-    /// A cursor declared in `generation` is done.
-    void leaveCursor(quint64 generation)
+
+    /// Closes a cursor; the last one of the cursors' own transaction ends it
+    /// (in the same round trip).
+    void closeCursor(const std::string& name, quint64 generation)
     {
-        if (m_implicit && generation == m_generation && --m_implicitCursors <= 0)
-            endImplicit();
+        const std::string close = "CLOSE " + name;
+        const bool own = m_implicit && generation == m_generation;
+        if (own && m_implicitCursors <= 1) {
+            m_implicit = false;
+            m_implicitCursors = 0;
+            ++m_generation;
+            try {
+                pipeline({{close, &m_none}, {"COMMIT", &m_none}});
+            } catch (...) {
+                if (usable() && serverInTransaction())
+                    Result(PQexec(m_conn, "ROLLBACK"));
+                throw;
+            }
+            return;
+        }
+        if (own)
+            --m_implicitCursors;
+        Result(call(close.c_str(), &m_none, true));
     }
+
     /// Ends the cursors' own transaction (they keep their remaining rows).
     void endImplicit()
     {
@@ -592,6 +650,66 @@ public:
     bool usable() const { return PQstatus(m_conn) == CONNECTION_OK; }
 
 private:
+    struct Step {
+        std::string sql;
+        const Bound* bound;
+    };
+
+    /// Runs single statements in one round trip (libpq's pipeline mode) and
+    /// returns their results. At the first failure the rest are skipped and
+    /// its error is thrown.
+    std::vector<Result> pipeline(const std::vector<Step>& steps)
+    {
+        if (PQenterPipelineMode(m_conn) != 1)
+            throw error(nullptr);
+        size_t sent = 0;
+        for (const Step& st : steps) {
+            const Bound& b = *st.bound;
+            if (!PQsendQueryParams(m_conn, st.sql.c_str(), b.count(), b.types.data(), b.values.data(), b.lengths.data(),
+                                   b.formats.data(), 0))
+                break;
+            ++sent;
+        }
+        std::optional<DatabaseError> failure;
+        if (sent < steps.size() || !PQpipelineSync(m_conn))
+            failure = error(nullptr);
+        std::vector<Result> results;
+        for (size_t i = 0; i < sent && usable(); ++i) {
+            Result r(PQgetResult(m_conn));
+            if (!r) {
+                if (!failure)
+                    failure = error(nullptr);
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+                results.push_back(std::move(r));
+            else if (status != PGRES_PIPELINE_ABORTED && !failure)
+                failure = error(r.get());
+            // The end of this statement's results.
+            while (PGresult* extra = PQgetResult(m_conn))
+                PQclear(extra);
+        }
+        // Up to the sync point.
+        while (usable()) {
+            Result r(PQgetResult(m_conn));
+            if (!r || PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+                break;
+        }
+        PQexitPipelineMode(m_conn);
+        if (!failure && results.size() != steps.size())
+            failure = error(nullptr);
+        if (failure)
+            throw *failure;
+        return results;
+    }
+
+    void rollbackToSavepoint()
+    {
+        if (usable() && serverInTransaction())
+            Result(PQexec(m_conn, "ROLLBACK TO SAVEPOINT vargo_statement; RELEASE SAVEPOINT vargo_statement"));
+    }
+
     PGresult* run(const char* sql, const Bound* bound)
     {
         PGresult* r = bound ? PQexecParams(m_conn, sql, bound->count(), bound->types.data(), bound->values.data(),
@@ -606,14 +724,17 @@ private:
 
     DatabaseError error(const PGresult* r) const
     {
-        if (PQstatus(m_conn) != CONNECTION_OK) {
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QString sqlState = QString::fromLatin1(state ? state : "");
+        // Class 08 (connection exception) and 57P (the server ending the
+        // session) may come before libpq sees the connection closed.
+        if (PQstatus(m_conn) != CONNECTION_OK || sqlState.startsWith(QLatin1String("08"))
+            || sqlState.startsWith(QLatin1String("57P"))) {
             const QString cause = collapse(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn));
             return DatabaseError(QStringLiteral("Lost the connection to the database server %1: %2")
                                      .arg(m_place, cause.isEmpty() ? collapse(PQerrorMessage(m_conn)) : cause),
                                  0, DatabaseError::Kind::Connection);
         }
-        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
-        const QString sqlState = QString::fromLatin1(state ? state : "");
         if (sqlState == QLatin1String("25006"))
             return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), 25006,
                                  DatabaseError::Kind::ReadOnly);
@@ -634,6 +755,7 @@ private:
     quint64 m_generation = 0;
     quint64 m_cursors = 0;
     bool m_scopeInTransaction = false;
+    const Bound m_none{{}};
 };
 
 // ---------------------------------------------------------------- statement
@@ -663,17 +785,15 @@ public:
         closeCursor();
         const Bound bound(values);
         if (returnsRowsByItsFirstWord(m_sql)) {
-            m_generation = m_conn.enterCursor();
-            m_cursor = m_conn.nextCursorName();
-            try {
-                const std::string declare = "DECLARE " + m_cursor + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql;
-                Result(m_conn.call(declare.c_str(), &bound, true));
-            } catch (...) {
-                m_cursor.clear();
-                m_conn.leaveCursor(m_generation);
-                throw;
-            }
-            fetchBatch(kFirstBatch);
+            const std::string name = m_conn.nextCursorName();
+            m_batch = m_conn.openCursor("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql, bound,
+                                        "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + name, m_generation);
+            m_cursor = name;
+            m_next = 0;
+            // A short batch is the last: the cursor (and its own transaction)
+            // ends at once, the rows stay here.
+            if (PQntuples(m_batch.get()) < kFirstBatch)
+                closeCursor();
         } else {
             // INSERT ... RETURNING and the like: one result, read whole.
             m_conn.endImplicit();
@@ -722,7 +842,7 @@ private:
         const std::string sql = "FETCH FORWARD " + std::to_string(rows) + " FROM " + m_cursor;
         m_batch.reset();
         try {
-            m_batch.reset(m_conn.call(sql.c_str(), nullptr, true));
+            m_batch.reset(m_conn.call(sql.c_str(), &m_none, true));
         } catch (...) {
             closeCursor();
             throw;
@@ -750,19 +870,14 @@ private:
     {
         if (m_cursor.empty())
             return;
-        const std::string sql = "CLOSE " + m_cursor;
+        const std::string name = m_cursor;
         m_cursor.clear();
         try {
             if (m_conn.usable())
-                Result(m_conn.call(sql.c_str(), nullptr, true));
+                m_conn.closeCursor(name, m_generation);
         } catch (const DatabaseError&) {
-            // Gone with a rolled-back transaction: nothing to close.
-        }
-        try {
-            m_conn.leaveCursor(m_generation);
-        } catch (const DatabaseError&) {
-            // A commit of the cursor's own transaction that failed only
-            // loses what that transaction read.
+            // Gone with a rolled-back transaction: nothing to close. (The
+            // cursors' own transaction only read.)
         }
     }
 
@@ -777,6 +892,7 @@ private:
     int m_next = 0;
     qint64 m_changes = 0;
     std::string m_scratch;
+    const Bound m_none{{}};
 };
 
 std::unique_ptr<EngineStatement> PostgresConnection::prepare(const std::string& sql)
