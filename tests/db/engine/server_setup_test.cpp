@@ -1,0 +1,48 @@
+// The engine root on a server connection: the session's search path, the
+// check for this system's schema, and the file engine set up as before on
+// the same process.
+#include "pg_test.h"
+
+#include "vargo/db/connection.h"
+#include "vargo/db/query.h"
+#include "vargo/engine/engine.h"
+
+#include <QTemporaryDir>
+
+using namespace vargo;
+
+TEST(EngineRoot, ServerConnectionsFindTheSchemaOfTheSessionTables)
+{
+    VARGO_REQUIRE_PG();
+    pgtest::TestDatabase empty;
+    engine::installEmbeddedEngine(engine::EngineConfig{});
+    db::Session session(QStringLiteral("root"));
+    db::Connection::Options o;
+    o.path = QString::fromStdString(empty.uri());
+    auto conn = session.openConnection(o);
+    EXPECT_FALSE(engine::isVargoDatabase(*conn));
+
+    conn->execNative(QStringLiteral("CREATE SCHEMA vargo; CREATE TABLE vargo.vargo_session (name varchar(60))"));
+    EXPECT_TRUE(engine::isVargoDatabase(*conn));
+    // Unqualified names find the session tables' schema.
+    conn->execNative(QStringLiteral("INSERT INTO vargo_session VALUES ('visto')"));
+    db::Database database(session);
+    database.setDatabaseName(QStringLiteral("Root"));
+    database.setHandle(conn.get());
+    db::Query q(QStringLiteral("Root"), session);
+    q.sql().add(QStringLiteral("SELECT name FROM vargo.vargo_session"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("visto"));
+
+    // A file in the same process keeps the embedded setup (translator,
+    // server routines, session tables).
+    QTemporaryDir dir;
+    o = {};
+    o.path = dir.filePath(QStringLiteral("x.db"));
+    o.create = true;
+    auto file = session.openConnection(o);
+    EXPECT_EQ(file->engineKind(), db::EngineKind::SQLite);
+    const auto translated = file->translate(QStringLiteral("SELECT 1 FROM VARGO.CONFIG_VARGO"));
+    ASSERT_EQ(translated.size(), 1u);
+    EXPECT_NE(translated.front().find("VARGO__CONFIG_VARGO"), std::string::npos) << translated.front();
+}
