@@ -28,20 +28,31 @@ Registry& registry()
     return r;
 }
 
+// The parameter names of a translation for a target that numbers them ($1,
+// $2 ... on a server); none where the statements keep ":NAME".
+template <typename T> std::vector<std::vector<std::string>> parametersOf(const T& translated)
+{
+    if constexpr (requires { translated.parameters; })
+        return translated.parameters;
+    else
+        return {};
+}
+
 // The translator of the library's Oracle-dialect statements, per connection.
 void installTranslator(db::Connection& connection, std::shared_ptr<ora::Translator> translator)
 {
     translator->setRoutines(dbserver::routineNames());
     connection.keepAlive(translator);
-    connection.setTranslator([translator](const std::string& sql) -> const std::vector<std::string>& {
-        return translator->translate(sql).statements;
+    connection.setTranslator([translator](const std::string& sql) {
+        const ora::Translated& t = translator->translate(sql);
+        return db::Connection::Translation{t.statements, parametersOf(t)};
     });
 }
 
-// Schemas a server connection finds unqualified names in (DUAL and the
-// session tables live in VARGO; the qualified names of the statements need
-// none).
-constexpr const char* kServerSearchPath = "SET search_path TO vargo, public";
+// Where a server connection finds unqualified names (DUAL); the translated
+// statements name every schema ("VARGO"."TABLE", ora.NVL), whatever schema
+// a role of the same name may have.
+constexpr const char* kServerSearchPath = "SET search_path TO public";
 
 void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 {
@@ -83,14 +94,17 @@ void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 // A PostgreSQL server: the schemas, routines and per-session state live on
 // the server (created by the schema script); the connection only needs its
 // search path and the translator's PostgreSQL writer.
-void setupServer(db::Connection& connection, const EngineConfig&)
+void setupServer(db::Connection& connection, const EngineConfig& config)
 {
     connection.execNative(QString::fromLatin1(kServerSearchPath));
-    // The translator's PostgreSQL writer plugs in here, as one line:
-    //   auto t = std::make_shared<ora::Translator>(); t->setTarget(ora::Target::PostgreSQL);
-    //   installTranslator(connection, t);
+    // SYSDATE = the server's clock + this offset (read by the server's
+    // Oracle built-ins; a session setting, no server configuration).
+    connection.execNative(QStringLiteral("SELECT set_config('vargo.clock_offset_days', '%1', false)")
+                              .arg(QString::number(config.clockOffsetDays, 'g', 17)));
+    // The translator's PostgreSQL writer plugs in here, as this one line:
+    //   installTranslator(connection, std::make_shared<ora::Translator>(ora::Target::PostgreSQL));
     // Until the writer exists, server connections run statements as written
-    // (no translator installed: Connection::translate passes the text on).
+    // (no translator installed: Connection::translation passes the text on).
 }
 
 } // namespace
@@ -111,7 +125,7 @@ bool isVargoDatabase(db::Connection& connection)
 {
     if (connection.engineKind() == db::EngineKind::SQLite)
         return dbserver::isVargoDatabase(connection.native());
-    auto st = connection.engine().prepare("SELECT to_regclass('vargo.vargo_session') IS NOT NULL");
+    auto st = connection.engine().prepare("SELECT to_regclass('\"VARGO\".\"VARGO_SESSION\"') IS NOT NULL");
     db::RowBuffer row;
     return st->open({}) && st->fetch(row) && row.integer(0) != 0;
 }

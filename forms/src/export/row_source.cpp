@@ -92,17 +92,22 @@ public:
     SqlSource(vargo::db::Connection& conn, const QString& sql) : m_readOnly(conn)
     {
         try {
-            const std::vector<std::string> stmts = conn.translate(sql);
+            const vargo::db::Connection::Translation t = conn.translation(sql);
+            const std::vector<std::string>& stmts = t.statements;
             if (stmts.empty())
                 throw ExportError(QStringLiteral("The statement is empty"));
-            for (size_t i = 0; i + 1 < stmts.size(); ++i)
-                conn.execNative(QString::fromStdString(stmts[i]));
-            m_stmt = conn.engine().prepare(stmts.back());
+            const auto names = [&](size_t i) { return i < t.parameters.size() ? &t.parameters[i] : nullptr; };
             // Parameters nobody can give a value here read as NULL.
-            std::vector<vargo::db::ParamValue> values;
-            if (m_stmt)
-                values.resize(m_stmt->parameterNames().size(), {vargo::db::FieldType::String, QVariant()});
-            if (!m_stmt || !m_stmt->open(values))
+            const auto nulls = [](const vargo::db::EngineStatement& st) {
+                return std::vector<vargo::db::ParamValue>(st.parameterNames().size(),
+                                                          {vargo::db::FieldType::String, QVariant()});
+            };
+            for (size_t i = 0; i + 1 < stmts.size(); ++i) {
+                if (auto st = conn.engine().prepare(stmts[i], names(i)))
+                    st->execute(nulls(*st));
+            }
+            m_stmt = conn.engine().prepare(stmts.back(), names(stmts.size() - 1));
+            if (!m_stmt || !m_stmt->open(nulls(*m_stmt)))
                 throw ExportError(QStringLiteral("The statement returns no result set"));
             for (const vargo::db::ColumnInfo& c : m_stmt->columns())
                 m_columns.push_back({c.name, c.name, fromFieldType(c.type)});

@@ -58,11 +58,11 @@ bool Connection::isLive(const void* candidate)
     return liveSet().count(candidate) != 0;
 }
 
-std::vector<std::string> Connection::translate(const QString& sql) const
+Connection::Translation Connection::translation(const QString& sql) const
 {
-    const std::string text = sql.toStdString();
+    std::string text = sql.toStdString();
     if (!m_translator)
-        return {text};
+        return {{std::move(text)}, {}};
     return m_translator(text);
 }
 

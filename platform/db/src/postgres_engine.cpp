@@ -477,7 +477,8 @@ public:
         return m_user;
     }
 
-    std::unique_ptr<EngineStatement> prepare(const std::string& sql) override;
+    std::unique_ptr<EngineStatement> prepare(const std::string& sql,
+                                             const std::vector<std::string>* parameterNames) override;
 
     void exec(const std::string& sql) override
     {
@@ -762,9 +763,16 @@ private:
 
 class PostgresStatement final : public EngineStatement {
 public:
-    PostgresStatement(PostgresConnection& conn, const std::string& sql) : m_conn(conn)
+    PostgresStatement(PostgresConnection& conn, const std::string& sql, const std::vector<std::string>* names) : m_conn(conn)
     {
-        m_sql = numberParameters(sql, m_names);
+        if (!names) {
+            m_sql = numberParameters(sql, m_names);
+            return;
+        }
+        // Numbered by the translator: $k is the k-th name.
+        m_sql = sql;
+        for (const std::string& n : *names)
+            m_names.push_back(QString::fromStdString(n.size() > 1 && n[0] == ':' ? n.substr(1) : n));
     }
     ~PostgresStatement() override { closeCursor(); }
 
@@ -895,11 +903,12 @@ private:
     const Bound m_none{{}};
 };
 
-std::unique_ptr<EngineStatement> PostgresConnection::prepare(const std::string& sql)
+std::unique_ptr<EngineStatement> PostgresConnection::prepare(const std::string& sql,
+                                                             const std::vector<std::string>* parameterNames)
 {
     if (QString::fromStdString(sql).trimmed().isEmpty())
         return nullptr;
-    return std::make_unique<PostgresStatement>(*this, sql);
+    return std::make_unique<PostgresStatement>(*this, sql, parameterNames);
 }
 
 // Where the connection went, for messages: host and port (or the socket

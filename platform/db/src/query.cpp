@@ -168,13 +168,13 @@ Database& Query::resolveDatabase()
     return *db;
 }
 
-std::vector<std::string> Query::translated(Connection& conn)
+Connection::Translation Query::translated(Connection& conn)
 {
     const QString text = m_sql.text();
     if (text.trimmed().isEmpty())
         fail(QStringLiteral("No SQL statement available"));
     try {
-        return conn.translate(text);
+        return conn.translation(text);
     } catch (const DatabaseError&) {
         throw;
     } catch (const std::exception& e) {
@@ -182,9 +182,11 @@ std::vector<std::string> Query::translated(Connection& conn)
     }
 }
 
-std::unique_ptr<EngineStatement> Query::prepared(Connection& conn, const std::string& text, std::vector<ParamValue>& values)
+std::unique_ptr<EngineStatement> Query::prepared(Connection& conn, const Connection::Translation& t, size_t index,
+                                                 std::vector<ParamValue>& values)
 {
-    std::unique_ptr<EngineStatement> st = conn.engine().prepare(text);
+    std::unique_ptr<EngineStatement> st
+        = conn.engine().prepare(t.statements[index], index < t.parameters.size() ? &t.parameters[index] : nullptr);
     values.clear();
     if (!st)
         return st; // only comments or blanks
@@ -197,10 +199,10 @@ std::unique_ptr<EngineStatement> Query::prepared(Connection& conn, const std::st
     return st;
 }
 
-void Query::runToEnd(Connection& conn, const std::string& text)
+void Query::runToEnd(Connection& conn, const Connection::Translation& t, size_t index)
 {
     std::vector<ParamValue> values;
-    std::unique_ptr<EngineStatement> st = prepared(conn, text, values);
+    std::unique_ptr<EngineStatement> st = prepared(conn, t, index, values);
     if (!st)
         return;
     st->execute(values);
@@ -213,14 +215,15 @@ void Query::open()
         return;
     Database& database = resolveDatabase();
     Connection& conn = database.connection();
-    const std::vector<std::string> stmts = translated(conn);
-    if (stmts.empty())
+    const Connection::Translation t = translated(conn);
+    if (t.statements.empty())
         fail(QStringLiteral("No SQL statement available"));
-    for (size_t k = 0; k + 1 < stmts.size(); ++k)
-        runToEnd(conn, stmts[k]);
+    const size_t last = t.statements.size() - 1;
+    for (size_t k = 0; k < last; ++k)
+        runToEnd(conn, t, k);
     std::vector<ParamValue> values;
     auto cursor = std::make_unique<Cursor>();
-    cursor->stmt = prepared(conn, stmts.back(), values);
+    cursor->stmt = prepared(conn, t, last, values);
     if (!cursor->stmt || !cursor->stmt->open(values))
         fail(QStringLiteral("The statement returns no result set"));
     std::vector<std::unique_ptr<Field>> fields;
@@ -266,8 +269,9 @@ void Query::execSQL()
     Database& database = resolveDatabase();
     Connection& conn = database.connection();
     m_rowsAffected = 0;
-    for (const std::string& s : translated(conn))
-        runToEnd(conn, s);
+    const Connection::Translation t = translated(conn);
+    for (size_t k = 0; k < t.statements.size(); ++k)
+        runToEnd(conn, t, k);
 }
 
 void Query::close()

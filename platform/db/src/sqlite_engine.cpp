@@ -246,7 +246,7 @@ public:
     void* nativeHandle() const override { return m_db; }
     QString serverUser() override { return {}; }
 
-    std::unique_ptr<EngineStatement> prepare(const std::string& sql) override
+    std::unique_ptr<EngineStatement> prepare(const std::string& sql, const std::vector<std::string>*) override
     {
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &st, nullptr) != SQLITE_OK)

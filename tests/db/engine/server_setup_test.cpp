@@ -1,5 +1,5 @@
-// The engine root on a server connection: the session's search path, the
-// check for this system's schema, and the file engine set up as before on
+// The engine root on a server connection: the session's search path and
+// clock offset, the check for this system's schema, and the file engine set up as before on
 // the same process.
 #include "pg_test.h"
 
@@ -11,28 +11,33 @@
 
 using namespace vargo;
 
-TEST(EngineRoot, ServerConnectionsFindTheSchemaOfTheSessionTables)
+TEST(EngineRoot, ServerConnectionsGetTheirSessionSetup)
 {
     VARGO_REQUIRE_PG();
     pgtest::TestDatabase empty;
-    engine::installEmbeddedEngine(engine::EngineConfig{});
+    engine::EngineConfig config;
+    config.clockOffsetDays = 0.25;
+    engine::installEmbeddedEngine(config);
     db::Session session(QStringLiteral("root"));
     db::Connection::Options o;
     o.path = QString::fromStdString(empty.uri());
     auto conn = session.openConnection(o);
     EXPECT_FALSE(engine::isVargoDatabase(*conn));
 
-    conn->execNative(QStringLiteral("CREATE SCHEMA vargo; CREATE TABLE vargo.vargo_session (name varchar(60))"));
+    // A role's own schema does not hide the public one.
+    conn->execNative(QStringLiteral("CREATE SCHEMA \"$user\"; CREATE TABLE public.\"DUAL\" (\"DUMMY\" varchar(1));"
+                                    "CREATE TABLE \"$user\".\"DUAL\" (\"OTHER\" int)"));
+    conn->execNative(QStringLiteral("CREATE SCHEMA \"VARGO\"; CREATE TABLE \"VARGO\".\"VARGO_SESSION\" (name varchar(60))"));
     EXPECT_TRUE(engine::isVargoDatabase(*conn));
-    // Unqualified names find the session tables' schema.
-    conn->execNative(QStringLiteral("INSERT INTO vargo_session VALUES ('visto')"));
+    conn->execNative(QStringLiteral("INSERT INTO \"DUAL\" VALUES ('X')"));
     db::Database database(session);
     database.setDatabaseName(QStringLiteral("Root"));
     database.setHandle(conn.get());
     db::Query q(QStringLiteral("Root"), session);
-    q.sql().add(QStringLiteral("SELECT name FROM vargo.vargo_session"));
+    q.sql().add(QStringLiteral("SELECT \"DUMMY\", current_setting('vargo.clock_offset_days') FROM public.\"DUAL\""));
     q.open();
-    EXPECT_EQ(q.field(0).asString(), QStringLiteral("visto"));
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("X"));
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("0.25"));
 
     // A file in the same process keeps the embedded setup (translator,
     // server routines, session tables).

@@ -177,6 +177,37 @@ TEST_F(PgFixture, TypedParametersAndValuesRoundTrip)
     EXPECT_EQ(find.field(0).asInteger(), 1);
 }
 
+TEST_F(PgFixture, ATranslatorMayNumberTheParametersItself)
+{
+    // As the dialect's server writer does: $1, $2 ... named by the source's
+    // ":NAME", a name written twice being one parameter.
+    conn->setTranslator([](const std::string& sql) {
+        Connection::Translation t;
+        if (sql.find("INSERT") != std::string::npos) {
+            t.statements = {"INSERT INTO t (id, nome, code) VALUES ($1, $2, $1 * 10)"};
+            t.parameters = {{":ID", ":NOME"}};
+        } else {
+            t.statements
+                = {"SELECT nome, code FROM t WHERE id = $1", "SELECT nome, code FROM t WHERE id = $2 AND $1 IS NOT NULL"};
+            t.parameters = {{":ID"}, {":NOME", ":ID"}};
+        }
+        return t;
+    });
+    Query ins(kLibraryDatabase, session);
+    ins.sql().add(QStringLiteral("INSERT :id :nome"));
+    ins.paramByName(QStringLiteral("id")).setAsInteger(7);
+    ins.paramByName(QStringLiteral("nome")).setAsString(QStringLiteral("sete"));
+    ins.execSQL();
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT :id :nome"));
+    q.paramByName(QStringLiteral("id")).setAsInteger(7);
+    q.paramByName(QStringLiteral("nome")).setAsString(QStringLiteral("x"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("sete"));
+    EXPECT_EQ(q.field(1).asInteger(), 70);
+    conn->setTranslator({});
+}
+
 TEST_F(PgFixture, LargeResultsArriveInBatches)
 {
     // The server computes rows as they are fetched: the division by zero at

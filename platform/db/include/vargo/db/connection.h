@@ -66,9 +66,18 @@ public:
 
     /// Statement translation of the dialect the library's SQL is written in.
     /// One source text may become several native statements run in order.
-    using Translator = std::function<const std::vector<std::string>&(const std::string&)>;
+    /// A translator that numbers the parameters itself ($1, $2, ...) gives,
+    /// for each statement, the names of its parameters as the source wrote
+    /// them (":NAME", ":1"); otherwise `parameters` is empty and the
+    /// statements name their parameters in the text (":name").
+    struct Translation {
+        std::vector<std::string> statements;
+        std::vector<std::vector<std::string>> parameters;
+    };
+    using Translator = std::function<Translation(const std::string&)>;
     void setTranslator(Translator t) { m_translator = std::move(t); }
-    std::vector<std::string> translate(const QString& sql) const;
+    std::vector<std::string> translate(const QString& sql) const { return translation(sql).statements; }
+    Translation translation(const QString& sql) const;
 
     /// Runs SQL (any number of statements, no parameters) natively, untranslated.
     void execNative(const QString& sql);

@@ -119,8 +119,12 @@ public:
     virtual QString serverUser() = 0;
 
     /// Prepares one native statement; null for text with no statement
-    /// (blanks, comments).
-    virtual std::unique_ptr<EngineStatement> prepare(const std::string& sql) = 0;
+    /// (blanks, comments). `parameterNames`, when given, names the
+    /// statement's numbered parameters ($1, $2 ... on a server) as the
+    /// source wrote them (":NAME"); without, the text names its own (":name").
+    virtual std::unique_ptr<EngineStatement> prepare(const std::string& sql,
+                                                     const std::vector<std::string>* parameterNames = nullptr)
+        = 0;
     /// Runs native SQL (any number of statements, no parameters).
     virtual void exec(const std::string& sql) = 0;
 
