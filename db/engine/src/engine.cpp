@@ -16,10 +16,16 @@ namespace vargo::engine {
 
 namespace {
 
+// A server connection, as long as it lives (kept alive by the connection).
+struct ServerSession {
+    db::Connection* connection;
+};
+
 struct Registry {
     std::mutex mutex;
     EngineConfig config;
     std::vector<std::weak_ptr<ora::SessionState>> states;
+    std::vector<std::weak_ptr<ServerSession>> servers;
 };
 
 Registry& registry()
@@ -94,13 +100,26 @@ void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 // A PostgreSQL server: the schemas, routines and per-session state live on
 // the server (created by the schema script); the connection only needs its
 // search path and the translator's PostgreSQL writer.
+// SYSDATE = the server's clock + this offset (read by the server's Oracle
+// built-ins; a session setting, no server configuration).
+void setServerClock(db::Connection& connection, double days)
+{
+    connection.execNative(
+        QStringLiteral("SELECT set_config('vargo.clock_offset_days', '%1', false)").arg(QString::number(days, 'g', 17)));
+}
+
 void setupServer(db::Connection& connection, const EngineConfig& config)
 {
     connection.execNative(QString::fromLatin1(kServerSearchPath));
-    // SYSDATE = the server's clock + this offset (read by the server's
-    // Oracle built-ins; a session setting, no server configuration).
-    connection.execNative(QStringLiteral("SELECT set_config('vargo.clock_offset_days', '%1', false)")
-                              .arg(QString::number(config.clockOffsetDays, 'g', 17)));
+    setServerClock(connection, config.clockOffsetDays);
+    auto session = std::make_shared<ServerSession>(ServerSession{&connection});
+    connection.keepAlive(session);
+    {
+        std::lock_guard lock(registry().mutex);
+        auto& servers = registry().servers;
+        std::erase_if(servers, [](const auto& w) { return w.expired(); });
+        servers.push_back(session);
+    }
     // The translator's PostgreSQL writer plugs in here, as this one line:
     //   installTranslator(connection, std::make_shared<ora::Translator>(ora::Target::PostgreSQL));
     // Until the writer exists, server connections run statements as written
@@ -164,6 +183,15 @@ void setServerClockOffset(double days)
     for (auto& w : registry().states)
         if (auto s = w.lock())
             s->clockOffsetDays = days;
+    for (auto& w : registry().servers) {
+        if (auto s = w.lock()) {
+            try {
+                setServerClock(*s->connection, days);
+            } catch (const db::DatabaseError&) {
+                // A lost connection: its next statement says so.
+            }
+        }
+    }
 }
 
 } // namespace vargo::engine

@@ -38,6 +38,13 @@ TEST(EngineRoot, ServerConnectionsGetTheirSessionSetup)
     q.open();
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("X"));
     EXPECT_EQ(q.field(1).asString(), QStringLiteral("0.25"));
+    q.close();
+    // The offset changes on open connections too.
+    engine::setServerClockOffset(-0.5);
+    q.open();
+    EXPECT_EQ(q.field(1).asString(), QStringLiteral("-0.5"));
+    q.close();
+    engine::setServerClockOffset(0);
 
     // A file in the same process keeps the embedded setup (translator,
     // server routines, session tables).
