@@ -33,8 +33,7 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     setCentralWidget(welcome);
     // The database stays in view (a temporary message would give way to the
     // first menu tip).
-    statusBar()->addWidget(
-        new QLabel(tr("Banco de dados: %1").arg(vargo::io::displayName(session.options().databasePath)), this));
+    statusBar()->addWidget(new QLabel(tr("Banco de dados: %1").arg(session.connection().displayName()), this));
 
     // The session's current company, changed here for every window opened
     // afterwards (the library shares the host's connection and its company).
