@@ -90,7 +90,8 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
     for (const FontStyle& style : document.fonts)
         fonts.push_back(qtFontFor(style));
     int currentFont = -1;
-    for (const Primitive& item : document.pages[static_cast<size_t>(pageIndex)].items) {
+    const Page page = document.page(pageIndex);
+    for (const Primitive& item : page.items) {
         if (item.flags & Primitive::Hidden)
             continue;
         switch (item.kind) {

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,62 @@ TEST(ReportPdf, TextStaysTextAndDevicePropertiesAreKept)
     if (!keep.isEmpty())
         QFile::copy(file, QString::fromLocal8Bit(keep) + QStringLiteral("/report.pdf"));
     EXPECT_FALSE(r.report.showPrintDialog);
+}
+
+// A report of many pages keeps only its first pages in memory; the rest are
+// read back from its temporary file when drawn. The PDF has every row once and
+// in order, "Página N de M" right on the first and the last page, and every
+// event ran once per band printed.
+TEST(ReportPdf, ManyPagesDrawnFromTheTemporaryFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MemoryTable table{QStringLiteral("linhas"), {QStringLiteral("N")}};
+    const int rows = 1200;
+    for (int i = 1; i <= rows; ++i)
+        table.appendRow({QStringLiteral("linha-%1").arg(i, 4, 10, QLatin1Char('0'))});
+    Report report(QStringLiteral("muitas"));
+    report.setPipeline(&table);
+    int headers = 0, details = 0, footers = 0;
+    Band& header = report.pageHeader(QStringLiteral("header"), 10);
+    header.addLabel(QStringLiteral("t"), QStringLiteral("Cabeçalho"), 0, 0, 60, 5);
+    header.beforePrint = [&] { ++headers; };
+    Band& detail = report.detail(QStringLiteral("detail"), 5);
+    detail.addField(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 60, 4);
+    detail.beforePrint = [&] { ++details; };
+    Band& footer = report.pageFooter(QStringLiteral("footer"), 6);
+    auto* pageNo = footer.add<SystemText>(QStringLiteral("pagina"));
+    pageNo->what = SystemText::What::PageNofM;
+    pageNo->setGeometry(0, 0, 80, 4);
+    footer.beforePrint = [&] { ++footers; };
+
+    const QString file = dir.filePath(QStringLiteral("muitas.pdf"));
+    report.printToPdf(file);
+    auto doc = report.lastDocument();
+    const int pages = doc->pageCount();
+    ASSERT_GT(pages, 2 * Document::kPagesInMemory);
+    EXPECT_EQ(doc->spooledPages(), pages - Document::kPagesInMemory - 1) << "all but the first and the last";
+    EXPECT_EQ(headers, pages);
+    EXPECT_EQ(footers, pages);
+    EXPECT_EQ(details, rows);
+
+    const QStringList pdfPages = pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pdfPages.size(), pages);
+    EXPECT_TRUE(pdfPages.first().contains(QStringLiteral("Página 1 de %1").arg(pages)));
+    EXPECT_TRUE(pdfPages.last().contains(QStringLiteral("Página %1 de %1").arg(pages))) << pdfPages.last().toStdString();
+    QStringList seen;
+    for (const QString& page : pdfPages) {
+        for (const QString& word : page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (word.startsWith(QStringLiteral("linha-")))
+                seen << word;
+        }
+    }
+    ASSERT_EQ(seen.size(), rows);
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(seen[i], QStringLiteral("linha-%1").arg(i + 1, 4, 10, QLatin1Char('0')));
+    // A page read back is the page laid out: the texts of a spooled page.
+    const int middle = pages / 2;
+    EXPECT_EQ(doc->pageTexts(middle).last(), QStringLiteral("Página %1 de %2").arg(middle + 1).arg(pages));
 }
 
 TEST(ReportPdf, PaperSizeAndOrientation)
