@@ -1,11 +1,13 @@
 // Output devices: PDF file (read back with pdftotext) and printer (printed to
 // a PDF file through the print dialog hook), with the installed fonts.
 #include "testsupport.h"
+#include "report_p.h"
 
 #include <vargo/report/pagepainter.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -267,6 +269,89 @@ TEST(ReportScreen, ScreenDeviceNeedsAViewer)
         EXPECT_TRUE(e.message().contains(QStringLiteral("Relatorio")));
     }
     EXPECT_EQ(r.beforePrintRuns, 0);
+}
+
+// Texts are drawn from layouts kept per font and text; what reaches the
+// device is what QPainter::drawText draws in the box: aligned in it, clipped
+// to it only when too wide, blanks for tabs, a text drawn again from its kept
+// layout in another box, page numbers filled in.
+TEST(ReportPaint, TextsDrawAsDrawTextDrawsThem)
+{
+    Document doc;
+    doc.pageSize = QSizeF(120, 60);
+    FontStyle bold;
+    bold.bold = true;
+    bold.pointSize = 8;
+    doc.fonts = {FontStyle{}, bold};
+    struct Case {
+        const char* text;
+        int font;
+        std::uint8_t align; // 0 left, 1 centre, 2 right
+        QRectF box;
+        std::uint8_t flags = 0;
+    };
+    const Case cases[] = {
+        {"Total do Agente", 1, 0, QRectF(2, 2, 60, 5)},
+        {"1.234,56", 0, 2, QRectF(70, 2, 25, 5)},
+        {"Centro", 0, 1, QRectF(2, 9, 40, 5)},
+        {"Um texto bem mais largo que a sua caixa", 0, 0, QRectF(2, 16, 20, 5)},
+        {"Um texto bem mais largo que a sua caixa", 0, 2, QRectF(40, 16, 20, 5)},
+        {"Um texto bem mais largo que a sua caixa", 0, 1, QRectF(70, 16, 20, 5)},
+        {"1.234,56", 0, 2, QRectF(70, 23, 40, 5)}, // drawn again, from the kept layout
+        {"Alto", 0, 0, QRectF(2, 23, 20, 1.5)}, // lower than a line: clipped
+        {"com\ttabulação", 0, 0, QRectF(2, 30, 50, 5)},
+        {"A & B", 1, 2, QRectF(60, 30, 40, 5)},
+        {"Página \xee\x80\x80 de \xee\x80\x81", 0, 2, QRectF(60, 40, 50, 5), Primitive::PageTokens},
+        {"  espaços  ", 0, 2, QRectF(60, 47, 30, 5)},
+    };
+    Page& page = doc.addPage();
+    for (const Case& c : cases) {
+        Primitive p;
+        p.kind = Primitive::Kind::Text;
+        p.index = c.font;
+        p.align = c.align;
+        p.rect = c.box;
+        p.flags = c.flags;
+        p.text = QString::fromUtf8(c.text);
+        page.items.push_back(p);
+    }
+
+    const double pixelsPerMm = 8;
+    auto canvas = [&] {
+        QImage image(QSize(120, 60) * pixelsPerMm, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage drawn = canvas();
+    {
+        QPainter painter(&drawn);
+        painter.scale(pixelsPerMm, pixelsPerMm);
+        paintPage(painter, doc, 0);
+    }
+    QImage expected = canvas();
+    {
+        QPainter painter(&expected);
+        painter.scale(pixelsPerMm, pixelsPerMm);
+        painter.scale(1.0 / kDotsPerMm, 1.0 / kDotsPerMm);
+        for (const Case& c : cases) {
+            painter.setFont(qtFontFor(doc.fonts[static_cast<size_t>(c.font)]));
+            painter.setPen(doc.fonts[static_cast<size_t>(c.font)].color);
+            const QRectF box(c.box.topLeft() * kDotsPerMm, c.box.size() * kDotsPerMm);
+            const Qt::Alignment align = c.align == 2 ? Qt::AlignRight : c.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+            QString text = QString::fromUtf8(c.text);
+            text.replace(Document::PageNumberToken, QStringLiteral("1"))
+                .replace(Document::PageCountToken, QStringLiteral("1"));
+            painter.drawText(box, align | Qt::AlignTop | Qt::TextSingleLine, text);
+        }
+    }
+    if (drawn != expected) {
+        const QByteArray keep = qgetenv("VARGO_REPORT_GRAB_DIR");
+        if (!keep.isEmpty()) {
+            drawn.save(QString::fromLocal8Bit(keep) + QStringLiteral("/texts-drawn.png"));
+            expected.save(QString::fromLocal8Bit(keep) + QStringLiteral("/texts-expected.png"));
+        }
+        FAIL() << "the page differs from drawText's drawing (VARGO_REPORT_GRAB_DIR keeps both)";
+    }
 }
 
 } // namespace
