@@ -71,6 +71,7 @@ bool DataSetPipeline::first()
 {
     requireOpen("first");
     m_index.clear(); // a reopened query may have other fields
+    m_recent.clear();
     m_walked = 0;
     try {
         if (m_order.isEmpty()) {
@@ -188,13 +189,27 @@ QString DataSetPipeline::fieldName(int index) const
 
 int DataSetPipeline::indexOf(const QString& field) const
 {
+    // The engine asks for the same few names (its components' own strings)
+    // row after row: a name whose text is shared with one asked before is
+    // found by where its text lives, without hashing it again. The names kept
+    // hold their texts, so a text cannot move while it is a key here.
+    const void* text = field.constData();
+    for (const auto& [kept, index] : m_recent) {
+        if (kept.constData() == text && kept.size() == field.size())
+            return index;
+    }
+    int index;
     const auto it = m_index.constFind(field);
-    if (it != m_index.constEnd())
-        return *it;
-    // findField compares names without regard to case.
-    const vargo::db::Field* f = m_dataSet.findField(field);
-    const int index = f ? f->index() : -1;
-    m_index.insert(field, index);
+    if (it != m_index.constEnd()) {
+        index = *it;
+    } else {
+        // findField compares names without regard to case.
+        const vargo::db::Field* f = m_dataSet.findField(field);
+        index = f ? f->index() : -1;
+        m_index.insert(field, index);
+    }
+    if (m_recent.size() < kRecentNames && !field.isEmpty())
+        m_recent.emplace_back(field, index);
     return index;
 }
 

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vargo::db {
@@ -83,6 +84,8 @@ private:
     qint64 m_walked = 0;
     Progress m_progress;
     mutable QHash<QString, int> m_index; // name as asked → field index, -1 when unknown
+    static constexpr size_t kRecentNames = 64;
+    mutable std::vector<std::pair<QString, int>> m_recent; // names asked, their texts shared with the asker's
 };
 
 } // namespace vargo::report
