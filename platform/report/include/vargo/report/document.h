@@ -70,7 +70,8 @@ public:
 
     int pageCount() const { return static_cast<int>(m_count); }
     // A copy of page `pageIndex` (0-based), read back from the temporary file
-    // when it was written there; an empty page outside the range.
+    // when it was written there; an empty page outside the range. Reading
+    // moves the file's position: one thread at a time.
     Page page(int pageIndex) const;
 
     // While the document is laid out: the last page is the only one that can
