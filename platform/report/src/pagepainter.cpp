@@ -54,6 +54,9 @@ public:
         m_layouts.resize(m_fonts.size());
     }
 
+    // The font of index `index` as the device draws it.
+    const QFont& font(int index) const { return m_fonts[static_cast<size_t>(index)]; }
+
     void draw(QPainter& painter, int font, const QRectF& box, std::uint8_t align, const QString& text)
     {
         if (font < 0 || font >= static_cast<int>(m_fonts.size()) || !plain(text)) {
@@ -99,7 +102,7 @@ public:
 private:
     static constexpr size_t kMaxLayouts = 8192;
     struct Laid {
-        std::shared_ptr<QTextLayout> layout;
+        std::unique_ptr<QTextLayout> layout;
         double width = 0;
         double height = 0;
     };
@@ -118,7 +121,7 @@ private:
     static Laid layOut(const QFont& font, const QString& text)
     {
         Laid laid;
-        laid.layout = std::make_shared<QTextLayout>(text, font);
+        laid.layout = std::make_unique<QTextLayout>(text, font);
         laid.layout->setCacheEnabled(true);
         laid.layout->beginLayout();
         QTextLine line = laid.layout->createLine();
@@ -130,10 +133,6 @@ private:
         return laid;
     }
 
-public:
-    const QFont& font(int index) const { return m_fonts[static_cast<size_t>(index)]; }
-
-private:
     std::vector<QFont> m_fonts;
     std::vector<std::unordered_map<QString, Laid>> m_layouts; // by font index
     size_t m_count = 0;
