@@ -174,11 +174,11 @@ struct RelatorioComissoes::Parts {
 };
 
 RelatorioComissoes::RelatorioComissoes()
-    : PP_Relatorio(QStringLiteral("PP_Relatorio"), Q_Relatorio),
-      PP_RelatorioSintetico(QStringLiteral("PP_Relatorio"), Q_Relatorio),
-      pp_SubRelatorio(QStringLiteral("pp_SubRelatorio"), Q_SubRelatorio),
-      ppResumo(QStringLiteral("ppResumo"), calculo.Q_Resumo),
-      ppResumoEquipeVenda(QStringLiteral("ppResumoEquipeVenda"), calculo.Q_ResumoEquipeVenda),
+    : PP_Relatorio(Q_Relatorio, QStringLiteral("PP_Relatorio")),
+      PP_RelatorioSintetico(Q_Relatorio, QStringLiteral("PP_Relatorio")),
+      pp_SubRelatorio(Q_SubRelatorio, QStringLiteral("pp_SubRelatorio")),
+      ppResumo(calculo.Q_Resumo, QStringLiteral("ppResumo")),
+      ppResumoEquipeVenda(calculo.Q_ResumoEquipeVenda, QStringLiteral("ppResumoEquipeVenda")),
       Relatorio(QStringLiteral("Relatorio")),
       RelatorioSintetico(QStringLiteral("RelatorioSintetico")),
       ppLayout(QStringLiteral("ppLayout")),
@@ -625,7 +625,7 @@ void RelatorioComissoes::montaSintetico()
     // The main data comes ordered by customer within the agent; the synthetic
     // report prints one line per agent and rate, so it walks the same rows
     // ordered by team, agent and rate (stable, so nothing else moves).
-    PP_RelatorioSintetico.setOrdem(
+    PP_RelatorioSintetico.setOrder(
         {QStringLiteral("CODIGO_EQUIPE_VENDA"), QStringLiteral("CODIGO_REPRESENTANTE"), QStringLiteral("COMISSAO")});
     r.setPipeline(&PP_RelatorioSintetico);
     montaCabecalho(r, QStringLiteral("Comissões por Liquidação Sintético"), 1);

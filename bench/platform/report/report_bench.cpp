@@ -99,11 +99,14 @@ struct BigReport {
     }
 };
 
+// Size of the laid-out pages, every page read back (most of them are not in
+// memory: past the first ones they wait in the document's temporary file).
 size_t primitiveBytes(const Document& doc, size_t& count)
 {
     size_t bytes = 0;
     count = 0;
-    for (const Page& page : doc.pages) {
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        const Page page = doc.page(i);
         count += page.items.size();
         bytes += page.items.capacity() * sizeof(Primitive);
         for (const Primitive& p : page.items)
@@ -128,6 +131,7 @@ void BM_Generate10kRows(benchmark::State& state)
     state.counters["pages"] = doc->pageCount();
     state.counters["primitives"] = static_cast<double>(count);
     state.counters["primitive_MB"] = static_cast<double>(bytes) / 1e6;
+    state.counters["spooled_pages"] = doc->spooledPages();
     state.counters["max_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_Generate10kRows)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,6 +1,11 @@
 #include <vargo/report/document.h>
+#include <vargo/report/reporterror.h>
 
+#include <QDir>
 #include <QStringList>
+#include <QTemporaryFile>
+
+#include <cstring>
 
 namespace vargo::report {
 
@@ -15,6 +20,163 @@ QString mappedFontFamily(const QString& family)
     if (family.compare(QLatin1String("Courier New"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("Liberation Mono");
     return family;
+}
+
+// ---- pages and their temporary file ------------------------------------------
+
+// The finished pages past the first ones. A page is written as its item count
+// and per item the fixed fields followed by the text in UTF-16; nothing is
+// rounded, so a page read back draws exactly as it was laid out.
+struct Document::Spool {
+    QTemporaryFile file{QDir::temp().filePath(QStringLiteral("vargo-report-XXXXXX.pages"))};
+    std::vector<qint64> offsets; // start of each spooled page; the end of the file closes the last one
+    qint64 end = 0;
+    int cachedIndex = -1; // the page last read back
+    Page cached;
+};
+
+namespace {
+
+template <typename T> void put(QByteArray& out, const T& value)
+{
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+template <typename T> T take(const char*& in)
+{
+    T value;
+    std::memcpy(&value, in, sizeof value);
+    in += sizeof value;
+    return value;
+}
+
+QByteArray encode(const Page& page)
+{
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(page.items.size() * 72));
+    put(out, static_cast<std::uint32_t>(page.items.size()));
+    for (const Primitive& p : page.items) {
+        put(out, p.kind);
+        put(out, p.flags);
+        put(out, p.align);
+        put(out, p.index);
+        put(out, p.weight);
+        put(out, p.color);
+        put(out, p.fill);
+        put(out, p.source);
+        put(out, p.rect.x());
+        put(out, p.rect.y());
+        put(out, p.rect.width());
+        put(out, p.rect.height());
+        put(out, static_cast<std::uint32_t>(p.text.size()));
+        out.append(reinterpret_cast<const char*>(p.text.utf16()), p.text.size() * 2);
+    }
+    return out;
+}
+
+Page decode(const QByteArray& bytes)
+{
+    Page page;
+    const char* in = bytes.constData();
+    const auto count = take<std::uint32_t>(in);
+    page.items.resize(count);
+    for (Primitive& p : page.items) {
+        p.kind = take<Primitive::Kind>(in);
+        p.flags = take<std::uint8_t>(in);
+        p.align = take<std::uint8_t>(in);
+        p.index = take<std::int32_t>(in);
+        p.weight = take<float>(in);
+        p.color = take<QRgb>(in);
+        p.fill = take<QRgb>(in);
+        p.source = take<std::uint32_t>(in);
+        const double x = take<double>(in), y = take<double>(in), w = take<double>(in), h = take<double>(in);
+        p.rect = QRectF(x, y, w, h);
+        const auto length = take<std::uint32_t>(in);
+        p.text = QString(reinterpret_cast<const QChar*>(in), static_cast<qsizetype>(length));
+        in += length * 2;
+    }
+    return page;
+}
+
+} // namespace
+
+Document::Document() = default;
+Document::~Document() = default;
+
+bool Document::spool(const Page& page)
+{
+    if (!m_spool) {
+        if (m_noSpool)
+            return false;
+        auto spool = std::make_unique<Spool>();
+        if (!spool->file.open()) {
+            // No temporary folder to write: the pages stay in memory.
+            m_noSpool = true;
+            return false;
+        }
+        m_spool = std::move(spool);
+    }
+    const QByteArray bytes = encode(page);
+    Spool& s = *m_spool;
+    if (!s.file.seek(s.end) || s.file.write(bytes) != bytes.size())
+        throw ReportError(QStringLiteral("report '%1': cannot keep its pages in the temporary file '%2': %3")
+                              .arg(title, s.file.fileName(), s.file.errorString()));
+    s.offsets.push_back(s.end);
+    s.end += bytes.size();
+    return true;
+}
+
+Page& Document::addPage()
+{
+    // The page laid out so far is finished: past the first pages it goes to
+    // the temporary file (or stays in memory when there is none).
+    if (m_count > static_cast<size_t>(kPagesInMemory) && spool(m_pages.back()))
+        m_pages.pop_back();
+    ++m_count;
+    m_pages.emplace_back();
+    return m_pages.back();
+}
+
+Page& Document::lastPage()
+{
+    if (m_count == 0)
+        addPage();
+    return m_pages.back();
+}
+
+int Document::spooledPages() const
+{
+    return m_spool ? static_cast<int>(m_spool->offsets.size()) : 0;
+}
+
+Page Document::page(int pageIndex) const
+{
+    if (pageIndex < 0 || static_cast<size_t>(pageIndex) >= m_count)
+        return {};
+    // In memory: the first pages, then (after the spooled ones) the last.
+    const size_t index = static_cast<size_t>(pageIndex);
+    const size_t head = m_pages.size() - 1;
+    if (index < head)
+        return m_pages[index];
+    if (index == m_count - 1)
+        return m_pages.back();
+    Spool& s = *m_spool;
+    if (s.cachedIndex != pageIndex) {
+        const size_t k = index - head;
+        const qint64 from = s.offsets[k];
+        const qint64 to = k + 1 < s.offsets.size() ? s.offsets[k + 1] : s.end;
+        QByteArray bytes;
+        if (s.file.seek(from))
+            bytes = s.file.read(to - from);
+        if (bytes.size() != to - from)
+            throw ReportError(QStringLiteral("report '%1': cannot read page %2 back from '%3': %4")
+                                  .arg(title)
+                                  .arg(pageIndex + 1)
+                                  .arg(s.file.fileName(), s.file.errorString()));
+        s.cached = decode(bytes);
+        s.cachedIndex = pageIndex;
+    }
+    return s.cached;
 }
 
 int Document::fontIndex(const FontStyle& font)
@@ -54,7 +216,8 @@ QStringList Document::pageTexts(int pageIndex) const
     QStringList texts;
     if (pageIndex < 0 || pageIndex >= pageCount())
         return texts;
-    for (const Primitive& item : pages[static_cast<size_t>(pageIndex)].items) {
+    const Page p = page(pageIndex);
+    for (const Primitive& item : p.items) {
         if (item.kind == Primitive::Kind::Text && !(item.flags & Primitive::Hidden))
             texts << textOf(item, pageIndex);
     }

@@ -322,9 +322,7 @@ void Generator::startGroup(Context& ctx, Group& group, size_t /*level*/)
             state.valid = false;
     }
     if (group.keepTogether) {
-        Checkpoint cp{
-            &group, static_cast<int>(m_doc->pages.size()) - 1, m_doc->pages.back().items.size(), m_y, m_active.size(), {},
-            false};
+        Checkpoint cp{&group, m_doc->pageCount() - 1, m_doc->lastPage().items.size(), m_y, m_active.size(), {}, false};
         for (Calc* c : m_pageCalcs)
             cp.pageCalcValues.push_back(c->m_value);
         m_checkpoints.push_back(std::move(cp));
@@ -654,8 +652,8 @@ Generator::Segment Generator::layout(Context& ctx, const std::vector<Component*>
 
 void Generator::placeItems(Segment& segment, double x, double y)
 {
-    Page& page = m_doc->pages.back();
-    const int pageIndex = static_cast<int>(m_doc->pages.size()) - 1;
+    Page& page = m_doc->lastPage();
+    const int pageIndex = m_doc->pageCount() - 1;
     for (size_t i = 0; i < segment.items.size(); ++i) {
         Primitive& item = segment.items[i];
         item.rect.translate(x, y);
@@ -748,7 +746,7 @@ void Generator::ensureSpace(double height)
 
 bool Generator::tryKeepTogetherMove(double height)
 {
-    const int pageIndex = static_cast<int>(m_doc->pages.size()) - 1;
+    const int pageIndex = m_doc->pageCount() - 1;
     const double freshRoom = m_bodyBottom - m_contentTop;
     for (size_t k = 0; k < m_checkpoints.size(); ++k) {
         Checkpoint& cp = m_checkpoints[k];
@@ -756,7 +754,7 @@ bool Generator::tryKeepTogetherMove(double height)
             continue;
         if ((m_y - cp.y) + height > freshRoom + kEps)
             continue; // the group would not fit on an empty page either
-        Page& old = m_doc->pages.back();
+        Page& old = m_doc->lastPage();
         std::vector<Primitive> moved(std::make_move_iterator(old.items.begin() + static_cast<long>(cp.itemIndex)),
                                      std::make_move_iterator(old.items.end()));
         old.items.resize(cp.itemIndex);
@@ -778,7 +776,7 @@ bool Generator::tryKeepTogetherMove(double height)
 
         const int newPage = pageIndex + 1;
         const double shift = m_y - fromY;
-        Page& page = m_doc->pages.back();
+        Page& page = m_doc->lastPage();
         const size_t base = page.items.size();
         std::vector<std::uint32_t> seen;
         for (Primitive& p : moved) {
@@ -821,7 +819,7 @@ void Generator::newPage()
 void Generator::startPage(size_t reprintDepth)
 {
     const PageSetup& setup = m_report.pageSetup;
-    m_doc->pages.emplace_back();
+    m_doc->addPage();
     for (Calc* calc : m_pageCalcs)
         calc->m_value = 0;
     m_y = setup.marginTop;
@@ -858,7 +856,7 @@ void Generator::finishPage()
         placeFixedBand(*m_main, *footer, top, true);
     }
     // Suppressed values can no longer move to another page: drop them.
-    auto& items = m_doc->pages.back().items;
+    auto& items = m_doc->lastPage().items;
     std::erase_if(items, [](const Primitive& p) { return p.flags & Primitive::Hidden; });
     items.shrink_to_fit();
 }

@@ -11,6 +11,10 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QTextLayout>
+
+#include <memory>
+#include <unordered_map>
 
 namespace vargo::report {
 
@@ -33,6 +37,107 @@ Qt::Alignment alignmentOf(std::uint8_t align)
     }
 }
 
+// Texts laid out once per font and drawing. A report repeats most of its
+// texts (captions, dates, names, page headers) on page after page; laying a
+// text out (itemizing and shaping it) costs more than drawing it, so each
+// distinct text of a font is laid out once and drawn from its layout, as
+// QPainter::drawText(rect, flags, text) would draw it: one line at the box's
+// top, moved right or centred in the box, clipped to the box only when it does
+// not fit.
+class TextCache {
+public:
+    TextCache(const Document& document, QPaintDevice* device)
+    {
+        m_fonts.reserve(document.fonts.size());
+        for (const FontStyle& style : document.fonts)
+            m_fonts.push_back(device ? QFont(qtFontFor(style), device) : qtFontFor(style));
+        m_layouts.resize(m_fonts.size());
+    }
+
+    // The font of index `index` as the device draws it.
+    const QFont& font(int index) const { return m_fonts[static_cast<size_t>(index)]; }
+
+    void draw(QPainter& painter, int font, const QRectF& box, std::uint8_t align, const QString& text)
+    {
+        if (font < 0 || font >= static_cast<int>(m_fonts.size()) || !plain(text)) {
+            painter.drawText(box, alignmentOf(align) | Qt::AlignTop | Qt::TextSingleLine, text);
+            return;
+        }
+        auto& layouts = m_layouts[static_cast<size_t>(font)];
+        auto it = layouts.find(text);
+        if (it == layouts.end()) {
+            if (m_count >= kMaxLayouts) {
+                // A run of distinct texts (amounts, codes) is not kept forever.
+                for (auto& l : m_layouts)
+                    l.clear();
+                m_count = 0;
+            }
+            it = layouts.emplace(text, layOut(m_fonts[static_cast<size_t>(font)], text)).first;
+            ++m_count;
+        }
+        const Laid& laid = it->second;
+        // The box the text takes and where its line starts, as drawText
+        // works them out.
+        double boundsX = 0;
+        if (align == 2)
+            boundsX = box.width() - laid.width;
+        else if (align == 1)
+            boundsX = (box.width() - laid.width) / 2;
+        const bool clip = !box.contains(QRectF(box.x() + boundsX, box.y(), laid.width, laid.height));
+        const double advance = laid.layout->lineAt(0).horizontalAdvance();
+        double x = 0;
+        if (align == 2)
+            x = box.width() - advance;
+        else if (align == 1)
+            x = (box.width() - advance) / 2;
+        if (clip) {
+            painter.save();
+            painter.setClipRect(box, Qt::IntersectClip);
+        }
+        laid.layout->draw(&painter, QPointF(box.x() + x, box.y()));
+        if (clip)
+            painter.restore();
+    }
+
+private:
+    static constexpr size_t kMaxLayouts = 8192;
+    struct Laid {
+        std::unique_ptr<QTextLayout> layout;
+        double width = 0;
+        double height = 0;
+    };
+
+    // drawText turns line breaks and tabs into blanks and treats a few marks
+    // of its own; such texts are left to it.
+    static bool plain(const QString& text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x20 || c.unicode() == 0x9c || c == u'&')
+                return false;
+        }
+        return !text.isEmpty();
+    }
+
+    static Laid layOut(const QFont& font, const QString& text)
+    {
+        Laid laid;
+        laid.layout = std::make_unique<QTextLayout>(text, font);
+        laid.layout->setCacheEnabled(true);
+        laid.layout->beginLayout();
+        QTextLine line = laid.layout->createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        laid.layout->endLayout();
+        laid.width = line.naturalTextWidth();
+        laid.height = line.ascent() + line.descent();
+        return laid;
+    }
+
+    std::vector<QFont> m_fonts;
+    std::vector<std::unordered_map<QString, Laid>> m_layouts; // by font index
+    size_t m_count = 0;
+};
+
 QPageLayout layoutFor(const QSizeF& pageSize)
 {
     const bool landscape = pageSize.width() > pageSize.height();
@@ -41,68 +146,25 @@ QPageLayout layoutFor(const QSizeF& pageSize)
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
 }
 
-void paintPages(QPainter& painter, QPagedPaintDevice& device, const Document& document, const std::vector<int>& pages)
-{
-    const double scale = device.logicalDpiX() / 25.4;
-    for (size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0)
-            device.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        paintPage(painter, document, pages[i]);
-        painter.restore();
-    }
-}
-
-std::vector<int> pageRange(int from, int to)
-{
-    std::vector<int> pages;
-    for (int page = from; page <= to; ++page)
-        pages.push_back(page);
-    return pages;
-}
-
-// The PDF of these pages (indexes from 0) into `device`: what the PDF file
-// holds and what a print queue receives are drawn by the same code.
-void drawPdf(QIODevice& device, const Document& document, const std::vector<int>& pages, const QString& target)
-{
-    QPdfWriter writer(&device);
-    writer.setTitle(document.title);
-    writer.setCreator(QStringLiteral("Vargo"));
-    writer.setPageLayout(layoutFor(document.pageSize));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        throw ReportError(QStringLiteral("report '%1': cannot start %2").arg(document.title, target));
-    paintPages(painter, writer, document, pages);
-    painter.end();
-}
-
-} // namespace
-
-void paintPage(QPainter& painter, const Document& document, int pageIndex)
+void drawPage(QPainter& painter, const Document& document, int pageIndex, TextCache& cache)
 {
     if (pageIndex < 0 || pageIndex >= document.pageCount())
         return;
     painter.save();
     painter.scale(1.0 / kDotsPerMm, 1.0 / kDotsPerMm);
-    std::vector<QFont> fonts;
-    fonts.reserve(document.fonts.size());
-    for (const FontStyle& style : document.fonts)
-        fonts.push_back(qtFontFor(style));
     int currentFont = -1;
-    for (const Primitive& item : document.pages[static_cast<size_t>(pageIndex)].items) {
+    const Page page = document.page(pageIndex);
+    for (const Primitive& item : page.items) {
         if (item.flags & Primitive::Hidden)
             continue;
         switch (item.kind) {
         case Primitive::Kind::Text: {
-            if (item.index != currentFont && item.index >= 0 && item.index < static_cast<int>(fonts.size())) {
+            if (item.index != currentFont && item.index >= 0 && item.index < static_cast<int>(document.fonts.size())) {
                 currentFont = item.index;
-                painter.setFont(fonts[static_cast<size_t>(currentFont)]);
+                painter.setFont(cache.font(currentFont));
                 painter.setPen(document.fonts[static_cast<size_t>(currentFont)].color);
             }
-            // drawText clips to the box only when the text does not fit in it.
-            painter.drawText(dots(item.rect), alignmentOf(item.align) | Qt::AlignTop | Qt::TextSingleLine,
-                             document.textOf(item, pageIndex));
+            cache.draw(painter, item.index, dots(item.rect), item.align, document.textOf(item, pageIndex));
             break;
         }
         case Primitive::Kind::Line: {
@@ -136,6 +198,51 @@ void paintPage(QPainter& painter, const Document& document, int pageIndex)
         }
     }
     painter.restore();
+}
+
+void paintPages(QPainter& painter, QPagedPaintDevice& device, const Document& document, const std::vector<int>& pages)
+{
+    const double scale = device.logicalDpiX() / 25.4;
+    TextCache cache(document, painter.device());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (i > 0)
+            device.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        drawPage(painter, document, pages[i], cache);
+        painter.restore();
+    }
+}
+
+std::vector<int> pageRange(int from, int to)
+{
+    std::vector<int> pages;
+    for (int page = from; page <= to; ++page)
+        pages.push_back(page);
+    return pages;
+}
+
+// The PDF of these pages (indexes from 0) into `device`: what the PDF file
+// holds and what a print queue receives are drawn by the same code.
+void drawPdf(QIODevice& device, const Document& document, const std::vector<int>& pages, const QString& target)
+{
+    QPdfWriter writer(&device);
+    writer.setTitle(document.title);
+    writer.setCreator(QStringLiteral("Vargo"));
+    writer.setPageLayout(layoutFor(document.pageSize));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        throw ReportError(QStringLiteral("report '%1': cannot start %2").arg(document.title, target));
+    paintPages(painter, writer, document, pages);
+    painter.end();
+}
+
+} // namespace
+
+void paintPage(QPainter& painter, const Document& document, int pageIndex)
+{
+    TextCache cache(document, painter.device());
+    drawPage(painter, document, pageIndex, cache);
 }
 
 void writePdf(const Document& document, const QString& fileName)

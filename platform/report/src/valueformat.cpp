@@ -5,8 +5,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace vargo::report {
 
@@ -40,33 +42,40 @@ bool isDateLike(const QVariant& v)
     return id == QMetaType::QDate || id == QMetaType::QDateTime || id == QMetaType::QTime;
 }
 
-// Splits a float pattern into its sections at ';' outside quotes.
-QStringList sections(const QString& pattern)
+// The sections of a float pattern, split at ';' outside quotes (views into
+// the pattern: nothing is copied).
+struct Sections {
+    QStringView part[3];
+    int count = 0;
+};
+
+Sections sections(QStringView pattern)
 {
-    QStringList out;
-    QString current;
+    Sections out;
     QChar quote;
-    for (QChar c : pattern) {
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
-            current += c;
         } else if (c == u'"' || c == u'\'') {
             quote = c;
-            current += c;
         } else if (c == u';') {
-            out << current;
-            current.clear();
-        } else {
-            current += c;
+            if (out.count < 3)
+                out.part[out.count] = pattern.mid(start, i - start);
+            ++out.count;
+            start = i + 1;
         }
     }
-    out << current;
+    if (out.count < 3)
+        out.part[out.count] = pattern.mid(start);
+    ++out.count;
     return out;
 }
 
 // One section of a float pattern applied to a non-negative value.
-QString formatSection(double value, const QString& section)
+QString formatSection(double value, QStringView section)
 {
     QString prefix, suffix;
     int minInt = 0, minDec = 0, maxDec = 0;
@@ -109,44 +118,75 @@ QString formatSection(double value, const QString& section)
     }
     // Round half away from zero on the decimal value as written: 1.2345
     // with three decimals is 1.235 although its binary value is a bit lower.
-    const double scaled = std::round(value * std::pow(10.0, maxDec) * (1.0 + 4 * std::numeric_limits<double>::epsilon()));
-    QString digits = QString::number(scaled, 'f', 0);
-    while (digits.size() <= maxDec)
-        digits.prepend(u'0');
-    QString intPart = digits.left(digits.size() - maxDec);
-    QString decPart = digits.right(maxDec);
-    while (decPart.size() > minDec && decPart.endsWith(u'0'))
-        decPart.chop(1);
-    if (intPart == QLatin1String("0") && minInt == 0)
-        intPart.clear();
-    while (intPart.size() < minInt)
-        intPart.prepend(u'0');
-    if (thousands) {
-        for (int i = intPart.size() - 3; i > 0; i -= 3)
-            intPart.insert(i, kThousands);
+    double scaled = std::round(value * std::pow(10.0, maxDec) * (1.0 + 4 * std::numeric_limits<double>::epsilon()));
+    if (scaled == 0)
+        scaled = 0; // no sign on a negative zero
+    char buffer[400];
+    std::string other;
+    std::string_view digits;
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, scaled, std::chars_format::fixed, 0);
+    if (std::isfinite(scaled) && written.ec == std::errc()) {
+        digits = std::string_view(buffer, static_cast<size_t>(written.ptr - buffer));
+    } else {
+        other = QString::number(scaled, 'f', 0).toStdString(); // "inf", "nan": laid out as they are
+        digits = other;
     }
-    QString number = intPart;
-    if (!decPart.isEmpty())
-        number += kDecimal + decPart;
-    if (number.isEmpty())
-        number = QStringLiteral("0");
-    return prefix + number + suffix;
+    // Digits before and after the decimal point, the integer part padded or
+    // emptied as the pattern says, trailing optional decimals dropped.
+    const int total = static_cast<int>(digits.size());
+    const int leadingZeros = std::max(0, maxDec + 1 - total);
+    auto digitAt = [&](int i) { return i < leadingZeros ? '0' : digits[static_cast<size_t>(i - leadingZeros)]; };
+    const int length = total + leadingZeros;
+    const int intLength = length - maxDec;
+    int decLength = maxDec;
+    while (decLength > minDec && digitAt(intLength + decLength - 1) == '0')
+        --decLength;
+    int intFrom = 0; // skip the integer part's digits before this one
+    if (intLength == 1 && digitAt(0) == '0' && minInt == 0)
+        intFrom = 1;
+    const int intDigits = intLength - intFrom;
+    const int padding = std::max(0, minInt - intDigits);
+
+    QString out;
+    out.reserve(prefix.size() + suffix.size() + intDigits + padding + intDigits / 3 + decLength + 2);
+    out += prefix;
+    const int intTotal = intDigits + padding;
+    int written16 = 0;
+    auto putIntDigit = [&](char digit) {
+        if (thousands && written16 > 0 && (intTotal - written16) % 3 == 0)
+            out += kThousands;
+        out += QLatin1Char(digit);
+        ++written16;
+    };
+    for (int i = 0; i < padding; ++i)
+        putIntDigit('0');
+    for (int i = intFrom; i < intLength; ++i)
+        putIntDigit(digitAt(i));
+    if (decLength > 0) {
+        out += kDecimal;
+        for (int i = 0; i < decLength; ++i)
+            out += QLatin1Char(digitAt(intLength + i));
+    }
+    if (intTotal == 0 && decLength == 0)
+        out += u'0';
+    out += suffix;
+    return out;
 }
 
 QString formatNumber(double value, const QString& pattern)
 {
-    const QStringList parts = sections(pattern);
-    if (value == 0 && parts.size() >= 3 && !parts.at(2).isEmpty())
-        return formatSection(0, parts.at(2));
+    const Sections parts = sections(pattern);
+    if (value == 0 && parts.count >= 3 && !parts.part[2].isEmpty())
+        return formatSection(0, parts.part[2]);
     if (value < 0) {
-        if (parts.size() >= 2 && !parts.at(1).isEmpty())
-            return formatSection(-value, parts.at(1));
-        const QString text = formatSection(-value, parts.at(0));
+        if (parts.count >= 2 && !parts.part[1].isEmpty())
+            return formatSection(-value, parts.part[1]);
+        const QString text = formatSection(-value, parts.part[0]);
         // A value that rounds to zero prints without a sign.
         const bool nonZero = std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'1' && c <= u'9'; });
         return nonZero ? QStringLiteral("-") + text : text;
     }
-    return formatSection(value, parts.at(0));
+    return formatSection(value, parts.part[0]);
 }
 
 QString formatDateTime(const QDateTime& dt, const QString& pattern)

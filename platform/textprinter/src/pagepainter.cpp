@@ -1,6 +1,7 @@
 #include "pagepainter_p.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,11 +47,48 @@ const PagePainter::Face& PagePainter::face(AttributeSet attributes) const
         if (f.advance <= 0)
             f.advance = 0.6 * BaseSize;
         f.ascent = fm.ascent();
+        f.raw = QRawFont::fromFont(f.font);
         f.descent = fm.descent();
         m_faceReady[static_cast<std::size_t>(key)] = true;
     }
     return f;
 }
+
+namespace {
+
+// One fragment at the origin. Monospaced type needs no shaping: when the font
+// has a glyph for every character (no fallback font, no combining marks) and
+// no underline is drawn, the glyphs go out with their own advances, as the
+// text layout would place them, without laying the text out first (the text
+// layout is most of the cost of a page). Anything else is drawn as text.
+void drawFragment(QPainter& painter, const QRawFont& raw, const QFont& font, const QString& text)
+{
+    if (raw.isValid() && !font.underline() && !font.strikeOut()) {
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        bool plain = glyphs.size() == text.size();
+        for (qsizetype i = 0; plain && i < glyphs.size(); ++i)
+            plain = glyphs[i] != 0 && text[i].unicode() >= 0x20 && !text[i].isMark() && !text[i].isSurrogate();
+        if (plain) {
+            const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances);
+            QList<QPointF> positions;
+            positions.reserve(glyphs.size());
+            QPointF at(0, 0);
+            for (const QPointF& advance : advances) {
+                positions.append(at);
+                at += advance;
+            }
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes(glyphs);
+            run.setPositions(positions);
+            painter.drawGlyphRun(QPointF(0, 0), run);
+            return;
+        }
+    }
+    painter.drawText(QPointF(0, 0), text);
+}
+
+} // namespace
 
 void PagePainter::paint(QPainter& painter, int page, int sheet, QPointF origin, double dpi) const
 {
@@ -76,7 +114,7 @@ void PagePainter::paint(QPainter& painter, int page, int sheet, QPointF origin, 
         painter.translate(origin.x() + f.x * unit, baseline);
         painter.scale(sx, sy);
         painter.setFont(fc.font);
-        painter.drawText(QPointF(0, 0), f.text);
+        drawFragment(painter, fc.raw, fc.font, f.text);
         painter.restore();
     }
     painter.restore();

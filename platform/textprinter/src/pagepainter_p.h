@@ -6,6 +6,7 @@
 #include "vargo/textprinter/pagelayout.h"
 
 #include <QFont>
+#include <QRawFont>
 #include <QPointF>
 
 #include <array>
@@ -39,6 +40,7 @@ public:
 private:
     struct Face {
         QFont font;
+        QRawFont raw; // the font's own glyphs: a fragment the font covers is drawn without shaping
         double advance = 0; // advance of one character at BaseSize, in font pixels
         double ascent = 0;
         double descent = 0;

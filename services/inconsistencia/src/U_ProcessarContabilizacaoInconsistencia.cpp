@@ -1,6 +1,6 @@
 #include "vargo/inconsistencia/U_ProcessarContabilizacaoInconsistencia.h"
 
-#include "dataset_pipeline_p.h"
+#include "vargo/report/datasetpipeline.h"
 
 #include "vargo/db/query.h"
 #include "vargo/format/datetime.h"
@@ -178,7 +178,7 @@ void montaRodape(vargo::report::Report& r)
 
 struct TF_ProcessarContabilizacaoInconsistencia::Private {
     std::unique_ptr<vargo::db::Query> query;
-    std::unique_ptr<vargo::inconsistencia::DataSetPipeline> pipeline; // Q_Relatorio
+    std::unique_ptr<vargo::report::DataSetPipeline> pipeline; // Q_Relatorio
     std::unique_ptr<vargo::report::Report> report;
     GradeModel* model = nullptr;
 };
@@ -290,7 +290,7 @@ QWidget* TF_ProcessarContabilizacaoInconsistencia::montaRodapeGrade(QWidget* cor
 // Relatorio: A4 portrait, one detail band per row, no groups.
 void TF_ProcessarContabilizacaoInconsistencia::montaRelatorio()
 {
-    d->pipeline = std::make_unique<vargo::inconsistencia::DataSetPipeline>(QStringLiteral("Q_Relatorio"), *Q_Inconsistencia);
+    d->pipeline = std::make_unique<vargo::report::DataSetPipeline>(*Q_Inconsistencia, QStringLiteral("Q_Relatorio"));
     d->report = std::make_unique<vargo::report::Report>(QStringLiteral("Relatorio"));
     Relatorio = d->report.get();
     Relatorio->setPipeline(d->pipeline.get());

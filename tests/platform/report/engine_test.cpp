@@ -330,7 +330,8 @@ TEST(ReportStretch, MemoBandsGrowAndNeverReachTheFooter)
         // The label under the memo follows the memo's last line.
         const int lastPage = doc->pageCount() - 1;
         double lastWordBottom = 0, endTop = -1;
-        for (const Primitive& item : doc->pages[static_cast<size_t>(lastPage)].items) {
+        const Page last = doc->page(lastPage);
+        for (const Primitive& item : last.items) {
             if (item.text.startsWith(u'w'))
                 lastWordBottom = std::max(lastWordBottom, item.rect.bottom());
             if (item.text == QStringLiteral("end"))
@@ -408,7 +409,8 @@ TEST(ReportSubReport, FooterSubReportsPrintRowsThatEventsCollected)
               QStringLiteral("v1 v2 Total A Abatimentos dA1 dA2 Resumo r-v1 r-v2 count 2 net 2 "
                              "v3 Total B Resumo r-v3 count 1 net 1"));
     // Positions: the sub-report rows are indented by the sub-report's left edge.
-    for (const Primitive& p : doc->pages[0].items) {
+    const Page first = doc->page(0);
+    for (const Primitive& p : first.items) {
         if (p.text == QStringLiteral("dA1")) {
             EXPECT_DOUBLE_EQ(p.rect.left(), 10.0 + 5.0);
         }
@@ -454,7 +456,8 @@ TEST(ReportComponents, EventsHideComponentsAndBadPicturesLeaveImagesEmpty)
     detail.beforePrint = [&] { n->visible = table->value(QStringLiteral("N")).toString() != QStringLiteral("row2"); };
     auto doc = report.generate();
     EXPECT_EQ(doc->pageTexts(0).join(u'|'), QStringLiteral("row1|row3|row4"));
-    for (const Primitive& p : doc->pages[0].items)
+    const Page page0 = doc->page(0);
+    for (const Primitive& p : page0.items)
         EXPECT_NE(p.kind, Primitive::Kind::Image);
 
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -462,7 +465,8 @@ TEST(ReportComponents, EventsHideComponentsAndBadPicturesLeaveImagesEmpty)
     EXPECT_TRUE(logo->setPicture(picture));
     doc = report.generate();
     int images = 0;
-    for (const Primitive& p : doc->pages[0].items)
+    const Page withPicture = doc->page(0);
+    for (const Primitive& p : withPicture.items)
         images += p.kind == Primitive::Kind::Image;
     EXPECT_EQ(images, 1);
 }
@@ -550,7 +554,8 @@ TEST(ReportBands, TitleColumnHeaderAndFooterFrameEveryPage)
     EXPECT_EQ(pages[1], QStringLiteral("CH|row6|row7|row8|row9|row10|row11|CF|Página 2 de 3"));
     EXPECT_EQ(pages[2], QStringLiteral("CH|row12|END|CF|Página 3 de 3"));
     // The column footer follows the last band of the page.
-    for (const Primitive& p : doc->pages[2].items) {
+    const Page page2 = doc->page(2);
+    for (const Primitive& p : page2.items) {
         if (p.text == QStringLiteral("CF")) {
             EXPECT_DOUBLE_EQ(p.rect.top(), 10.0 + 5 + 10 + 5);
         }
@@ -587,7 +592,8 @@ TEST(ReportComponents, VariablesSystemValuesAndStretchingShapes)
     EXPECT_TRUE(texts.contains(QStringLiteral("1")));
     EXPECT_TRUE(texts.contains(QStringLiteral("2")));
     std::vector<double> frameHeights;
-    for (const Primitive& p : doc->pages[0].items) {
+    const Page page0 = doc->page(0);
+    for (const Primitive& p : page0.items) {
         if (p.kind == Primitive::Kind::Rect)
             frameHeights.push_back(p.rect.height());
     }

@@ -1,13 +1,16 @@
 // Output devices: PDF file (read back with pdftotext) and printer (printed to
 // a PDF file through the print dialog hook), with the installed fonts.
 #include "testsupport.h"
+#include "report_p.h"
 
 #include <vargo/report/pagepainter.h>
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -55,6 +58,62 @@ TEST(ReportPdf, TextStaysTextAndDevicePropertiesAreKept)
     if (!keep.isEmpty())
         QFile::copy(file, QString::fromLocal8Bit(keep) + QStringLiteral("/report.pdf"));
     EXPECT_FALSE(r.report.showPrintDialog);
+}
+
+// A report of many pages keeps only its first pages in memory; the rest are
+// read back from its temporary file when drawn. The PDF has every row once and
+// in order, "Página N de M" right on the first and the last page, and every
+// event ran once per band printed.
+TEST(ReportPdf, ManyPagesDrawnFromTheTemporaryFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    MemoryTable table{QStringLiteral("linhas"), {QStringLiteral("N")}};
+    const int rows = 1200;
+    for (int i = 1; i <= rows; ++i)
+        table.appendRow({QStringLiteral("linha-%1").arg(i, 4, 10, QLatin1Char('0'))});
+    Report report(QStringLiteral("muitas"));
+    report.setPipeline(&table);
+    int headers = 0, details = 0, footers = 0;
+    Band& header = report.pageHeader(QStringLiteral("header"), 10);
+    header.addLabel(QStringLiteral("t"), QStringLiteral("Cabeçalho"), 0, 0, 60, 5);
+    header.beforePrint = [&] { ++headers; };
+    Band& detail = report.detail(QStringLiteral("detail"), 5);
+    detail.addField(QStringLiteral("n"), QStringLiteral("N"), 0, 0, 60, 4);
+    detail.beforePrint = [&] { ++details; };
+    Band& footer = report.pageFooter(QStringLiteral("footer"), 6);
+    auto* pageNo = footer.add<SystemText>(QStringLiteral("pagina"));
+    pageNo->what = SystemText::What::PageNofM;
+    pageNo->setGeometry(0, 0, 80, 4);
+    footer.beforePrint = [&] { ++footers; };
+
+    const QString file = dir.filePath(QStringLiteral("muitas.pdf"));
+    report.printToPdf(file);
+    auto doc = report.lastDocument();
+    const int pages = doc->pageCount();
+    ASSERT_GT(pages, 2 * Document::kPagesInMemory);
+    EXPECT_EQ(doc->spooledPages(), pages - Document::kPagesInMemory - 1) << "all but the first and the last";
+    EXPECT_EQ(headers, pages);
+    EXPECT_EQ(footers, pages);
+    EXPECT_EQ(details, rows);
+
+    const QStringList pdfPages = pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pdfPages.size(), pages);
+    EXPECT_TRUE(pdfPages.first().contains(QStringLiteral("Página 1 de %1").arg(pages)));
+    EXPECT_TRUE(pdfPages.last().contains(QStringLiteral("Página %1 de %1").arg(pages))) << pdfPages.last().toStdString();
+    QStringList seen;
+    for (const QString& page : pdfPages) {
+        for (const QString& word : page.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            if (word.startsWith(QStringLiteral("linha-")))
+                seen << word;
+        }
+    }
+    ASSERT_EQ(seen.size(), rows);
+    for (int i = 0; i < rows; ++i)
+        ASSERT_EQ(seen[i], QStringLiteral("linha-%1").arg(i + 1, 4, 10, QLatin1Char('0')));
+    // A page read back is the page laid out: the texts of a spooled page.
+    const int middle = pages / 2;
+    EXPECT_EQ(doc->pageTexts(middle).last(), QStringLiteral("Página %1 de %2").arg(middle + 1).arg(pages));
 }
 
 TEST(ReportPdf, PaperSizeAndOrientation)
@@ -210,6 +269,89 @@ TEST(ReportScreen, ScreenDeviceNeedsAViewer)
         EXPECT_TRUE(e.message().contains(QStringLiteral("Relatorio")));
     }
     EXPECT_EQ(r.beforePrintRuns, 0);
+}
+
+// Texts are drawn from layouts kept per font and text; what reaches the
+// device is what QPainter::drawText draws in the box: aligned in it, clipped
+// to it only when too wide, blanks for tabs, a text drawn again from its kept
+// layout in another box, page numbers filled in.
+TEST(ReportPaint, TextsDrawAsDrawTextDrawsThem)
+{
+    Document doc;
+    doc.pageSize = QSizeF(120, 60);
+    FontStyle bold;
+    bold.bold = true;
+    bold.pointSize = 8;
+    doc.fonts = {FontStyle{}, bold};
+    struct Case {
+        const char* text;
+        int font;
+        std::uint8_t align; // 0 left, 1 centre, 2 right
+        QRectF box;
+        std::uint8_t flags = 0;
+    };
+    const Case cases[] = {
+        {"Total do Agente", 1, 0, QRectF(2, 2, 60, 5)},
+        {"1.234,56", 0, 2, QRectF(70, 2, 25, 5)},
+        {"Centro", 0, 1, QRectF(2, 9, 40, 5)},
+        {"Um texto bem mais largo que a sua caixa", 0, 0, QRectF(2, 16, 20, 5)},
+        {"Um texto bem mais largo que a sua caixa", 0, 2, QRectF(40, 16, 20, 5)},
+        {"Um texto bem mais largo que a sua caixa", 0, 1, QRectF(70, 16, 20, 5)},
+        {"1.234,56", 0, 2, QRectF(70, 23, 40, 5)}, // drawn again, from the kept layout
+        {"Alto", 0, 0, QRectF(2, 23, 20, 1.5)}, // lower than a line: clipped
+        {"com\ttabulação", 0, 0, QRectF(2, 30, 50, 5)},
+        {"A & B", 1, 2, QRectF(60, 30, 40, 5)},
+        {"Página \xee\x80\x80 de \xee\x80\x81", 0, 2, QRectF(60, 40, 50, 5), Primitive::PageTokens},
+        {"  espaços  ", 0, 2, QRectF(60, 47, 30, 5)},
+    };
+    Page& page = doc.addPage();
+    for (const Case& c : cases) {
+        Primitive p;
+        p.kind = Primitive::Kind::Text;
+        p.index = c.font;
+        p.align = c.align;
+        p.rect = c.box;
+        p.flags = c.flags;
+        p.text = QString::fromUtf8(c.text);
+        page.items.push_back(p);
+    }
+
+    const double pixelsPerMm = 8;
+    auto canvas = [&] {
+        QImage image(QSize(120, 60) * pixelsPerMm, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        return image;
+    };
+    QImage drawn = canvas();
+    {
+        QPainter painter(&drawn);
+        painter.scale(pixelsPerMm, pixelsPerMm);
+        paintPage(painter, doc, 0);
+    }
+    QImage expected = canvas();
+    {
+        QPainter painter(&expected);
+        painter.scale(pixelsPerMm, pixelsPerMm);
+        painter.scale(1.0 / kDotsPerMm, 1.0 / kDotsPerMm);
+        for (const Case& c : cases) {
+            painter.setFont(qtFontFor(doc.fonts[static_cast<size_t>(c.font)]));
+            painter.setPen(doc.fonts[static_cast<size_t>(c.font)].color);
+            const QRectF box(c.box.topLeft() * kDotsPerMm, c.box.size() * kDotsPerMm);
+            const Qt::Alignment align = c.align == 2 ? Qt::AlignRight : c.align == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+            QString text = QString::fromUtf8(c.text);
+            text.replace(Document::PageNumberToken, QStringLiteral("1"))
+                .replace(Document::PageCountToken, QStringLiteral("1"));
+            painter.drawText(box, align | Qt::AlignTop | Qt::TextSingleLine, text);
+        }
+    }
+    if (drawn != expected) {
+        const QByteArray keep = qgetenv("VARGO_REPORT_GRAB_DIR");
+        if (!keep.isEmpty()) {
+            drawn.save(QString::fromLocal8Bit(keep) + QStringLiteral("/texts-drawn.png"));
+            expected.save(QString::fromLocal8Bit(keep) + QStringLiteral("/texts-expected.png"));
+        }
+        FAIL() << "the page differs from drawText's drawing (VARGO_REPORT_GRAB_DIR keeps both)";
+    }
 }
 
 } // namespace

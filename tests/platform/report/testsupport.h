@@ -69,7 +69,8 @@ inline int pageOf(const Document& doc, const QString& text)
 inline double bodyBottom(const Document& doc, int page)
 {
     double bottom = 0;
-    for (const Primitive& p : doc.pages[static_cast<size_t>(page)].items) {
+    const Page laidOut = doc.page(page);
+    for (const Primitive& p : laidOut.items) {
         if (p.flags & Primitive::Hidden)
             continue;
         if (p.kind == Primitive::Kind::Text && doc.textOf(p, page).startsWith(QStringLiteral("Página")))

@@ -137,6 +137,47 @@ TEST(TextPrinterPdfTest, CharactersHaveTrueWidthsAndPositions)
     }
 }
 
+// Fragments drawn from their glyphs and fragments drawn as laid-out text
+// (underlined, or with a character the type has no glyph for) read back alike:
+// each word whole, in its own cells.
+TEST(TextPrinterPdfTest, GlyphAndTextFragmentsReadBackAlike)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PrintJob job;
+    job.print(2, 21, u"AÇÃO-ÚNICA");
+    job.print(4, 21, u"SUBLINHADO", Underline);
+    job.print(6, 21, u"SEM\u6F22GLIFO");
+    job.print(8, 21, u"NEGRITO", Bold);
+    const QString pdf = dir.filePath(QStringLiteral("mixed.pdf"));
+    writePdfFile(job, pdf);
+    const auto w = words(pdf);
+    struct Expect {
+        const char16_t* word;
+        int cells; // at 20 cpi
+        int line;
+    };
+    const Expect expected[] = {{u"AÇÃO-ÚNICA", 10, 2}, {u"SUBLINHADO", 10, 4}, {u"NEGRITO", 7, 8}};
+    for (const Expect& e : expected) {
+        const QString word = QString::fromUtf16(e.word);
+        const auto it = w.find(word);
+        ASSERT_NE(it, w.end()) << word.toStdString();
+        EXPECT_NEAR(it->second.xMin, Margin + Pt, 0.5) << word.toStdString();
+        EXPECT_NEAR(it->second.xMax - it->second.xMin, e.cells * Pt / 20, 0.5) << word.toStdString();
+        EXPECT_NEAR(it->second.yMin, Margin + (e.line - 1) * Pt / 6, Pt / 6) << word.toStdString();
+    }
+    // The fragment with a character from another font still starts and
+    // ends where its letters belong.
+    bool found = false;
+    for (const auto& [text, box] : w) {
+        if (text.startsWith(QStringLiteral("SEM"))) {
+            found = true;
+            EXPECT_NEAR(box.xMin, Margin + Pt, 0.5);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
 TEST(TextPrinterPdfTest, EveryJobPageIsAPdfPage)
 {
     QTemporaryDir dir;

@@ -6,9 +6,9 @@
 // wired to CalculoComissao. No window is needed: the commission window and the
 // headless host job both drive this class.
 #include "vargo/commission/calculo_comissao.h"
-#include "vargo/commission/dataset_pipeline.h"
 #include "vargo/commission/statements.h"
 #include "vargo/db/query.h"
+#include "vargo/report/datasetpipeline.h"
 #include "vargo/report/report.h"
 
 #include <QImage>
@@ -40,11 +40,11 @@ public:
     db::Query Q_SubRelatorio;
     CalculoComissao calculo; // running totals and Q_Resumo / Q_ResumoEquipeVenda
 
-    DataSetPipeline PP_Relatorio;
-    DataSetPipeline PP_RelatorioSintetico; ///< the same rows by team, agent and rate
-    DataSetPipeline pp_SubRelatorio;
-    DataSetPipeline ppResumo;
-    DataSetPipeline ppResumoEquipeVenda;
+    report::DataSetPipeline PP_Relatorio;
+    report::DataSetPipeline PP_RelatorioSintetico; ///< the same rows by team, agent and rate
+    report::DataSetPipeline pp_SubRelatorio;
+    report::DataSetPipeline ppResumo;
+    report::DataSetPipeline ppResumoEquipeVenda;
 
     report::Report Relatorio;
     report::Report RelatorioSintetico;
@@ -93,7 +93,8 @@ private:
     void montaCabecalhoTituloAnalitico();
     void montaRodapeAgenteAnalitico();
     void montaAbatimentosAnalitico(report::Report& s);
-    report::Band& montaResumo(report::Report& s, DataSetPipeline* pipe, const QString& titulo, const QString& sufixo);
+    report::Band& montaResumo(report::Report& s, report::DataSetPipeline* pipe, const QString& titulo,
+                              const QString& sufixo);
     void montaRodapeEquipeAnalitico();
     // Bands of the synthetic report.
     void montaCabecalhoEquipeSintetico();

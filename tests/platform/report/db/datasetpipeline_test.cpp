@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace reporttest;
 using vargo::db::FieldType;
 using vargo::db::MemTable;
@@ -243,6 +246,150 @@ TEST_F(DataSetPipelineSales, MemTableFilledDuringTheRun)
         ASSERT_EQ(doc->pageCount(), 1);
         EXPECT_EQ(doc->pageTexts(0), want);
         EXPECT_EQ(totals.recordCount(), 3);
+    }
+}
+
+// Rows for the ordered walk and the date cases: a MemTable whose date column
+// holds day numbers, a null and a date kept as text.
+struct OrderedRows : ::testing::Test {
+    MemTable table;
+    void SetUp() override
+    {
+        table.setObjectName(QStringLiteral("mtLinhas"));
+        table.addFieldDef(QStringLiteral("EQUIPE"), FieldType::Float);
+        table.addFieldDef(QStringLiteral("NOME"), FieldType::String, 10);
+        table.addFieldDef(QStringLiteral("QUANDO"), FieldType::Date);
+        table.open();
+        // Team (null, 2, 10 as numbers: 10 after 2), name, date.
+        const struct {
+            QVariant team;
+            const char* name;
+            QVariant when;
+        } rows[] = {
+            {10.0, "d", 45691.0}, // 03/02/2025
+            {2.0, "b", QVariant()}, {QVariant(), "a", QStringLiteral("2025-02-04")},
+            {10.0, "e", 45692.5}, // 04/02/2025 12:00
+            {2.0, "c", 45693.0},
+        };
+        for (const auto& r : rows) {
+            table.append();
+            table.fieldByName(QStringLiteral("EQUIPE")).setValue(r.team);
+            table.fieldByName(QStringLiteral("NOME")).setAsString(QString::fromLatin1(r.name));
+            table.fieldByName(QStringLiteral("QUANDO")).setValue(r.when);
+            table.post();
+        }
+    }
+    static QString walk(DataSetPipeline& pipe)
+    {
+        QString seen;
+        for (bool on = pipe.first(); on; on = pipe.next())
+            seen += pipe.value(QStringLiteral("nome")).toString();
+        return seen;
+    }
+};
+
+// Dates: day numbers come out as date-times (with their time of day), nulls
+// as null, a date held as text as that text (never a day number read from
+// it); displayText is the field's own text.
+TEST_F(OrderedRows, DatesComeOutAsDateTimesAndTextStaysText)
+{
+    DataSetPipeline pipe(table);
+    const struct {
+        QVariant value;
+        QString display;
+    } want[] = {
+        {QDateTime(QDate(2025, 2, 3), QTime(0, 0)), QStringLiteral("03/02/2025")},
+        {QVariant(), QString()},
+        {QStringLiteral("2025-02-04"), QStringLiteral("2025-02-04")},
+        {QDateTime(QDate(2025, 2, 4), QTime(12, 0)), QStringLiteral("04/02/2025 12:00:00")},
+        {QDateTime(QDate(2025, 2, 5), QTime(0, 0)), QStringLiteral("05/02/2025")},
+    };
+    ASSERT_TRUE(pipe.first());
+    for (const auto& w : want) {
+        SCOPED_TRACE(pipe.value(QStringLiteral("NOME")).toString().toStdString());
+        const QVariant v = pipe.value(QStringLiteral("quando"));
+        EXPECT_EQ(v.typeId(), w.value.typeId());
+        EXPECT_EQ(v, w.value);
+        EXPECT_EQ(v.isNull(), w.value.isNull());
+        EXPECT_EQ(pipe.displayText(QStringLiteral("QUANDO")), w.display);
+        pipe.next();
+    }
+    EXPECT_TRUE(pipe.eof());
+}
+
+// An ordered walk: stable, nulls first, numbers by value; the data set's
+// cursor follows; the end of data and prior() behave as without an order;
+// reopening with other rows is taken at the next first().
+TEST_F(OrderedRows, OrderedWalkIsStableAndEndsLikeAnUnorderedOne)
+{
+    DataSetPipeline pipe(table, QStringLiteral("ppOrdenado"));
+    EXPECT_EQ(walk(pipe), QStringLiteral("dbaec")) << "no order: the table's own";
+    pipe.setOrder({QStringLiteral("equipe")});
+    EXPECT_EQ(walk(pipe), QStringLiteral("abcde"));
+    pipe.setOrder({QStringLiteral("EQUIPE"), QStringLiteral("NOME")});
+    EXPECT_EQ(walk(pipe), QStringLiteral("abcde"));
+    pipe.setOrder({QStringLiteral("QUANDO")});
+    ASSERT_TRUE(pipe.first());
+    EXPECT_EQ(pipe.value(QStringLiteral("NOME")).toString(), QStringLiteral("b")) << "null first";
+
+    pipe.setOrder({QStringLiteral("EQUIPE")});
+    ASSERT_TRUE(pipe.first());
+    EXPECT_EQ(table.fieldByName(QStringLiteral("NOME")).asString(), QStringLiteral("a")) << "the data set follows";
+    EXPECT_TRUE(pipe.prior()) << "prior() on the first row stays there";
+    EXPECT_EQ(pipe.value(QStringLiteral("NOME")).toString(), QStringLiteral("a"));
+    while (pipe.next()) {
+    }
+    EXPECT_TRUE(pipe.eof());
+    EXPECT_FALSE(pipe.value(QStringLiteral("NOME")).isValid()) << "no row at eof";
+    EXPECT_FALSE(pipe.next());
+    ASSERT_TRUE(pipe.prior()) << "from eof back on the last row";
+    EXPECT_EQ(pipe.value(QStringLiteral("NOME")).toString(), QStringLiteral("e"));
+    ASSERT_TRUE(pipe.prior());
+    EXPECT_EQ(pipe.value(QStringLiteral("NOME")).toString(), QStringLiteral("d"));
+    ASSERT_TRUE(pipe.next());
+    EXPECT_FALSE(pipe.next());
+
+    // Emptied and refilled between runs: the next first() sorts again.
+    table.emptyTable();
+    EXPECT_FALSE(pipe.first());
+    EXPECT_TRUE(pipe.eof());
+    EXPECT_FALSE(pipe.prior());
+    table.append();
+    table.fieldByName(QStringLiteral("NOME")).setAsString(QStringLiteral("z"));
+    table.post();
+    EXPECT_EQ(walk(pipe), QStringLiteral("z"));
+}
+
+// A progress handler sees every row walked and may stop the run, which
+// then fails as cancelled without any output.
+TEST_F(OrderedRows, ProgressCountsRowsAndCanStopTheRun)
+{
+    for (const bool ordered : {false, true}) {
+        SCOPED_TRACE(ordered);
+        DataSetPipeline pipe(table);
+        if (ordered)
+            pipe.setOrder({QStringLiteral("NOME")});
+        std::vector<qint64> seen;
+        pipe.setProgress([&](qint64 rows) {
+            seen.push_back(rows);
+            return true;
+        });
+        Report report(QStringLiteral("linhas"));
+        smallPage(report);
+        report.setPipeline(&pipe);
+        report.detail(QStringLiteral("detail"), 5).addField(QStringLiteral("n"), QStringLiteral("NOME"), 0, 0, 20, 4);
+        auto doc = report.generate();
+        EXPECT_EQ(doc->pageTexts(0).join(QString()), ordered ? QStringLiteral("abcde") : QStringLiteral("dbaec"));
+        // The engine looks at the first row before the run (first() restarts
+        // the count); then each row once, the footers' prior() not counted.
+        EXPECT_EQ(seen, (std::vector<qint64>{1, 1, 2, 3, 4, 5}));
+
+        pipe.setProgress([](qint64 rows) { return rows < 3; });
+        EXPECT_THROW(report.generate(), ReportCancelled);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("linhas.pdf"));
+        EXPECT_THROW(report.printToPdf(pdf), ReportCancelled);
+        EXPECT_FALSE(QFile::exists(pdf));
     }
 }
 

@@ -18,4 +18,11 @@ private:
     QString m_message;
 };
 
+// Raised when a run is stopped on request (a progress handler that asks to
+// stop); nothing of the run is output.
+class ReportCancelled : public ReportError {
+public:
+    using ReportError::ReportError;
+};
+
 } // namespace vargo::report
