@@ -4,6 +4,7 @@
 #include "vargo/commission/exportacao_comissoes.h"
 #include "vargo/commission/preview.h"
 #include "vargo/format/datetime.h"
+#include "vargo/forms/date_box.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/services/consultas.h"
@@ -310,6 +311,7 @@ int TF_RComissoesLiquidacaoNovo::montaPeriodo(QGridLayout* grid, int row)
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         e->setCalendarPopup(true);
         e->setFixedWidth(110);
+        vargo::forms::selectSectionOnClick(e);
         return e;
     };
     cxDateEdit1 = data(QStringLiteral("cxDateEdit1"));
@@ -385,8 +387,16 @@ void TF_RComissoesLiquidacaoNovo::setInitialState()
     txtAgenteVenda->setText(QStringLiteral("<Todos>"));
     NumEdit2->SetValue(0);
     lbAliquota->setText(QStringLiteral("<Todos>"));
-    cxDateEdit1->setDate(QDate::currentDate());
-    cxDateEdit2->setDate(QDate::currentDate());
+    mesAnterior();
+}
+
+// The period a clerk asks for most: the last closed month (today to today
+// never has a settlement to report).
+void TF_RComissoesLiquidacaoNovo::mesAnterior()
+{
+    const vargo::forms::DateRange mes = vargo::forms::previousMonth(QDate::currentDate());
+    cxDateEdit1->setDate(mes.first);
+    cxDateEdit2->setDate(mes.last);
 }
 
 // ---- entry ----------------------------------------------------------------------------
@@ -421,8 +431,7 @@ void TF_RComissoesLiquidacaoNovo::FormShow(QObject* Sender)
     const QVariant atual = vargo::services::RetornaEmpresaAtual();
     const int i = DBLookupComboBox1->findData(atual.isNull() ? 0.0 : atual.toDouble());
     DBLookupComboBox1->setCurrentIndex(i);
-    cxDateEdit1->setDate(QDate::currentDate());
-    cxDateEdit2->setDate(QDate::currentDate());
+    mesAnterior();
     FIDEquipeVenda = 0;
     m_relatorios->calculo.inicioJanela();
 }

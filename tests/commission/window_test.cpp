@@ -4,6 +4,7 @@
 #include "fixture.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/forms/U_RelatorioExportar.h"
+#include "vargo/forms/date_box.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/abort.h"
@@ -111,8 +112,10 @@ TEST_F(CommissionWindow, InitialState)
     EXPECT_EQ(w->edtAgenteVenda->Value(), 0);
     EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("<Todos>"));
     EXPECT_EQ(w->lbAliquota->text(), QStringLiteral("<Todos>"));
-    EXPECT_EQ(w->cxDateEdit1->date(), QDate::currentDate());
-    EXPECT_EQ(w->cxDateEdit2->date(), QDate::currentDate());
+    // The last closed month, first to last day.
+    const QDate mes = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+    EXPECT_EQ(w->cxDateEdit1->date(), mes);
+    EXPECT_EQ(w->cxDateEdit2->date(), mes.addMonths(1).addDays(-1));
     EXPECT_EQ(w->rgOpcaoImpressao->ItemIndex(), 0);
     EXPECT_EQ(w->rgAgrupamento->ItemIndex(), 0);
     EXPECT_TRUE(w->B_Exportar->isVisible());
@@ -156,6 +159,63 @@ TEST_F(CommissionWindow, PeriodValidation)
     EXPECT_TRUE(t.contains(QStringLiteral("T-1"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("T-3")));
     EXPECT_TRUE(t.contains(QStringLiteral("10/03/2025 a 10/03/2025")));
+}
+
+// The month before today's, first to last day, also across a year and in
+// a leap year.
+TEST(PreviousMonth, FirstToLastDay)
+{
+    struct Caso {
+        QDate hoje, de, ate;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 12, 15), QDate(2026, 11, 1), QDate(2026, 11, 30)},
+        {QDate(2026, 1, 31), QDate(2025, 12, 1), QDate(2025, 12, 31)},
+        {QDate(2024, 3, 1), QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {QDate(2025, 3, 31), QDate(2025, 2, 1), QDate(2025, 2, 28)},
+    };
+    for (const Caso& c : casos) {
+        const vargo::forms::DateRange r = vargo::forms::previousMonth(c.hoje);
+        EXPECT_EQ(r.first, c.de) << c.hoje.toString().toStdString();
+        EXPECT_EQ(r.last, c.ate) << c.hoje.toString().toStdString();
+    }
+}
+
+// A click in a date box selects the part under it (past the text: the
+// day), so digits typed at once replace that part.
+TEST_F(CommissionWindow, DateBoxTakesDigitsAfterAClick)
+{
+    QDateEdit* d = w->cxDateEdit1;
+    d->setDate(QDate(2025, 3, 10));
+    auto* campo = d->findChild<QLineEdit*>();
+    ASSERT_TRUE(campo);
+    // The middle of character `posicao` (the field's text starts 2 px in).
+    auto ponto = [campo](int posicao) {
+        const QFontMetrics fm = campo->fontMetrics();
+        const QString t = campo->text();
+        return QPoint(2 + fm.horizontalAdvance(t.left(posicao)) + fm.horizontalAdvance(t.at(posicao)) / 2,
+                      campo->height() / 2);
+    };
+    struct Caso {
+        const char* nome;
+        QPoint onde;
+        const char* digitos;
+        QDate depois;
+    };
+    const Caso casos[] = {
+        {"month", ponto(4), "07", QDate(2025, 7, 10)},
+        {"year", ponto(8), "2024", QDate(2024, 7, 10)},
+        {"day", ponto(1), "25", QDate(2024, 7, 25)},
+        {"past the text", QPoint(campo->width() - 3, campo->height() / 2), "03", QDate(2024, 7, 3)},
+    };
+    for (const Caso& c : casos) {
+        w->cxDateEdit2->setFocus(); // each click comes from another control
+        QApplication::processEvents();
+        QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, c.onde);
+        QApplication::processEvents();
+        QTest::keyClicks(campo, QString::fromLatin1(c.digitos));
+        EXPECT_EQ(d->date(), c.depois) << c.nome << ": " << d->text().toStdString();
+    }
 }
 
 TEST_F(CommissionWindow, ChoiceOfReport)

@@ -152,6 +152,7 @@ private:
     int montaOpcoes(QGridLayout* grid, int row);
     int montaProgresso(QGridLayout* grid, int row);
     void setInitialState();
+    void mesAnterior();
     void parametrizaRelatorio();
 
     std::unique_ptr<RelatorioComissoes> m_relatorios;
