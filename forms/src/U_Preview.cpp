@@ -241,6 +241,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     setWindowState(Qt::WindowMaximized);
     // Offscreen and windowed runs fall back to this size when not maximised.
     resize(800, 600);
+    detail::keepEscapeForPopups(this); // Esc on the zoom list closes the list
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);

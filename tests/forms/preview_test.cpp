@@ -349,6 +349,21 @@ TEST_F(PreviewTest, MenuShortcutsFromThePageBoxAndTheZoomList)
     EXPECT_FALSE(window.isVisible());
 }
 
+// Esc on the open zoom list closes the list; the next Esc closes the window.
+TEST_F(PreviewTest, EscOnTheOpenZoomListClosesTheListOnly)
+{
+    QComboBox* list = window.AdrockComboBox1;
+    list->setFocus();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
+    EXPECT_TRUE(window.isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(PreviewTest, MenuItemsAndTheirOrder)
 {
     QStringList items;

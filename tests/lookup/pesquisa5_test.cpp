@@ -78,6 +78,31 @@ TEST_F(Pesquisa5, CancelEscAndCloseReturnNull)
     EXPECT_TRUE(erros.mensagens.empty());
 }
 
+// Esc on an open drop-down closes the drop-down; the dialog stays until the
+// next Esc.
+TEST_F(Pesquisa5, EscClosesAnOpenDropDownNotTheDialog)
+{
+    bool abertaDepois = false;
+    bool listaFechada = false;
+    quandoAberto(&d, [&] {
+        d.ComboBox2->setFocus();
+        d.ComboBox2->showPopup();
+        QTest::qWait(20);
+        QWidget* lista = d.ComboBox2->view();
+        ASSERT_TRUE(lista->isVisible());
+        QTest::keyClick(lista, Qt::Key_Escape);
+        QTest::qWait(20);
+        listaFechada = !lista->isVisible();
+        abertaDepois = d.isVisible();
+        if (d.isVisible())
+            QTest::keyClick(d.ComboBox2, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(d.Open(kSql, 1, 2, 3, pgWordSearch, QString()).isNull());
+    EXPECT_TRUE(listaFechada);
+    EXPECT_TRUE(abertaDepois) << "Esc on the drop-down closed the dialog";
+    EXPECT_TRUE(erros.mensagens.empty());
+}
+
 TEST_F(Pesquisa5, OkReturnsTheResultColumnOfTheCurrentRowInItsType)
 {
     quandoAberto(&d, [&] {
