@@ -525,9 +525,14 @@ void TF_RComissoesLiquidacaoNovo::edtEquipeVendaExit(QObject*)
         FIDEquipeVenda = q.fieldByName(QStringLiteral("ID_EQUIPE_VENDA")).asFloat();
         txtEquipeVenda->setText(q.fieldByName(QStringLiteral("DESCRICAO")).asString());
     } else {
-        edtEquipeVenda->setFocus();
+        // Said at once, over the window; the typed code stays for the user
+        // to correct, and the preview does not run on it (the click guard
+        // sees the box keep the focus).
         FIDEquipeVenda = 0;
         txtEquipeVenda->clear();
+        Mensagem(QMessageBox::Warning,
+                 tr("Equipe de venda não encontrada! Verifique se o código foi digitado corretamente!"), QMessageBox::Ok);
+        edtEquipeVenda->setFocus();
     }
 }
 

@@ -250,13 +250,25 @@ TEST_F(CommissionWindow, SalesTeamBox)
     EXPECT_EQ(w->txtEquipeVenda->text(), QStringLiteral("<Todas>"));
     EXPECT_EQ(w->FIDEquipeVenda, 0);
 
-    // A team the user is not linked to: label empty, all teams, code kept.
-    w->edtEquipeVenda->setText(QStringLiteral("77"));
-    w->edtEquipeVendaExit(w->edtEquipeVenda);
+    // A team the user is not linked to, typed and then Visualiza clicked:
+    // the warning, label empty, the code kept with the focus for a
+    // correction, and no report.
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->edtEquipeVenda->setFocus();
+    w->edtEquipeVenda->selectAll();
+    QTest::keyClicks(w->edtEquipeVenda, QStringLiteral("77"));
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(mensagens[0].texto,
+              QStringLiteral("Equipe de venda não encontrada! Verifique se o código foi digitado corretamente!"));
     EXPECT_EQ(w->edtEquipeVenda->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), w->edtEquipeVenda);
     EXPECT_TRUE(w->txtEquipeVenda->text().isEmpty());
     EXPECT_EQ(w->FIDEquipeVenda, 0);
-    EXPECT_TRUE(mensagens.empty());
+    EXPECT_TRUE(exibidos.isEmpty());
+    mensagens.clear();
 
     // F3 opens the search; the chosen code goes through the exit check.
     escolha = QStringLiteral("22");
@@ -307,6 +319,20 @@ TEST_F(CommissionWindow, AgentBox)
     EXPECT_TRUE(pesquisas[0].contains(
         QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('11', '0', EV.CODIGO_EQUIPE_VENDA, '11')")));
     EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("Agente Oito SA"));
+    // Typed and then Visualiza clicked: the warning, the focus back in the
+    // box, no report.
+    mensagens.clear();
+    w->edtEquipeVenda->setText(QStringLiteral("0"));
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->edtAgenteVenda->setFocus();
+    w->edtAgenteVenda->selectAll();
+    QTest::keyClicks(w->edtAgenteVenda, QStringLiteral("99"));
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].texto, QStringLiteral("Agente não encontrado! Verifique se o código foi digitado corretamente!"));
+    EXPECT_EQ(QApplication::focusWidget(), w->edtAgenteVenda);
+    EXPECT_TRUE(exibidos.isEmpty());
     EXPECT_EQ(TF_RComissoesLiquidacaoNovo::condicaoEquipe(QStringLiteral("1'1")),
               QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('1''1', '0', EV.CODIGO_EQUIPE_VENDA, '1''1')"));
 }
