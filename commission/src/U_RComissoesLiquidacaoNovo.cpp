@@ -25,9 +25,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 using vargo::lookup::F_PesquisaGlobal5;
 using vargo::lookup::TF_PesquisaGlobal5;
@@ -102,6 +108,68 @@ QString literal(const QString& text)
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';
 }
+
+// The progress of a report run on screen: a dialog over the window with the
+// rows done and a Cancel button, shown once the run has lasted `atraso` ms.
+// Cancel ends the run with the silent abort before any page is shown or
+// printed. Lives for one run; puts the window's hook back afterwards.
+class ProgressoRelatorio {
+public:
+    ProgressoRelatorio(QWidget* janela, std::function<void(int, int)>& gancho, int atraso)
+        : m_janela(janela), m_gancho(gancho), m_anterior(gancho), m_atraso(atraso)
+    {
+        m_relogio.start();
+        m_gancho = [this](int feitas, int total) { passo(feitas, total); };
+    }
+    ~ProgressoRelatorio()
+    {
+        m_gancho = m_anterior;
+        delete m_dialogo;
+    }
+    ProgressoRelatorio(const ProgressoRelatorio&) = delete;
+    ProgressoRelatorio& operator=(const ProgressoRelatorio&) = delete;
+
+private:
+    void passo(int feitas, int total)
+    {
+        if (!m_dialogo) {
+            if (m_relogio.elapsed() < m_atraso)
+                return;
+            m_dialogo = new QProgressDialog(m_janela);
+            m_dialogo->setObjectName(QStringLiteral("ProgressoRelatorio"));
+            m_dialogo->setWindowTitle(m_janela->windowTitle());
+            m_dialogo->setWindowModality(Qt::WindowModal);
+            m_dialogo->setAutoReset(false);
+            m_dialogo->setAutoClose(false);
+            m_dialogo->setMinimumDuration(0);
+            m_dialogo->setMinimumWidth(360);
+            m_dialogo->setCancelButtonText(
+                QCoreApplication::translate("vargo::commission::TF_RComissoesLiquidacaoNovo", "Cancelar"));
+            m_passo.invalidate();
+        } else if (m_passo.isValid() && m_passo.elapsed() < 50 && feitas < total) {
+            return; // the screen gets a new figure some 20 times a second
+        }
+        m_passo.start();
+        m_dialogo->setMaximum(std::max(total, 1));
+        m_dialogo->setValue(std::min(feitas, std::max(total, 1)));
+        m_dialogo->setLabelText(QCoreApplication::translate("vargo::commission::TF_RComissoesLiquidacaoNovo",
+                                                            "Gerando o relatório: %1 de %2 linhas")
+                                    .arg(QLocale().toString(feitas), QLocale().toString(total)));
+        if (!m_dialogo->isVisible())
+            m_dialogo->show();
+        QCoreApplication::processEvents();
+        if (m_dialogo->wasCanceled())
+            vargo::ui::Abort();
+    }
+
+    QWidget* m_janela;
+    std::function<void(int, int)>& m_gancho;
+    std::function<void(int, int)> m_anterior;
+    int m_atraso;
+    QElapsedTimer m_relogio;
+    QElapsedTimer m_passo;
+    QPointer<QProgressDialog> m_dialogo;
+};
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
@@ -655,12 +723,12 @@ void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
     abreDadosRelatorio();
     m_relatorios->prepararExecucao();
     report::Report& r = m_relatorios->relatorio(rgOpcaoImpressao->ItemIndex());
-    // A whole period of all agents takes seconds to lay out: the wait cursor
-    // shows until the pages are ready.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Cursor {
-        ~Cursor() { QApplication::restoreOverrideCursor(); }
-    } cursor;
+    // A whole period of all agents takes seconds to lay out: on screen a
+    // progress dialog with Cancel follows the rows (a window driven without
+    // being shown keeps its own progress hook).
+    std::optional<ProgressoRelatorio> progresso;
+    if (isVisible())
+        progresso.emplace(this, m_relatorios->progresso, AtrasoProgresso);
     if (Sender == B_Visualiza) {
         r.deviceType = report::DeviceType::Screen;
         ExibeRelatorio(r);

@@ -693,6 +693,9 @@ void RelatorioComissoes::montaDetalheSintetico()
     Band& det = RelatorioSintetico.detail(QStringLiteral("ppDetailBand6"), 0);
     det.afterPrint = [this] { // ppDetailBand6AfterPrint
         calculo.detalheSinteticoImpresso(asDouble(PP_RelatorioSintetico.value(QStringLiteral("VALOR_COMISSAO"))));
+        ++m_linhas;
+        if (progresso)
+            progresso(m_linhas, m_totalLinhas);
     };
 }
 

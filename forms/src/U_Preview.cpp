@@ -425,6 +425,16 @@ void TF_Preview::Execute(vargo::report::Report* Report)
     exec();
 }
 
+void TF_Preview::ExecuteLastRun(vargo::report::Report* Report)
+{
+    m_lastRun = Report && Report->lastDocument();
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_lastRun};
+    Execute(Report);
+}
+
 void TF_Preview::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -534,7 +544,10 @@ void TF_Preview::NumEdit1Enter(QObject*)
 {
     if (FExecuted)
         return;
-    ppViewer1->printToDevices();
+    if (m_lastRun && ppViewer1->report())
+        ppViewer1->receiveDocument(ppViewer1->report()->lastDocument());
+    else
+        ppViewer1->printToDevices();
     FExecuted = true;
 }
 

@@ -5,6 +5,8 @@
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/forms/U_RelatorioExportar.h"
 #include "vargo/forms/date_box.h"
+#include "vargo/commission/preview.h"
+#include "vargo/report/reportviewer.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/abort.h"
@@ -17,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -230,6 +234,98 @@ TEST_F(CommissionWindow, ChoiceOfReport)
     EXPECT_EQ(w->Q_SubRelatorio().paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toDouble(),
               9); // last agent's footer
     EXPECT_TRUE(ultimo->pageTexts(0).join(u'|').contains(QStringLiteral("Valor Comissão Equipe Venda")));
+}
+
+// A report run on screen shows its progress (rows done of rows there are)
+// with Cancel; Cancel ends the run before any page is shown or printed, with
+// no message, and the next run is whole.
+TEST_F(CommissionWindow, ProgressDialogCancelStopsTheRunCleanly)
+{
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->AtrasoProgresso = 0;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("comissoes.pdf"));
+    QStringList janelas; // every other window that came up during a run
+    w->ExibeRelatorio = [this](vargo::report::Report& r) { ExibeRelatorioNaTela(w.get(), r); };
+    w->ImprimeRelatorio = [&](vargo::report::Report& r) { r.printToPdf(pdf); };
+
+    struct Caso {
+        const char* nome;
+        vargo::forms::TSpeedButton* botao;
+        int opcao;
+    };
+    const Caso casos[] = {
+        {"preview, analytic", w->B_Visualiza, 0},
+        {"preview, synthetic", w->B_Visualiza, 1},
+        {"print", w->B_Imprime, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        w->rgOpcaoImpressao->SetItemIndex(c.opcao);
+        QString rotulo, botao;
+        QTimer responde;
+        responde.setInterval(0);
+        QObject::connect(&responde, &QTimer::timeout, [&] {
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (!t->isVisible() || t == w.get())
+                    continue;
+                if (auto* p = qobject_cast<QProgressDialog*>(t)) {
+                    if (rotulo.isEmpty()) {
+                        rotulo = p->labelText();
+                        const QByteArray keep = qgetenv("VARGO_COMMISSION_KEEP_PDF");
+                        if (!keep.isEmpty())
+                            p->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/progresso.png"));
+                        if (auto* b = p->findChild<QPushButton*>())
+                            botao = b->text();
+                        p->cancel();
+                    }
+                } else if (qobject_cast<QDialog*>(t)) {
+                    janelas << t->objectName();
+                    t->close();
+                }
+            }
+        });
+        responde.start();
+        try {
+            w->ExecutaVisualizaFilho(c.botao);
+            ADD_FAILURE() << "the run was not cancelled";
+        } catch (const vargo::ui::EAbort&) {
+        }
+        responde.stop();
+        EXPECT_TRUE(rotulo.startsWith(QStringLiteral("Gerando o relatório: 1 de "))) << rotulo.toStdString();
+        EXPECT_TRUE(rotulo.endsWith(QStringLiteral(" linhas"))) << rotulo.toStdString();
+        EXPECT_EQ(botao, QStringLiteral("Cancelar"));
+        EXPECT_TRUE(janelas.isEmpty()) << janelas.join(u',').toStdString();
+        EXPECT_TRUE(mensagens.empty());
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(w->findChild<QProgressDialog*>(), nullptr) << "the dialog goes with the run";
+    }
+
+    // The next run, not cancelled, is whole: the preview comes up over all
+    // the pages, and the printed file has them too.
+    w->rgOpcaoImpressao->SetItemIndex(0);
+    int paginas = 0;
+    QTimer fecha;
+    fecha.setInterval(10);
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            d && !qobject_cast<QProgressDialog*>(d) && d != w.get()) {
+            janelas << d->objectName();
+            if (auto* v = d->findChild<vargo::report::ReportViewer*>())
+                paginas = v->pageCount();
+            d->close();
+        }
+    });
+    fecha.start();
+    ASSERT_TRUE(visualiza());
+    fecha.stop();
+    EXPECT_EQ(janelas, QStringList{QStringLiteral("F_Preview")});
+    ASSERT_TRUE(w->relatorios().Relatorio.lastDocument());
+    EXPECT_EQ(paginas, w->relatorios().Relatorio.lastDocument()->pageCount());
+    EXPECT_TRUE(w->relatorios().Relatorio.lastDocument()->pageTexts(0).join(u'|').contains(QStringLiteral("T-3")));
+    w->ExecutaVisualizaFilho(w->B_Imprime);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(mensagens.empty());
 }
 
 TEST_F(CommissionWindow, SalesTeamBox)

@@ -498,6 +498,23 @@ TEST(PreviewModal, ExecuteAndPreviewOfTheReportWindow)
         });
     };
 
+    // The pages of a run made beforehand (under the caller's progress
+    // display) are shown as they are: the report does not run again.
+    {
+        int runs = 0;
+        sample.report.beforePrint = [&runs] { ++runs; };
+        const auto made = sample.report.generate();
+        TF_Preview window;
+        closeWhenShown();
+        window.ExecuteLastRun(&sample.report);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(seen.pages, made->pageCount());
+        EXPECT_EQ(window.ppViewer1->document(), made);
+        sample.report.beforePrint = nullptr;
+    }
+
+    seen = {};
     {
         TF_Preview window;
         closeWhenShown();
