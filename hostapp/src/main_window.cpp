@@ -5,6 +5,8 @@
 #include "jobs.h"
 #include "areas/areas.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QSignalBlocker>
@@ -48,6 +50,14 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     statusBar()->addPermanentWidget(m_company);
     fillCompanies();
     connect(m_company, &QComboBox::activated, this, &HostMainWindow::companyChosen);
+}
+
+void HostMainWindow::closeEvent(QCloseEvent* event)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup))
+            w->close();
+    QMainWindow::closeEvent(event);
 }
 
 void HostMainWindow::fillCompanies()

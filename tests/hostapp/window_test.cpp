@@ -1,6 +1,7 @@
 // The host's main window and session on a demo database, in-process: the
 // session company the host makes current is the one the library works for.
 
+#include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/lookup/C_PesquisaGlobal5.h"
 #include "host_session.h"
 #include "main_window.h"
@@ -8,7 +9,11 @@
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/engine/engine.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QPointer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +106,56 @@ TEST_F(HostWindow, ACompanyTheUserMayNotUseIsRefusedAndTheCurrentOneStays)
     EXPECT_THROW(session->setCompany(99), std::invalid_argument);
     EXPECT_EQ(session->company(), std::optional<int>(3));
     EXPECT_EQ(libraryCompany(), QStringLiteral("3"));
+}
+
+// The menu's actions, searched through its sub-menus, by their text less
+// the mnemonic marks.
+QAction* acao(QWidget* w, const QString& texto)
+{
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text().remove(u'&') == texto)
+            return a;
+    return nullptr;
+}
+
+// The non-modal commission window: its menu entry again brings the open one
+// to the front instead of opening a second one on top; closing the main
+// window closes it.
+TEST_F(HostWindow, NonModalCommissionWindowComesToTheFrontAndClosesWithTheMainWindow)
+{
+    using vargo::commission::TF_RComissoesLiquidacaoNovo;
+    auto abertas = [] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            n += qobject_cast<TF_RComissoesLiquidacaoNovo*>(t) && t->isVisible() ? 1 : 0;
+        return n;
+    };
+    HostMainWindow w(*session);
+    w.show();
+    QAction* entrada = acao(&w, QStringLiteral("Comissões por Liquidação (não modal)"));
+    ASSERT_TRUE(entrada);
+    entrada->trigger();
+    QPointer<TF_RComissoesLiquidacaoNovo> primeira = vargo::commission::F_RComissoesLiquidacaoNovo.data();
+    ASSERT_TRUE(primeira);
+    EXPECT_TRUE(primeira->isVisible());
+    EXPECT_FALSE(primeira->isModal());
+    EXPECT_EQ(abertas(), 1);
+
+    // The main window in front again, then the entry once more.
+    QApplication::setActiveWindow(&w);
+    entrada->trigger();
+    EXPECT_EQ(vargo::commission::F_RComissoesLiquidacaoNovo.data(), primeira.data());
+    EXPECT_EQ(abertas(), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(primeira.data()));
+
+    // Closed by the user, the entry opens one again.
+    primeira->close();
+    EXPECT_EQ(abertas(), 0);
+    entrada->trigger();
+    EXPECT_EQ(abertas(), 1);
+
+    w.close();
+    EXPECT_EQ(abertas(), 0) << "the commission window closes with the main window";
 }
 
 } // namespace
