@@ -33,10 +33,12 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     auto* welcome = new QLabel(QStringLiteral("Escolha um trabalho no menu Trabalhos."), this);
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
-    // The database stays in view (a temporary message would give way to the
-    // first menu tip).
-    statusBar()->addWidget(
-        new QLabel(QStringLiteral("Banco de dados: %1").arg(vargo::io::displayName(session.options().databasePath)), this));
+    // The database stays in view: a permanent widget, which neither a
+    // menu's tip nor a temporary message covers.
+    auto* database
+        = new QLabel(QStringLiteral("Banco de dados: %1").arg(vargo::io::displayName(session.options().databasePath)), this);
+    database->setObjectName(QStringLiteral("bancoDeDados"));
+    statusBar()->addPermanentWidget(database, 1);
 
     // The session's current company, changed here for every window opened
     // afterwards (the library shares the host's connection and its company).

@@ -3,6 +3,9 @@
 
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/lookup/C_PesquisaGlobal5.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/lookup/pesquisa_base.h"
+#include "vargo/lookup/query_model.h"
 #include "host_session.h"
 #include "main_window.h"
 #include "vargo/db/query.h"
@@ -12,6 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
 #include <QPointer>
 #include <QTest>
 #include <QTemporaryDir>
@@ -156,6 +164,71 @@ TEST_F(HostWindow, NonModalCommissionWindowComesToTheFrontAndClosesWithTheMainWi
 
     w.close();
     EXPECT_EQ(abertas(), 0) << "the commission window closes with the main window";
+}
+
+// The menus name what a clerk opens; the search entries open their dialog on
+// the whole list (no SELECT to type), titled by labels, the search box
+// empty. The database stays in the status bar whatever message shows.
+TEST_F(HostWindow, MenusNameTheWindowsAndTheSearchesAskForWhatToSearch)
+{
+    HostMainWindow w(*session);
+    w.show();
+    for (QAction* a : w.findChildren<QAction*>()) {
+        EXPECT_FALSE(a->text().contains(QStringLiteral("TF_"))) << a->text().toStdString();
+        EXPECT_FALSE(a->text().contains(QStringLiteral("Pesquisa &5"))) << a->text().toStdString();
+    }
+    struct Caso {
+        const char* entrada;
+        const char* classe;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {"Pesquisa de clientes...", "vargo::lookup::TF_PesquisaGlobal5", "Razão Social"},
+        {"Pesquisa de produtos...", "vargo::lookup::TF_PesquisaGlobal2", "Descrição"},
+        {"Pesquisa de agentes...", "vargo::lookup::TF_PesquisaGlobal", "Nome Fantasia"},
+        {"Seleção de agentes para relatório...", "vargo::lookup::TF_PesquisaGlobal5Report", "Razão Social"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        QAction* a = acao(&w, QString::fromUtf8(c.entrada));
+        ASSERT_TRUE(a);
+        QStringList vistos, titulos;
+        QString busca = QStringLiteral("?");
+        int linhas = 0;
+        QTimer responde;
+        responde.setInterval(10);
+        QObject::connect(&responde, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m)
+                return;
+            vistos << QString::fromLatin1(m->metaObject()->className());
+            if (auto* d = qobject_cast<vargo::lookup::TPesquisaBase*>(m)) {
+                busca = d->Word_Search->text();
+                linhas = d->modelo()->rowCount();
+                for (int i = 0; i < d->modelo()->columnCount(); ++i)
+                    titulos << d->modelo()->headerData(i, Qt::Horizontal).toString();
+                d->B_Cancela->Click();
+            } else if (auto* caixa = qobject_cast<QMessageBox*>(m)) {
+                caixa->done(QMessageBox::Ok);
+            } else {
+                m->close();
+            }
+        });
+        responde.start();
+        a->trigger();
+        responde.stop();
+        ASSERT_GE(vistos.size(), 1);
+        EXPECT_EQ(vistos[0], QString::fromLatin1(c.classe)) << "the dialog first: no SELECT asked";
+        EXPECT_TRUE(titulos.contains(QString::fromUtf8(c.titulo))) << titulos.join(u',').toStdString();
+        EXPECT_TRUE(busca.isEmpty());
+        EXPECT_GT(linhas, 0);
+    }
+
+    auto* banco = w.findChild<QLabel*>(QStringLiteral("bancoDeDados"));
+    ASSERT_TRUE(banco);
+    EXPECT_TRUE(banco->text().endsWith(QStringLiteral("demo.db"))) << banco->text().toStdString();
+    w.statusBar()->showMessage(QStringLiteral("Uma mensagem passageira"));
+    EXPECT_TRUE(banco->isVisible());
 }
 
 } // namespace
