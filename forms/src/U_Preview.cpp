@@ -1,5 +1,6 @@
 #include "vargo/forms/U_Preview.h"
 
+#include "glyphs_p.h"
 #include "window_common_p.h"
 
 #include "vargo/forms/numedit.h"
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -26,12 +28,13 @@
 namespace vargo::forms {
 namespace {
 
+// Sizes at 96 dpi; the glyphs and the buttons around them grow with the
+// screen's dpi (detail::scaled), the navigation glyphs never below 16.
 constexpr int kToolBarHeight = 55;
 constexpr int kBigButtonWidth = 65;
 constexpr int kBigButtonHeight = 50;
 constexpr int kBigGlyph = 24;
 constexpr int kNavButton = 25;
-constexpr int kNavGlyph = 14;
 constexpr int kDividerWidth = 8;
 constexpr int kStatusHeight = 15;
 constexpr int kDeadSpace = 30;
@@ -304,7 +307,11 @@ void TF_Preview::buildToolBar()
 {
     ToolBar1 = new ToolBarStrip(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(kToolBarHeight);
+    const int bigGlyph = detail::scaled(this, kBigGlyph);
+    const int bigHeight = kBigButtonHeight + bigGlyph - kBigGlyph;
+    const int navGlyph = detail::glyphEdge(this);
+    const int navButton = std::max(kNavButton, navGlyph + 9);
+    ToolBar1->setFixedHeight(kToolBarHeight + bigHeight - kBigButtonHeight);
     QPalette white = ToolBar1->palette();
     white.setColor(QPalette::Window, Qt::white);
     ToolBar1->setPalette(white);
@@ -312,14 +319,14 @@ void TF_Preview::buildToolBar()
     bar->setContentsMargins(0, 1, 0, 4);
     bar->setSpacing(0);
 
-    const QSize big(kBigButtonWidth, kBigButtonHeight);
+    const QSize big(kBigButtonWidth, bigHeight);
     B_Sair = new PreviewButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                               QStringLiteral("Fechar a janela"), PreviewGlyph::Sair, big, kBigGlyph);
+                               QStringLiteral("Fechar a janela"), PreviewGlyph::Sair, big, bigGlyph);
     B_Imprime = new PreviewButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                  QStringLiteral("Imprimir o relatório"), PreviewGlyph::Imprime, big, kBigGlyph);
+                                  QStringLiteral("Imprimir o relatório"), PreviewGlyph::Imprime, big, bigGlyph);
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setFixedSize(kDividerWidth, kBigButtonHeight);
+    ToolButton7->setFixedSize(kDividerWidth, bigHeight);
     bar->addWidget(B_Sair, 0, Qt::AlignTop);
     bar->addWidget(B_Imprime, 0, Qt::AlignTop);
     bar->addWidget(ToolButton7, 0, Qt::AlignTop);
@@ -338,11 +345,11 @@ void TF_Preview::buildToolBar()
     nav->addWidget(Label2);
     auto* navRow = new QHBoxLayout;
     navRow->setSpacing(1);
-    const QSize small(kNavButton, kNavButton);
+    const QSize small(navButton, navButton);
     SpeedButton3 = new PreviewButton(Panel2, QStringLiteral("SpeedButton3"), QString(), QStringLiteral("Primeira página"),
-                                     PreviewGlyph::First, small, kNavGlyph);
+                                     PreviewGlyph::First, small, navGlyph);
     SpeedButton4 = new PreviewButton(Panel2, QStringLiteral("SpeedButton4"), QString(), QStringLiteral("Página anterior"),
-                                     PreviewGlyph::Prior, small, kNavGlyph);
+                                     PreviewGlyph::Prior, small, navGlyph);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->SetAlignment(Qt::AlignHCenter);
@@ -353,11 +360,11 @@ void TF_Preview::buildToolBar()
     boldFont.setBold(true);
     NumEdit1->setFont(boldFont);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
-    NumEdit1->setFixedSize(kPageBoxWidth, kNavButton);
+    NumEdit1->setFixedSize(kPageBoxWidth, navButton);
     SpeedButton5 = new PreviewButton(Panel2, QStringLiteral("SpeedButton5"), QString(), QStringLiteral("Próxima página"),
-                                     PreviewGlyph::Next, small, kNavGlyph);
+                                     PreviewGlyph::Next, small, navGlyph);
     SpeedButton6 = new PreviewButton(Panel2, QStringLiteral("SpeedButton6"), QString(), QStringLiteral("Última página"),
-                                     PreviewGlyph::Last, small, kNavGlyph);
+                                     PreviewGlyph::Last, small, navGlyph);
     for (QWidget* w :
          {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
           static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
@@ -377,7 +384,7 @@ void TF_Preview::buildToolBar()
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setEditable(false);
     AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
-    AdrockComboBox1->setFixedSize(kZoomListWidth, kNavButton);
+    AdrockComboBox1->setFixedSize(kZoomListWidth, navButton);
     for (const QString& item : kZoomItems)
         AdrockComboBox1->addItem(item);
     zoom->addWidget(AdrockComboBox1);

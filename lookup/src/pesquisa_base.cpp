@@ -28,15 +28,17 @@ using vargo::forms::TSpeedButton;
 
 namespace {
 
-// Glyphs of the confirm and cancel buttons (12 × 12, normal and disabled).
-QIcon desenhaGlifo(bool ok)
+// Glyphs of the confirm and cancel buttons (drawn on a 12-unit grid at the
+// button's glyph edge, normal and disabled).
+QIcon desenhaGlifo(bool ok, int lado)
 {
     QIcon icon;
     for (QIcon::Mode modo : {QIcon::Normal, QIcon::Disabled}) {
-        QPixmap pm(12, 12);
+        QPixmap pm(lado, lado);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(lado / 12.0, lado / 12.0);
         const QColor cor = modo == QIcon::Disabled ? QColor(150, 150, 150) : (ok ? QColor(0, 128, 0) : QColor(192, 0, 0));
         p.setPen(QPen(cor, 2));
         if (ok) {
@@ -71,10 +73,10 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
 
     // Tool bar: OK and Cancel; the search button is the derived dialog's.
     B_OK = addToolButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), 0);
-    B_OK->setGlyph(desenhaGlifo(true));
+    B_OK->setGlyph(desenhaGlifo(true, B_OK->iconSize().width()));
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
     B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), 4);
-    B_Cancela->setGlyph(desenhaGlifo(false));
+    B_Cancela->setGlyph(desenhaGlifo(false, B_Cancela->iconSize().width()));
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
     B_Tabela = addToolButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 6);
     B_Tabela->setVisible(false);

@@ -426,6 +426,7 @@ TEST_F(PreviewTest, LooksAsDesigned)
     EXPECT_EQ(window.B_Imprime->size(), QSize(65, 50));
     for (TSpeedButton* b : {window.SpeedButton3, window.SpeedButton4, window.SpeedButton5, window.SpeedButton6}) {
         EXPECT_EQ(b->size(), QSize(25, 25)) << b->objectName().toStdString();
+        EXPECT_EQ(b->iconSize(), QSize(16, 16)) << "legible: 16 pixels at 96 dpi";
         EXPECT_TRUE(b->text().isEmpty());
     }
     EXPECT_EQ(window.Panel1->height(), 15);
