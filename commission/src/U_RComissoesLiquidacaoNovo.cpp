@@ -160,6 +160,11 @@ private:
         QCoreApplication::processEvents();
         if (m_dialogo->wasCanceled())
             vargo::ui::Abort();
+        // The last row: the pages show next, without the dialog over them
+        // (a later run of the same report, a print from the preview, shows
+        // it again).
+        if (feitas >= total)
+            m_dialogo->hide();
     }
 
     QWidget* m_janela;

@@ -305,6 +305,7 @@ TEST_F(CommissionWindow, ProgressDialogCancelStopsTheRunCleanly)
     // the pages, and the printed file has them too.
     w->rgOpcaoImpressao->SetItemIndex(0);
     int paginas = 0;
+    bool progressoSobre = false; // the progress dialog still up over the preview
     QTimer fecha;
     fecha.setInterval(10);
     QObject::connect(&fecha, &QTimer::timeout, [&] {
@@ -313,6 +314,8 @@ TEST_F(CommissionWindow, ProgressDialogCancelStopsTheRunCleanly)
             janelas << d->objectName();
             if (auto* v = d->findChild<vargo::report::ReportViewer*>())
                 paginas = v->pageCount();
+            if (auto* p = w->findChild<QProgressDialog*>(); p && p->isVisible())
+                progressoSobre = true;
             d->close();
         }
     });
@@ -320,6 +323,7 @@ TEST_F(CommissionWindow, ProgressDialogCancelStopsTheRunCleanly)
     ASSERT_TRUE(visualiza());
     fecha.stop();
     EXPECT_EQ(janelas, QStringList{QStringLiteral("F_Preview")});
+    EXPECT_FALSE(progressoSobre);
     ASSERT_TRUE(w->relatorios().Relatorio.lastDocument());
     EXPECT_EQ(paginas, w->relatorios().Relatorio.lastDocument()->pageCount());
     EXPECT_TRUE(w->relatorios().Relatorio.lastDocument()->pageTexts(0).join(u'|').contains(QStringLiteral("T-3")));
