@@ -65,10 +65,21 @@ QString rotuloCampo(const QString& nome)
         {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
         {QStringLiteral("EQUIPE"), QStringLiteral("Equipe")},
     };
+    // Joining words in small letters; other short words are abbreviations
+    // ("UF", "ID") and stay in capitals.
+    static const QStringList ligacoes = {QStringLiteral("DE"),  QStringLiteral("DA"),  QStringLiteral("DO"),
+                                         QStringLiteral("DAS"), QStringLiteral("DOS"), QStringLiteral("E")};
     QStringList palavras;
     for (const QString& p : nome.split(u'_', Qt::SkipEmptyParts)) {
         const auto a = acentos.constFind(p);
-        palavras << (a != acentos.cend() ? *a : p.left(1) + p.mid(1).toLower());
+        if (a != acentos.cend())
+            palavras << *a;
+        else if (!palavras.isEmpty() && ligacoes.contains(p))
+            palavras << p.toLower();
+        else if (p.size() <= 2)
+            palavras << p;
+        else
+            palavras << p.left(1) + p.mid(1).toLower();
     }
     return palavras.isEmpty() ? nome : palavras.join(u' ');
 }
