@@ -90,11 +90,17 @@ const char* const kSqlAgenteCorpo = R"SQL(  FROM VARGO_VEN.V_ENTIDADE           
    AND ((EU.VISUALIZA_PEDIDO_EQUIPE = 1) OR
         (EU.VISUALIZA_PEDIDO_EQUIPE = 0 AND R.ID_ENTIDADE = EU.ID_ENTIDADE)))SQL";
 
-const QString kMsgRelogio = QStringLiteral("Data/hora do servidor é muito diferente do computador local.");
-const QString kMsgAgente = QStringLiteral("Agente não encontrado! Verifique se o código foi digitado corretamente!");
-const QString kMsgAliquota = QStringLiteral("A aliquota não pode ser menor que zero!");
-const QString kMsgDatas = QStringLiteral("A Data inicial não pode ser maior que a final!");
-const QString kMsgSemDados = QStringLiteral("Não há dados para a Impressão do Relatório!");
+// Shown through TF_RComissoesLiquidacaoNovo::tr.
+const char* const kMsgRelogio = QT_TRANSLATE_NOOP("vargo::commission::TF_RComissoesLiquidacaoNovo",
+                                                  "Data/hora do servidor é muito diferente do computador local.");
+const char* const kMsgAgente = QT_TRANSLATE_NOOP("vargo::commission::TF_RComissoesLiquidacaoNovo",
+                                                 "Agente não encontrado! Verifique se o código foi digitado corretamente!");
+const char* const kMsgAliquota
+    = QT_TRANSLATE_NOOP("vargo::commission::TF_RComissoesLiquidacaoNovo", "A aliquota não pode ser menor que zero!");
+const char* const kMsgDatas
+    = QT_TRANSLATE_NOOP("vargo::commission::TF_RComissoesLiquidacaoNovo", "A Data inicial não pode ser maior que a final!");
+const char* const kMsgSemDados
+    = QT_TRANSLATE_NOOP("vargo::commission::TF_RComissoesLiquidacaoNovo", "Não há dados para a Impressão do Relatório!");
 
 QStringList linhas(const char* text)
 {
@@ -228,7 +234,7 @@ TF_RComissoesLiquidacaoNovo::TF_RComissoesLiquidacaoNovo(QWidget* parent)
     : forms::TF_Print_Form5(parent), m_relatorios(std::make_unique<RelatorioComissoes>())
 {
     setObjectName(QStringLiteral("F_RComissoesLiquidacaoNovo"));
-    setWindowTitle(QStringLiteral("Comissões por Liquidação"));
+    setWindowTitle(tr("Comissões por Liquidação"));
     Q_Empresa.setObjectName(QStringLiteral("Q_Empresa"));
     Q_Empresa.sql().setLines(linhas(kSqlEmpresa));
     montaTela();
@@ -247,7 +253,7 @@ TF_RComissoesLiquidacaoNovo::TF_RComissoesLiquidacaoNovo(QWidget* parent)
         return dlg.Open(sql, result, field, op, style, order);
     };
     EscolheArquivo = [this](const QString& proposto) {
-        QFileDialog SaveDialog1(this, QString(), QDir::homePath(), QStringLiteral("Arquivos Texto (*.txt)"));
+        QFileDialog SaveDialog1(this, QString(), QDir::homePath(), tr("Arquivos Texto (*.txt)"));
         SaveDialog1.setObjectName(QStringLiteral("SaveDialog1"));
         SaveDialog1.setAcceptMode(QFileDialog::AcceptSave);
         SaveDialog1.setDefaultSuffix(QStringLiteral("TXT"));
@@ -307,19 +313,18 @@ void TF_RComissoesLiquidacaoNovo::montaBotoes()
     B_Exportar->setVisible(true);
     B_Exportar->OnClick = [this](QObject* s) { B_ExportarClick(s); };
     B_Envia->setVisible(false);
-    b_layout_arquivo = addToolButton(QStringLiteral("b_layout_arquivo"), QStringLiteral("&Lay-Out"),
-                                     QStringLiteral("Imprimir o relatório"), 1);
+    b_layout_arquivo = addToolButton(QStringLiteral("b_layout_arquivo"), tr("&Lay-Out"), tr("Imprimir o relatório"), 1);
     b_layout_arquivo->OnClick = [this](QObject* s) { b_layout_arquivoClick(s); };
     // Glyph 2: the export arrow of B_Exportar.
-    b_exportar_dados = addToolButton(QStringLiteral("b_exportar_dados"), QStringLiteral("&Dados"),
-                                     QStringLiteral("Exportar os dados do relatório (planilha, CSV ou PDF)"), 2);
+    b_exportar_dados = addToolButton(QStringLiteral("b_exportar_dados"), tr("&Dados"),
+                                     tr("Exportar os dados do relatório (planilha, CSV ou PDF)"), 2);
     b_exportar_dados->OnClick = [this](QObject* s) { b_exportar_dadosClick(s); };
 }
 
 int TF_RComissoesLiquidacaoNovo::montaEmpresa(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
-    grid->addWidget(rotulo(QStringLiteral("Empresa"), corpo), row, 0);
+    grid->addWidget(rotulo(tr("Empresa"), corpo), row, 0);
     DBLookupComboBox1 = new QComboBox(corpo);
     DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
     grid->addWidget(DBLookupComboBox1, row++, 1, 1, 3);
@@ -329,7 +334,7 @@ int TF_RComissoesLiquidacaoNovo::montaEmpresa(QGridLayout* grid, int row)
 int TF_RComissoesLiquidacaoNovo::montaEquipe(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
-    grid->addWidget(rotulo(QStringLiteral("Equipe de Venda"), corpo), row, 0);
+    grid->addWidget(rotulo(tr("Equipe de Venda"), corpo), row, 0);
     edtEquipeVenda = new QLineEdit(corpo);
     edtEquipeVenda->setObjectName(QStringLiteral("edtEquipeVenda"));
     edtEquipeVenda->setFixedWidth(80);
@@ -338,7 +343,7 @@ int TF_RComissoesLiquidacaoNovo::montaEquipe(QGridLayout* grid, int row)
     btnEquipeVenda = new forms::TSpeedButton(corpo);
     btnEquipeVenda->setObjectName(QStringLiteral("btnEquipeVenda"));
     btnEquipeVenda->setText(QStringLiteral("..."));
-    btnEquipeVenda->setToolTip(QStringLiteral("Pesquisa Equipes de Venda"));
+    btnEquipeVenda->setToolTip(tr("Pesquisa Equipes de Venda"));
     btnEquipeVenda->setFixedSize(26, 22);
     btnEquipeVenda->OnClick = [this](QObject* s) { btnEquipeVendaClick(s); };
     grid->addWidget(btnEquipeVenda, row, 2);
@@ -351,7 +356,7 @@ int TF_RComissoesLiquidacaoNovo::montaEquipe(QGridLayout* grid, int row)
 int TF_RComissoesLiquidacaoNovo::montaAgente(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
-    grid->addWidget(rotulo(QStringLiteral("Agente de Vendas"), corpo), row, 0);
+    grid->addWidget(rotulo(tr("Agente de Vendas"), corpo), row, 0);
     edtAgenteVenda = new forms::TNumEdit(corpo);
     edtAgenteVenda->setObjectName(QStringLiteral("edtAgenteVenda"));
     edtAgenteVenda->SetDecimals(0);
@@ -363,7 +368,7 @@ int TF_RComissoesLiquidacaoNovo::montaAgente(QGridLayout* grid, int row)
     btnAgenteVenda = new forms::TSpeedButton(corpo);
     btnAgenteVenda->setObjectName(QStringLiteral("btnAgenteVenda"));
     btnAgenteVenda->setText(QStringLiteral("..."));
-    btnAgenteVenda->setToolTip(QStringLiteral("Pesquisa Pecuaristas"));
+    btnAgenteVenda->setToolTip(tr("Pesquisa Pecuaristas"));
     btnAgenteVenda->setFixedSize(26, 22);
     btnAgenteVenda->OnClick = [this](QObject* s) { btnAgenteVendaClick(s); };
     grid->addWidget(btnAgenteVenda, row, 2);
@@ -376,7 +381,7 @@ int TF_RComissoesLiquidacaoNovo::montaAgente(QGridLayout* grid, int row)
 int TF_RComissoesLiquidacaoNovo::montaPeriodo(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
-    grid->addWidget(rotulo(QStringLiteral("Período"), corpo), row, 0);
+    grid->addWidget(rotulo(tr("Período"), corpo), row, 0);
     auto* periodo = new QHBoxLayout;
     auto data = [&](const QString& nome) {
         auto* e = new QDateEdit(corpo);
@@ -390,7 +395,7 @@ int TF_RComissoesLiquidacaoNovo::montaPeriodo(QGridLayout* grid, int row)
     cxDateEdit1 = data(QStringLiteral("cxDateEdit1"));
     cxDateEdit2 = data(QStringLiteral("cxDateEdit2"));
     periodo->addWidget(cxDateEdit1);
-    periodo->addWidget(new QLabel(QStringLiteral("a"), corpo));
+    periodo->addWidget(new QLabel(tr("a"), corpo));
     periodo->addWidget(cxDateEdit2);
     periodo->addStretch();
     grid->addLayout(periodo, row++, 1, 1, 3);
@@ -400,7 +405,7 @@ int TF_RComissoesLiquidacaoNovo::montaPeriodo(QGridLayout* grid, int row)
 int TF_RComissoesLiquidacaoNovo::montaAliquota(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
-    grid->addWidget(rotulo(QStringLiteral("Aliquota (%)"), corpo), row, 0);
+    grid->addWidget(rotulo(tr("Aliquota (%)"), corpo), row, 0);
     NumEdit2 = new forms::TNumEdit(corpo);
     NumEdit2->setObjectName(QStringLiteral("NumEdit2"));
     NumEdit2->SetDecimals(2);
@@ -419,18 +424,15 @@ int TF_RComissoesLiquidacaoNovo::montaOpcoes(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
     auto* opcoes = new QHBoxLayout;
-    rgOpcaoImpressao = new TRadioGroup(QStringLiteral("Opção de Impressão"),
-                                       {QStringLiteral("Analítico"), QStringLiteral("Sintético")}, corpo);
+    rgOpcaoImpressao = new TRadioGroup(tr("Opção de Impressão"), {tr("Analítico"), tr("Sintético")}, corpo);
     rgOpcaoImpressao->setObjectName(QStringLiteral("rgOpcaoImpressao"));
-    rgAgrupamento
-        = new TRadioGroup(QStringLiteral("Agrupamento"),
-                          {QStringLiteral("Agente de Vendas"), QStringLiteral("Equipe e Agente de Vendas")}, corpo);
+    rgAgrupamento = new TRadioGroup(tr("Agrupamento"), {tr("Agente de Vendas"), tr("Equipe e Agente de Vendas")}, corpo);
     rgAgrupamento->setObjectName(QStringLiteral("rgAgrupamento"));
     opcoes->addWidget(rgOpcaoImpressao);
     opcoes->addWidget(rgAgrupamento, 1);
     grid->addLayout(opcoes, row++, 0, 1, 4);
 
-    ckbQuebrarPaginaAgenteVenda = new QCheckBox(QStringLiteral("Quebrar Página por Agente de Vendas"), corpo);
+    ckbQuebrarPaginaAgenteVenda = new QCheckBox(tr("Quebrar Página por Agente de Vendas"), corpo);
     ckbQuebrarPaginaAgenteVenda->setObjectName(QStringLiteral("ckbQuebrarPaginaAgenteVenda"));
     grid->addWidget(ckbQuebrarPaginaAgenteVenda, row++, 0, 1, 4);
     return row;
@@ -440,7 +442,7 @@ int TF_RComissoesLiquidacaoNovo::montaOpcoes(QGridLayout* grid, int row)
 int TF_RComissoesLiquidacaoNovo::montaProgresso(QGridLayout* grid, int row)
 {
     QWidget* corpo = grid->parentWidget();
-    LbGauge = new QLabel(QStringLiteral("Imprimindo Comissões"), corpo);
+    LbGauge = new QLabel(tr("Imprimindo Comissões"), corpo);
     LbGauge->setObjectName(QStringLiteral("LbGauge"));
     LbGauge->setVisible(false);
     grid->addWidget(LbGauge, row++, 0, 1, 4);
@@ -455,11 +457,11 @@ int TF_RComissoesLiquidacaoNovo::montaProgresso(QGridLayout* grid, int row)
 void TF_RComissoesLiquidacaoNovo::setInitialState()
 {
     edtEquipeVenda->setText(QStringLiteral("0"));
-    txtEquipeVenda->setText(QStringLiteral("<Todas>"));
+    txtEquipeVenda->setText(tr("<Todas>"));
     edtAgenteVenda->SetValue(0);
-    txtAgenteVenda->setText(QStringLiteral("<Todos>"));
+    txtAgenteVenda->setText(tr("<Todos>"));
     NumEdit2->SetValue(0);
-    lbAliquota->setText(QStringLiteral("<Todos>"));
+    lbAliquota->setText(tr("<Todos>"));
     mesAnterior();
 }
 
@@ -485,7 +487,7 @@ void TF_RComissoesLiquidacaoNovo::Executa(TF_RComissoesLiquidacaoNovo* janela, b
     const double servidor = vargo::services::RetornaDataServidor();
     const double local = vargo::toTDateTime(QDateTime::currentDateTime());
     if (!relogioServidorAceito(servidor, local)) {
-        janela->Mensagem(QMessageBox::Warning, kMsgRelogio, QMessageBox::Ok);
+        janela->Mensagem(QMessageBox::Warning, tr(kMsgRelogio), QMessageBox::Ok);
         return;
     }
     janela->exec();
@@ -586,7 +588,7 @@ void TF_RComissoesLiquidacaoNovo::edtEquipeVendaExit(QObject*)
     if (edtEquipeVenda->text().trimmed().isEmpty())
         edtEquipeVenda->setText(QStringLiteral("0"));
     if (edtEquipeVenda->text() == QLatin1String("0")) {
-        txtEquipeVenda->setText(QStringLiteral("<Todas>"));
+        txtEquipeVenda->setText(tr("<Todas>"));
         FIDEquipeVenda = 0;
         return;
     }
@@ -657,7 +659,7 @@ void TF_RComissoesLiquidacaoNovo::edtAgenteVendaExit(QObject*)
 {
     const double agente = static_cast<double>(edtAgenteVenda->Value());
     if (agente == 0) {
-        txtAgenteVenda->setText(QStringLiteral("<Todos>"));
+        txtAgenteVenda->setText(tr("<Todos>"));
         return;
     }
     db::Query q;
@@ -668,7 +670,7 @@ void TF_RComissoesLiquidacaoNovo::edtAgenteVendaExit(QObject*)
         txtAgenteVenda->setText(q.fieldByName(QStringLiteral("RAZAO_SOCIAL")).asString());
         return;
     }
-    Mensagem(QMessageBox::Warning, kMsgAgente, QMessageBox::Ok);
+    Mensagem(QMessageBox::Warning, tr(kMsgAgente), QMessageBox::Ok);
     edtAgenteVenda->setFocus();
     txtAgenteVenda->clear();
     edtAgenteVenda->SetValue(0);
@@ -680,10 +682,10 @@ void TF_RComissoesLiquidacaoNovo::NumEdit2Exit(QObject*)
 {
     const long double v = NumEdit2->Value();
     if (v < 0) {
-        Mensagem(QMessageBox::Warning, kMsgAliquota, QMessageBox::Ok);
+        Mensagem(QMessageBox::Warning, tr(kMsgAliquota), QMessageBox::Ok);
         NumEdit2->SetValue(0);
     } else if (v == 0) {
-        lbAliquota->setText(QStringLiteral("<Todos>"));
+        lbAliquota->setText(tr("<Todos>"));
     } else {
         lbAliquota->clear();
     }
@@ -712,12 +714,12 @@ void TF_RComissoesLiquidacaoNovo::B_ImprimeClick(QObject* Sender)
 void TF_RComissoesLiquidacaoNovo::abreDadosRelatorio()
 {
     if (cxDateEdit2->date() < cxDateEdit1->date()) {
-        Mensagem(QMessageBox::Warning, kMsgDatas, QMessageBox::Ok);
+        Mensagem(QMessageBox::Warning, tr(kMsgDatas), QMessageBox::Ok);
         vargo::ui::Abort();
     }
     parametrizaRelatorio();
     if (!m_relatorios->abrirConsultas()) {
-        Mensagem(QMessageBox::Information, kMsgSemDados, QMessageBox::Ok);
+        Mensagem(QMessageBox::Information, tr(kMsgSemDados), QMessageBox::Ok);
         vargo::ui::Abort();
     }
 }
@@ -756,14 +758,13 @@ void TF_RComissoesLiquidacaoNovo::B_ExportarClick(QObject*)
 {
     if (edtAgenteVenda->Value() == 0) {
         Mensagem(QMessageBox::Warning,
-                 QStringLiteral("Operação não permitida! \nÉ necessário informar um agente para exportar os registros."),
+                 tr("Operação não permitida! \nÉ necessário informar um agente para exportar os registros."),
                  QMessageBox::Ok);
         edtAgenteVenda->setFocus();
         vargo::ui::Abort();
     }
     if (Mensagem(QMessageBox::Question,
-                 QStringLiteral("Deseja exportar as comissões do agente ") + txtAgenteVenda->text()
-                     + QStringLiteral(" para txt? "),
+                 tr("Deseja exportar as comissões do agente %1 para txt? ").arg(txtAgenteVenda->text()),
                  QMessageBox::Yes | QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -804,7 +805,7 @@ void TF_RComissoesLiquidacaoNovo::CriarArquivo(int qtdColunas, const QString& ca
     ErroExportacao = exp.erro();
     switch (resultado) {
     case ExportacaoComissoes::Resultado::SemComissoes:
-        Mensagem(QMessageBox::Warning, QStringLiteral("Não foi localizado comissões para este agente!"), QMessageBox::Ok);
+        Mensagem(QMessageBox::Warning, tr("Não foi localizado comissões para este agente!"), QMessageBox::Ok);
         vargo::ui::Abort();
     case ExportacaoComissoes::Resultado::Falhou:
         // No partial file, an earlier one untouched; the action ends without
@@ -814,7 +815,7 @@ void TF_RComissoesLiquidacaoNovo::CriarArquivo(int qtdColunas, const QString& ca
     case ExportacaoComissoes::Resultado::Gerado:
         break;
     }
-    Mensagem(QMessageBox::Information, QStringLiteral("Arquivo gerado com sucesso!"), QMessageBox::Ok);
+    Mensagem(QMessageBox::Information, tr("Arquivo gerado com sucesso!"), QMessageBox::Ok);
 }
 
 void TF_RComissoesLiquidacaoNovo::b_layout_arquivoClick(QObject*)

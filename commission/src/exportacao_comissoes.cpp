@@ -6,6 +6,7 @@
 #include "vargo/io/file_name.h"
 #include "vargo/services/gravalinhaarquivo.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QTextStream>
 
@@ -156,7 +157,7 @@ ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas,
     m_comissoes = m_abatimentos = 0;
     m_erro.clear();
     if (rotulo)
-        rotulo(QStringLiteral("Imprimindo Comissões ...."));
+        rotulo(QCoreApplication::translate("vargo::commission::ExportacaoComissoes", "Imprimindo Comissões ...."));
 
     db::Query q;
     q.sql().setLines(sqlExportacaoComissoes());
@@ -199,7 +200,7 @@ ExportacaoComissoes::Resultado ExportacaoComissoes::CriarArquivo(int qtdColunas,
         montaAbatimentos(q, registros);
         if (!registros.isEmpty()) {
             if (rotulo)
-                rotulo(QStringLiteral("Imprimindo Abatimentos ...."));
+                rotulo(QCoreApplication::translate("vargo::commission::ExportacaoComissoes", "Imprimindo Abatimentos ...."));
             total = registros.recordCount();
             if (faixa)
                 faixa(0, total);

@@ -3,6 +3,7 @@
 #include "vargo/forms/report_preview.h"
 #include "vargo/report/reportviewer.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,7 @@ void ExibeRelatorioNaTela(QWidget* owner, report::Report& report)
     }
     QDialog dlg(owner);
     dlg.setObjectName(QStringLiteral("F_Preview"));
-    dlg.setWindowTitle(QStringLiteral("Visualização de Impressão"));
+    dlg.setWindowTitle(QCoreApplication::translate("vargo::commission::preview", "Visualização de Impressão"));
     dlg.resize(1000, 720);
     auto* layout = new QVBoxLayout(&dlg);
     auto* bar = new QHBoxLayout;
@@ -39,14 +40,14 @@ void ExibeRelatorioNaTela(QWidget* owner, report::Report& report)
         bar->addWidget(b);
         return b;
     };
-    botao(QStringLiteral("Imprimir"), [viewer] { viewer->print(); });
+    botao(QCoreApplication::translate("vargo::commission::preview", "&Imprimir"), [viewer] { viewer->print(); });
     botao(QStringLiteral("<<"), [viewer] { viewer->firstPage(); });
     botao(QStringLiteral("<"), [viewer] { viewer->priorPage(); });
     botao(QStringLiteral(">"), [viewer] { viewer->nextPage(); });
     botao(QStringLiteral(">>"), [viewer] { viewer->lastPage(); });
     auto* status = new QLabel(&dlg);
     bar->addWidget(status, 1);
-    botao(QStringLiteral("Fechar"), [&dlg] { dlg.accept(); });
+    botao(QCoreApplication::translate("vargo::commission::preview", "&Fechar"), [&dlg] { dlg.accept(); });
     QObject::connect(viewer, &report::ReportViewer::statusChanged, status, &QLabel::setText);
     layout->addLayout(bar);
     layout->addWidget(viewer, 1);

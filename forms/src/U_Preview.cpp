@@ -222,16 +222,18 @@ QLabel* groupLabel(QWidget* parent, const QString& name, const QString& text)
     return l;
 }
 
-const QString kZoomItems[] = {
-    QStringLiteral("Largura da Página"),
-    QStringLiteral("Página Inteira"),
-    QStringLiteral("Tamanho Normal"),
-    QStringLiteral("10%"),
-    QStringLiteral("25%"),
-    QStringLiteral("50%"),
-    QStringLiteral("75%"),
-    QStringLiteral("100%"),
-    QStringLiteral("150%"),
+// The list shows them translated; each item keeps its Portuguese text as its
+// data, which is what the change handler compares.
+const char* const kZoomItems[] = {
+    QT_TRANSLATE_NOOP("vargo::forms::TF_Preview", "Largura da Página"),
+    QT_TRANSLATE_NOOP("vargo::forms::TF_Preview", "Página Inteira"),
+    QT_TRANSLATE_NOOP("vargo::forms::TF_Preview", "Tamanho Normal"),
+    "10%",
+    "25%",
+    "50%",
+    "75%",
+    "100%",
+    "150%",
 };
 
 } // namespace
@@ -239,7 +241,7 @@ const QString kZoomItems[] = {
 TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Preview"));
-    setWindowTitle(QStringLiteral("Visualização"));
+    setWindowTitle(tr("Visualização"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
     setWindowState(Qt::WindowMaximized);
     // Offscreen and windowed runs fall back to this size when not maximised.
@@ -320,10 +322,10 @@ void TF_Preview::buildToolBar()
     bar->setSpacing(0);
 
     const QSize big(kBigButtonWidth, bigHeight);
-    B_Sair = new PreviewButton(ToolBar1, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                               QStringLiteral("Fechar a janela"), PreviewGlyph::Sair, big, bigGlyph);
-    B_Imprime = new PreviewButton(ToolBar1, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                  QStringLiteral("Imprimir o relatório"), PreviewGlyph::Imprime, big, bigGlyph);
+    B_Sair = new PreviewButton(ToolBar1, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"), PreviewGlyph::Sair,
+                               big, bigGlyph);
+    B_Imprime = new PreviewButton(ToolBar1, QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"),
+                                  PreviewGlyph::Imprime, big, bigGlyph);
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
     ToolButton7->setFixedSize(kDividerWidth, bigHeight);
@@ -341,14 +343,14 @@ void TF_Preview::buildToolBar()
     auto* nav = new QVBoxLayout(Panel2);
     nav->setContentsMargins(0, 2, 0, 0);
     nav->setSpacing(2);
-    Label2 = groupLabel(Panel2, QStringLiteral("Label2"), QStringLiteral("Paginação"));
+    Label2 = groupLabel(Panel2, QStringLiteral("Label2"), tr("Paginação"));
     nav->addWidget(Label2);
     auto* navRow = new QHBoxLayout;
     navRow->setSpacing(1);
     const QSize small(navButton, navButton);
-    SpeedButton3 = new PreviewButton(Panel2, QStringLiteral("SpeedButton3"), QString(), QStringLiteral("Primeira página"),
+    SpeedButton3 = new PreviewButton(Panel2, QStringLiteral("SpeedButton3"), QString(), tr("Primeira página"),
                                      PreviewGlyph::First, small, navGlyph);
-    SpeedButton4 = new PreviewButton(Panel2, QStringLiteral("SpeedButton4"), QString(), QStringLiteral("Página anterior"),
+    SpeedButton4 = new PreviewButton(Panel2, QStringLiteral("SpeedButton4"), QString(), tr("Página anterior"),
                                      PreviewGlyph::Prior, small, navGlyph);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
@@ -359,11 +361,11 @@ void TF_Preview::buildToolBar()
     QFont boldFont = NumEdit1->font();
     boldFont.setBold(true);
     NumEdit1->setFont(boldFont);
-    NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
+    NumEdit1->setToolTip(tr("Ir para a página ..."));
     NumEdit1->setFixedSize(kPageBoxWidth, navButton);
-    SpeedButton5 = new PreviewButton(Panel2, QStringLiteral("SpeedButton5"), QString(), QStringLiteral("Próxima página"),
+    SpeedButton5 = new PreviewButton(Panel2, QStringLiteral("SpeedButton5"), QString(), tr("Próxima página"),
                                      PreviewGlyph::Next, small, navGlyph);
-    SpeedButton6 = new PreviewButton(Panel2, QStringLiteral("SpeedButton6"), QString(), QStringLiteral("Última página"),
+    SpeedButton6 = new PreviewButton(Panel2, QStringLiteral("SpeedButton6"), QString(), tr("Última página"),
                                      PreviewGlyph::Last, small, navGlyph);
     for (QWidget* w :
          {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
@@ -378,15 +380,15 @@ void TF_Preview::buildToolBar()
     auto* zoom = new QVBoxLayout(Panel3);
     zoom->setContentsMargins(0, 2, 0, 0);
     zoom->setSpacing(2);
-    Label3 = groupLabel(Panel3, QStringLiteral("Label3"), QStringLiteral("Zoom"));
+    Label3 = groupLabel(Panel3, QStringLiteral("Label3"), tr("Zoom"));
     zoom->addWidget(Label3);
     AdrockComboBox1 = new QComboBox(Panel3);
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setEditable(false);
-    AdrockComboBox1->setToolTip(QStringLiteral("Zoom"));
+    AdrockComboBox1->setToolTip(tr("Zoom"));
     AdrockComboBox1->setFixedSize(kZoomListWidth, navButton);
-    for (const QString& item : kZoomItems)
-        AdrockComboBox1->addItem(item);
+    for (const char* item : kZoomItems)
+        AdrockComboBox1->addItem(tr(item), QString::fromUtf8(item));
     zoom->addWidget(AdrockComboBox1);
     zoom->addStretch(1);
     groups->addWidget(Panel3);
@@ -411,13 +413,13 @@ void TF_Preview::buildMenu()
                       [this, a, handler] { vargo::ui::runGuarded(a, [this, a, handler] { (this->*handler)(a); }); });
               return a;
           };
-    Imprime1 = item("Imprime1", QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), &TF_Preview::Imprime1Click);
+    Imprime1 = item("Imprime1", tr("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P), &TF_Preview::Imprime1Click);
     PopupMenu1->addSeparator();
-    Irparapgina1 = item("Irparapgina1", QStringLiteral("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G),
-                        &TF_Preview::Irparapgina1Click);
-    Zoom1 = item("Zoom1", QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TF_Preview::Zoom1Click);
+    Irparapgina1
+        = item("Irparapgina1", tr("Ir para página ..."), QKeySequence(Qt::CTRL | Qt::Key_G), &TF_Preview::Irparapgina1Click);
+    Zoom1 = item("Zoom1", tr("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z), &TF_Preview::Zoom1Click);
     PopupMenu1->addSeparator();
-    Sair1 = item("Sair1", QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
+    Sair1 = item("Sair1", tr("Sair"), QKeySequence(Qt::Key_Escape), &TF_Preview::Sair1Click);
 
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
@@ -645,12 +647,12 @@ void TF_Preview::ppViewer1StatusChange(QObject*)
 void TF_Preview::AdrockComboBox1Change(QObject*)
 {
     using Zoom = vargo::report::ReportViewer::ZoomMode;
-    const QString item = AdrockComboBox1->currentText();
-    if (item == kZoomItems[0]) {
+    const QString item = AdrockComboBox1->currentData().toString();
+    if (item == QString::fromUtf8(kZoomItems[0])) {
         ppViewer1->setZoomMode(Zoom::PageWidth);
-    } else if (item == kZoomItems[1]) {
+    } else if (item == QString::fromUtf8(kZoomItems[1])) {
         ppViewer1->setZoomMode(Zoom::WholePage);
-    } else if (item == kZoomItems[2]) {
+    } else if (item == QString::fromUtf8(kZoomItems[2])) {
         ppViewer1->setZoomPercentage(100);
     } else if (item.endsWith(u'%')) {
         bool ok = false;

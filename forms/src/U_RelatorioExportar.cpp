@@ -24,24 +24,25 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
 {
     // FormCreate: the base's ran in its constructor; this body is ours.
     setObjectName(QStringLiteral("F_RelatorioExportar"));
-    setWindowTitle(QStringLiteral("Exportar"));
+    setWindowTitle(tr("Exportar"));
     resize(489, 168);
     F_RelatorioExportar = this;
 
-    B_Localiza->setText(QStringLiteral("&Salvar"));
-    B_Localiza->setToolTip(QStringLiteral("Salvar"));
+    // Not "&Salvar": Alt+S is the inherited "&Sair".
+    B_Localiza->setText(tr("Sal&var"));
+    B_Localiza->setToolTip(tr("Salvar"));
     b_detalhe->hide();
     b_imprime->hide();
     b_grafico->hide();
 
     auto* body = new QWidget(this);
     auto* grid = new QGridLayout(body);
-    Label1 = new QLabel(QStringLiteral("Formato"), body);
+    Label1 = new QLabel(tr("Formato"), body);
     Label1->setObjectName(QStringLiteral("Label1"));
     cxComboFormaExportar = new QComboBox(body);
     cxComboFormaExportar->setObjectName(QStringLiteral("cxComboFormaExportar"));
     cxComboFormaExportar->addItems({QStringLiteral("Excel"), QStringLiteral("PDF")});
-    Label11 = new QLabel(QStringLiteral("Caminho"), body);
+    Label11 = new QLabel(tr("Caminho"), body);
     Label11->setObjectName(QStringLiteral("Label11"));
     caminho = new QLineEdit(body);
     caminho->setObjectName(QStringLiteral("caminho"));
@@ -122,8 +123,8 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
 {
     TF_Consult_Form5::B_LocalizaClick(Sender);
     if (caminho->text().isEmpty()) {
-        QMessageBox::information(this, QStringLiteral("Informação"),
-                                 QStringLiteral("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
+        QMessageBox::information(this, tr("Informação"),
+                                 tr("Não foi informado o caminho para salvar o arquivo. Por favor, verifique!"));
         caminho->setFocus();
         return;
     }

@@ -43,15 +43,16 @@ bool confirmOverwrite(QWidget* parent, const QString& caminho)
     if (!vargo::io::exists(caminho))
         return true;
     return QMessageBox::warning(
-               parent, QStringLiteral("Aviso"),
-               QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
+               parent, TF_Print_Form5::tr("Aviso"),
+               TF_Print_Form5::tr("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 void exportado(QWidget* parent)
 {
-    QMessageBox::information(parent, QStringLiteral("Informação"), QStringLiteral("Relatório exportado com sucesso"));
+    QMessageBox::information(parent, TF_Print_Form5::tr("Informação"),
+                             TF_Print_Form5::tr("Relatório exportado com sucesso"));
 }
 
 // The hourglass on the window for the length of a scope.
@@ -103,18 +104,17 @@ void TF_Print_Form5::exportar_planilha(vargo::db::DataSet& Q_Registro, const QSt
         }
         auto rows = exporta::fromDataSet(Q_Registro, true);
         exporta::writeTypedSheet(*rows, caminho, options);
-        QMessageBox box(QMessageBox::Question, QStringLiteral(".:: Processo Concluído ::."),
-                        QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
-                        QMessageBox::Yes | QMessageBox::No, sobre(this));
+        QMessageBox box(QMessageBox::Question, tr(".:: Processo Concluído ::."),
+                        tr("Exportação concluída! \r\nDeseja visualizar a planilha?"), QMessageBox::Yes | QMessageBox::No,
+                        sobre(this));
         if (box.exec() == QMessageBox::Yes)
             abrir_planilha(caminho);
     } catch (const std::exception&) {
         // As designed, the cause is not shown: only the hint about the
         // spreadsheet programs.
         QMessageBox::information(
-            sobre(this), QStringLiteral("Informação"),
-            QStringLiteral(
-                "Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
+            sobre(this), tr("Informação"),
+            tr("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
     }
 }
 
@@ -142,17 +142,17 @@ void TF_Print_Form5::exportar_csv_filtro_fields(vargo::db::DataSet& DataSet, con
     } catch (const exporta::ExportError& e) {
         if (!missingMember)
             throw;
-        throw exporta::ExportError(QStringLiteral("Erro ao Gerar Arquivo!\r") + e.message());
+        throw exporta::ExportError(tr("Erro ao Gerar Arquivo!\r") + e.message());
     }
     try {
         auto rows = exporta::fromDataSet(DataSet, false);
         exporta::writeCsv(*rows, caminho, map);
     } catch (const exporta::ExportError& e) {
-        throw exporta::ExportError(QStringLiteral("Erro ao Gerar Arquivo!\r") + e.message());
+        throw exporta::ExportError(tr("Erro ao Gerar Arquivo!\r") + e.message());
     } catch (const vargo::db::DatabaseError& e) {
-        throw exporta::ExportError(QStringLiteral("Erro ao Gerar Arquivo!\r") + e.message());
+        throw exporta::ExportError(tr("Erro ao Gerar Arquivo!\r") + e.message());
     } catch (const std::exception& e) {
-        throw exporta::ExportError(QStringLiteral("Erro ao Gerar Arquivo!\r") + QString::fromUtf8(e.what()));
+        throw exporta::ExportError(tr("Erro ao Gerar Arquivo!\r") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -201,9 +201,9 @@ void TF_Print_Form5::abrir_planilha(const QString& arquivo)
 {
     if (abrir_excel(arquivo) || abrir_openoffice(arquivo))
         return;
-    QMessageBox::warning(sobre(this), QStringLiteral(".:: Advertência ::."),
-                         QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum "
-                                        "destes softwares estão instalado!"));
+    QMessageBox::warning(sobre(this), tr(".:: Advertência ::."),
+                         tr("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum "
+                            "destes softwares estão instalado!"));
 }
 
 } // namespace vargo::forms

@@ -14,7 +14,7 @@ QPointer<TF_Global_Form5> F_Global_Form5;
 TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
-    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    setWindowTitle(tr("<Inserir um Título>"));
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);

@@ -41,6 +41,9 @@ constexpr TranslationRow kTexts[] = {
     {"B_Visualiza", "toolTip", "Exibir o relatório em vídeo", "Vea el informe en video", "View the report on video"},
     {"B_Imprime", "text", "&Imprime", "&Imprime", "&Print"},
     {"B_Imprime", "toolTip", "Imprimir o relatório", "Imprimir el informe", "Print the report"},
+    // Not in the designed table: without it, "E&xportar" shared Alt+X with "E&xit".
+    {"B_Exportar", "text", "E&xportar", "E&xportar", "&Export"},
+    {"B_Exportar", "toolTip", "Exportar", "Exportar", "Export"},
     {"B_Envia", "text", "&Envia", "&Envia", "&Send"},
     {"B_Envia", "toolTip", "Enviar E-mail", "Enviar correo", "Send E-mail"},
     {"B_Sair", "text", "&Sair", "&Salir", "E&xit"},
@@ -64,7 +67,7 @@ private:
 TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Print_Form5"));
-    setWindowTitle(QStringLiteral("Relatorio"));
+    setWindowTitle(tr("Relatorio"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(481, 199);
@@ -80,16 +83,14 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     Bevel_Panel = m_bar->Bevel_Panel;
 
     using detail::Glyph;
-    B_Visualiza = detail::addSpeedButton(*m_bar, QStringLiteral("B_Visualiza"), QStringLiteral("&Visualiza"),
-                                         QStringLiteral("Exibir o relatório em vídeo"), Glyph::Visualiza);
-    B_Imprime = detail::addSpeedButton(*m_bar, QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
-                                       QStringLiteral("Imprimir o relatório"), Glyph::Imprime);
-    B_Exportar = detail::addSpeedButton(*m_bar, QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"),
-                                        QStringLiteral("Exportar"), Glyph::Exportar);
-    B_Envia = detail::addSpeedButton(*m_bar, QStringLiteral("B_Envia"), QStringLiteral("&Envia"),
-                                     QStringLiteral("Enviar E-mail"), Glyph::Envia);
-    B_Sair = detail::addSpeedButton(*m_bar, QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
-                                    QStringLiteral("Fechar a janela"), Glyph::Sair);
+    B_Visualiza = detail::addSpeedButton(*m_bar, QStringLiteral("B_Visualiza"), tr("&Visualiza"),
+                                         tr("Exibir o relatório em vídeo"), Glyph::Visualiza);
+    B_Imprime = detail::addSpeedButton(*m_bar, QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"),
+                                       Glyph::Imprime);
+    B_Exportar
+        = detail::addSpeedButton(*m_bar, QStringLiteral("B_Exportar"), tr("E&xportar"), tr("Exportar"), Glyph::Exportar);
+    B_Envia = detail::addSpeedButton(*m_bar, QStringLiteral("B_Envia"), tr("&Envia"), tr("Enviar E-mail"), Glyph::Envia);
+    B_Sair = detail::addSpeedButton(*m_bar, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"), Glyph::Sair);
     ToolButton1 = detail::addDivider(*m_bar, QStringLiteral("ToolButton1"));
     B_Exportar->setVisible(false);
     B_Envia->setVisible(false);

@@ -67,6 +67,11 @@ TDataModule_Library::TDataModule_Library(QObject* owner)
     Database1.setParams(initialParams());
     Database1.afterConnect = [this](vargo::db::Database&) { Database1AfterConnect(this); };
     vargo::ui::LanguageDispatcher::setMain(&siLangDispatcher_Main);
+    // Installed again on each change of language, the language's texts are
+    // asked before the localizer's: Qt's dialogs speak the session's
+    // language, and the localizer's file still gives the texts Qt's
+    // translations lack.
+    translators.setDispatcher(&siLangDispatcher_Main);
     DataModuleCreate(this);
 }
 

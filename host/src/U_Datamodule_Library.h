@@ -4,6 +4,7 @@
 
 #include "vargo/db/database.h"
 #include "vargo/ui/language_dispatcher.h"
+#include "vargo/ui/session_translators.h"
 #include "vargo/ui/widget_localizer.h"
 
 #include <QObject>
@@ -17,6 +18,8 @@ public:
     vargo::db::Database Database1;
     vargo::ui::LanguageDispatcher siLangDispatcher_Main;
     vargo::ui::WidgetLocalizer cxLocalizer;
+    /// The program's and Qt's texts in the dispatcher's language.
+    vargo::ui::SessionTranslators translators;
 
     /// Steps 3 to 9 of the hand-over: adopt `handle`, take the session
     /// parameters, adopt again, select the language.

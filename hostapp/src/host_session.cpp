@@ -16,13 +16,19 @@ HostSession::HostSession(const HostOptions& options) : m_options(options)
     const vargo::app::InstallationSettings settings = vargo::app::InstallationSettings::load();
     vargo::db::Connection::Options o;
     o.path = options.databasePath;
+    // On a server the session user is the login role; the password, if the
+    // server wants one and ~/.pgpass has none, is the installation's.
     o.userName
         = settings.userName.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("VARGO")).toUpper() : settings.userName;
+    o.password = settings.password;
     m_settingsCompany = settings.defaultCompany;
     m_connection = vargo::db::Session::defaultSession().openConnection(o);
     if (!vargo::engine::isVargoDatabase(*m_connection))
-        throw std::runtime_error(
-            QStringLiteral("%1 is not a Vargo database (no session table)").arg(options.databasePath).toStdString());
+        throw std::runtime_error(QStringLiteral("%1 is not a Vargo database (no session table)")
+                                     .arg(vargo::db::Connection::isServerUri(options.databasePath)
+                                              ? m_connection->displayName()
+                                              : options.databasePath)
+                                     .toStdString());
     m_hostDatabase.setDatabaseName(QStringLiteral("Host_Base"));
     m_hostDatabase.setHandle(m_connection.get());
     m_library = std::make_unique<LibraryLoader>();
@@ -42,7 +48,10 @@ HostSession::~HostSession()
 QStringList HostSession::handOverParams() const
 {
     return {
-        QStringLiteral("SERVER NAME=") + QFileInfo(m_options.databasePath).absoluteFilePath(),
+        QStringLiteral("SERVER NAME=")
+            + (vargo::db::Connection::isServerUri(m_options.databasePath)
+                   ? m_options.databasePath
+                   : QFileInfo(m_options.databasePath).absoluteFilePath()),
         QStringLiteral("USER NAME=") + m_connection->userName(),
         QStringLiteral("NET PROTOCOL=TNS"),
         QStringLiteral("OPEN MODE=READ/WRITE"),

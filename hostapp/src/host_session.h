@@ -13,7 +13,7 @@
 #include <optional>
 
 struct HostOptions {
-    QString databasePath;
+    QString databasePath; ///< a database file or a PostgreSQL URI (without password)
     int language = 1; ///< 1 Portuguese, 2 Spanish, 3 English
     std::optional<int> company; ///< --company; else the installation's default, else the user's first
 };

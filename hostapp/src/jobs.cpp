@@ -6,11 +6,17 @@
 #include "vargo/db/query.h"
 #include "vargo/io/file_name.h"
 #include "vargo/io/staged_file.h"
+#include "vargo/ui/language_dispatcher.h"
+#include "window_tour.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QImage>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QWidget>
 #include <stdexcept>
 
 #include "vargo/dbserver/dbserver.h"
@@ -109,6 +115,45 @@ int jobDemo(JobContext& c)
     return 0;
 }
 
+// Every window of the program, in each language, as a PNG file:
+// <window>-<pt|es|en>.png. The language is switched through the library's
+// dispatcher, as DBSync selects it.
+int jobScreenshots(JobContext& c)
+{
+    const QString dir = optionValue(c.args, QStringLiteral("--output-dir"));
+    if (dir.isEmpty())
+        throw std::invalid_argument("screenshots needs --output-dir DIR");
+    if (!vargo::io::makePath(dir))
+        throw std::runtime_error(QStringLiteral("Cannot create %1").arg(vargo::io::displayName(dir)).toStdString());
+    vargo::ui::LanguageDispatcher* idioma = vargo::ui::LanguageDispatcher::main();
+    if (!idioma)
+        throw std::runtime_error("screenshots: the library has no language dispatcher");
+    const int antes = idioma->activeLanguage();
+    const auto volta = qScopeGuard([&] { idioma->setActiveLanguage(antes); });
+    int n = 0;
+    for (int l = 1; l <= 3; ++l) {
+        idioma->setActiveLanguage(l);
+        tourWindows(*c.session, [&](const QString& name, QWidget* w) {
+            const QString path = QDir(dir).filePath(name + QLatin1Char('-') + languageCode(l) + QStringLiteral(".png"));
+            const QImage image = w->grab().toImage();
+            try {
+                vargo::io::writeAtomically(path, [&](QIODevice& d) {
+                    if (image.isNull() || !image.save(&d, "PNG"))
+                        throw vargo::io::WriteError(path, QStringLiteral("the picture could not be written"));
+                });
+            } catch (const vargo::io::WriteError& e) {
+                throw std::runtime_error(
+                    QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
+            }
+            c.out << vargo::io::displayName(path) << " (" << image.width() << "x" << image.height() << ")\n";
+            c.out.flush();
+            ++n;
+        });
+    }
+    c.out << n << " screenshot(s) in " << vargo::io::displayName(dir) << "\n";
+    return 0;
+}
+
 } // namespace
 
 int runSql(const QString& statement, QTextStream& out)
@@ -162,6 +207,10 @@ const std::vector<Job>& jobs()
             {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
              QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
              jobDemo},
+            {QStringLiteral("screenshots"), QStringLiteral("--output-dir DIR"),
+             QStringLiteral("open every window on the database in Portuguese, Spanish and English and save a PNG of "
+                            "each, named <window>-<pt|es|en>.png"),
+             true, jobScreenshots},
         };
         for (Job& j : areaJobs())
             l.push_back(std::move(j));

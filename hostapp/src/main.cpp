@@ -6,6 +6,8 @@
 #include "jobs.h"
 #include "main_window.h"
 #include "vargo/app/application.h"
+#include "vargo/app/settings.h"
+#include "vargo/db/connection.h"
 #include "vargo/io/file_name.h"
 #include "vargo/io/staged_file.h"
 
@@ -34,6 +36,14 @@ QString defaultDatabase(const char* argv0)
     const QString env = vargo::io::fileNameFromBytes(qgetenv("VARGO_DB"));
     if (!env.isEmpty())
         return env;
+    // The installation's database (server_name, VARGO_SERVER_NAME). Settings
+    // that cannot be read are reported when the session loads them.
+    try {
+        const QString configured = vargo::app::InstallationSettings::load().serverName;
+        if (!configured.isEmpty())
+            return configured;
+    } catch (const std::exception&) {
+    }
     if (QFileInfo::exists(QStringLiteral("demo/vargo-demo.db")))
         return QStringLiteral("demo/vargo-demo.db");
     // build/bin/vargo-host → <source root>/demo/vargo-demo.db
@@ -43,12 +53,15 @@ QString defaultDatabase(const char* argv0)
 
 void printHelp(QTextStream& out)
 {
-    out << "Usage: vargo-host [--db PATH] [--language 1|2|3] [--company N] [JOB [ARGS...]]\n"
+    out << "Usage: vargo-host [--db PATH|URI] [--language 1|2|3] [--company N] [JOB [ARGS...]]\n"
            "\n"
            "Without a job, opens the main window (a display is needed).\n"
            "\n"
            "Options:\n"
-           "  --db PATH        database file (default: the demo database, demo/vargo-demo.db)\n"
+           "  --db PATH|URI    database file, or PostgreSQL server as postgresql://[user@]host[:port]/db\n"
+           "                   (PGHOST, PGPORT, PGUSER, ~/.pgpass, PGPASSFILE and service files apply;\n"
+           "                   never a password here). Default: VARGO_DB, else the installation's\n"
+           "                   server_name, else the demo database, demo/vargo-demo.db\n"
            "  --language N     interface language: 1 Portuguese, 2 Spanish, 3 English\n"
            "  --company N      the session's company (default: the installation's default\n"
            "                   company, else the first company the user may work for)\n"
@@ -59,7 +72,8 @@ void printHelp(QTextStream& out)
         out << "  " << (j.name + QLatin1Char(' ') + j.usage).leftJustified(48) << ' ' << j.description << '\n';
     out << "\n"
            "Installation settings (environment or ~/.config/vargo/vargo.conf, mode 600):\n"
-           "  VARGO_ROLE_PASSWORD, VARGO_USER_NAME, VARGO_DEFAULT_COMPANY\n";
+           "  VARGO_ROLE_PASSWORD, VARGO_USER_NAME, VARGO_DEFAULT_COMPANY, VARGO_SERVER_NAME,\n"
+           "  VARGO_PASSWORD (the server login's password)\n";
 }
 
 } // namespace
@@ -97,6 +111,11 @@ int main(int argc, char** argv)
                 return 0;
             } else if (a == QLatin1String("--db")) {
                 options.databasePath = value();
+                if (vargo::db::Connection::uriHoldsPassword(options.databasePath))
+                    throw std::invalid_argument(
+                        "--db: the server address holds a password; passwords never go on the command line. "
+                        "Put it in ~/.pgpass, in the file PGPASSFILE names, or in the installation settings "
+                        "(password)");
             } else if (a == QLatin1String("--language")) {
                 bool ok = false;
                 options.language = value().toInt(&ok);

@@ -23,30 +23,29 @@
 
 HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWindow(parent), m_session(session)
 {
-    setWindowTitle(QStringLiteral("Vargo ERP"));
+    setWindowTitle(tr("Vargo ERP"));
     resize(900, 600);
-    QMenu* jobsMenu = menuBar()->addMenu(QStringLiteral("&Trabalhos"));
+    QMenu* jobsMenu = menuBar()->addMenu(tr("&Trabalhos"));
     areaMenus(jobsMenu, session, this);
-    jobsMenu->addAction(QStringLiteral("Consulta &SQL..."), this, &HostMainWindow::openSqlConsole);
+    jobsMenu->addAction(tr("Consulta S&QL..."), this, &HostMainWindow::openSqlConsole);
     jobsMenu->addSeparator();
-    jobsMenu->addAction(QStringLiteral("&Sair"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
-    auto* welcome = new QLabel(QStringLiteral("Escolha um trabalho no menu Trabalhos."), this);
+    jobsMenu->addAction(tr("&Sair"), QKeySequence(QStringLiteral("Ctrl+Q")), this, &QWidget::close);
+    auto* welcome = new QLabel(tr("Escolha um trabalho no menu Trabalhos."), this);
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
     // The database stays in view: a permanent widget, which neither a
     // menu's tip nor a temporary message covers.
-    auto* database
-        = new QLabel(QStringLiteral("Banco de dados: %1").arg(vargo::io::displayName(session.options().databasePath)), this);
+    auto* database = new QLabel(tr("Banco de dados: %1").arg(session.connection().displayName()), this);
     database->setObjectName(QStringLiteral("bancoDeDados"));
     statusBar()->addPermanentWidget(database, 1);
 
     // The session's current company, changed here for every window opened
     // afterwards (the library shares the host's connection and its company).
-    auto* label = new QLabel(QStringLiteral("&Empresa:"), this);
+    auto* label = new QLabel(tr("&Empresa:"), this);
     m_company = new QComboBox(this);
     m_company->setObjectName(QStringLiteral("empresaAtual"));
     m_company->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    m_company->setToolTip(QStringLiteral("Empresa em que as janelas abertas a seguir trabalham"));
+    m_company->setToolTip(tr("Empresa em que as janelas abertas a seguir trabalham"));
     label->setBuddy(m_company);
     statusBar()->addPermanentWidget(label);
     statusBar()->addPermanentWidget(m_company);
@@ -93,7 +92,7 @@ void HostMainWindow::companyChosen(int index)
 void HostMainWindow::openSqlConsole()
 {
     QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Consulta SQL"));
+    dlg.setWindowTitle(tr("Consulta SQL"));
     dlg.resize(800, 500);
     auto* layout = new QVBoxLayout(&dlg);
     auto* splitter = new QSplitter(Qt::Vertical, &dlg);
@@ -102,7 +101,7 @@ void HostMainWindow::openSqlConsole()
     auto* table = new QTableWidget(splitter);
     table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(splitter);
-    auto* run = new QPushButton(QStringLiteral("&Executar"), &dlg);
+    auto* run = new QPushButton(tr("&Executar"), &dlg);
     run->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
     layout->addWidget(run);
     connect(run, &QPushButton::clicked, &dlg, [&] {

@@ -9,6 +9,7 @@
 #include "vargo/lookup/query_model.h"
 #include "vargo/lookup/search_sql.h"
 #include "vargo/ui/abort.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -49,16 +50,20 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     DBGrid1 = static_cast<vargo::forms::TDBGrid*>(grade());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
 
-    RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
+    const char* const ctx = staticMetaObject.className();
+    RadioButton1 = new QRadioButton(Panel1);
+    vargo::ui::setTranslated(RadioButton1, "text", ctx, QT_TR_NOOP("Conteúdo"));
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton1->setChecked(true);
-    RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
+    RadioButton2 = new QRadioButton(Panel1);
+    vargo::ui::setTranslated(RadioButton2, "text", ctx, QT_TR_NOOP("Iniciado por"));
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
-    RadioButton3 = new QRadioButton(QStringLiteral("Finalizado por"), Panel1);
+    RadioButton3 = new QRadioButton(Panel1);
+    vargo::ui::setTranslated(RadioButton3, "text", ctx, QT_TR_NOOP("Finalizado por"));
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
     B_Pesquisa = new vargo::forms::TSpeedButton(Panel1);
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
+    vargo::ui::setTranslated(B_Pesquisa, "text", ctx, QT_TR_NOOP("&Pesquisar"));
     B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
     for (QWidget* w : std::initializer_list<QWidget*>{RadioButton1, RadioButton2, RadioButton3, B_Pesquisa})
         layoutPainel()->addWidget(w);
@@ -68,7 +73,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
     // Panel1 (the search box and the mode buttons).
     Pesquisar2 = Localizar1;
     Pesquisar2->setObjectName(QStringLiteral("Pesquisar2"));
-    Pesquisar2->setText(QStringLiteral("&Localizar"));
+    vargo::ui::setTranslated(Pesquisar2, "text", ctx, QT_TR_NOOP("&Localizar"));
     for (QWidget* w : std::initializer_list<QWidget*>{Word_Search, RadioButton1, RadioButton2, RadioButton3})
         ligaEnterBusca(w);
 
@@ -174,7 +179,7 @@ void TF_PesquisaGlobal::OrdenarColunaGrid(vargo::forms::TDBGrid* grid, int Colum
             // The message box runs its own event loop: no hourglass over it.
             QApplication::restoreOverrideCursor();
             auto volta = qScopeGuard([] { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); });
-            QMessageBox::critical(this, QStringLiteral("Erro"), QStringLiteral("Erro no filtro!"), QMessageBox::Ok);
+            QMessageBox::critical(this, tr("Erro"), tr("Erro no filtro!"), QMessageBox::Ok);
         }
         query->setSQL(antigo);
         query->Open();

@@ -4,6 +4,7 @@
 #include "vargo/forms/db_grid.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/exception_hook.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -23,7 +24,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     B_Pesquisa = new vargo::forms::TSpeedButton(Panel1);
     B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
+    vargo::ui::setTranslated(B_Pesquisa, "text", staticMetaObject.className(), QT_TR_NOOP("&Pesquisar"));
     B_Pesquisa->OnClick = [this](QObject* s) { B_PesquisaClick(s); };
     layoutPainel()->addWidget(B_Pesquisa);
     setBotaoBusca(B_Pesquisa);

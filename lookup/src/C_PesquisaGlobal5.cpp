@@ -4,6 +4,7 @@
 #include "vargo/forms/db_grid.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -22,8 +23,9 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent)
 {
     DBGrid1 = static_cast<vargo::forms::TDBGrid*>(grade());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                               QStringLiteral("Localiza um registro"), 5);
+    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QString(), QString(), 5);
+    vargo::ui::setTranslated(B_Localiza, "text", staticMetaObject.className(), QT_TR_NOOP("&Localizar"));
+    vargo::ui::setTranslated(B_Localiza, "toolTip", staticMetaObject.className(), QT_TR_NOOP("Localiza um registro"));
     B_Localiza->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
     B_Localiza->setEnabled(false);
     setBotaoBusca(B_Localiza);

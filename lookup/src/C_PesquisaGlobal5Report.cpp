@@ -4,6 +4,7 @@
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"
 #include "vargo/ui/exception_hook.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -55,8 +56,10 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     }
     cxGrid1->setPalette(pal);
 
-    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
-                               QStringLiteral("Localiza um registro"), 5);
+    const char* const ctx = staticMetaObject.className();
+    B_Localiza = addToolButton(QStringLiteral("B_Localiza"), QString(), QString(), 5);
+    vargo::ui::setTranslated(B_Localiza, "text", ctx, QT_TR_NOOP("&Localizar"));
+    vargo::ui::setTranslated(B_Localiza, "toolTip", ctx, QT_TR_NOOP("Localiza um registro"));
     B_Localiza->OnClick = [this](QObject* s) { B_LocalizaClick(s); };
     B_Localiza->setEnabled(false);
     setBotaoBusca(B_Localiza);
@@ -66,10 +69,12 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     pnlAtivo->setObjectName(QStringLiteral("pnlAtivo"));
     auto* la = new QHBoxLayout(pnlAtivo);
     la->setContentsMargins(0, 0, 0, 0);
-    chkAtivos = new QCheckBox(QStringLiteral("Ativos"), pnlAtivo);
+    chkAtivos = new QCheckBox(pnlAtivo);
+    vargo::ui::setTranslated(chkAtivos, "text", ctx, QT_TR_NOOP("Ativos"));
     chkAtivos->setObjectName(QStringLiteral("chkAtivos"));
     chkAtivos->setChecked(true);
-    chkInativos = new QCheckBox(QStringLiteral("Inativos"), pnlAtivo);
+    chkInativos = new QCheckBox(pnlAtivo);
+    vargo::ui::setTranslated(chkInativos, "text", ctx, QT_TR_NOOP("Inativos"));
     chkInativos->setObjectName(QStringLiteral("chkInativos"));
     la->addWidget(chkAtivos);
     la->addWidget(chkInativos);
@@ -85,22 +90,19 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget* parent)
     auto* lm = new QHBoxLayout(pnlMultiplasSelecao);
     lm->setContentsMargins(0, 0, 0, 0);
     // Short captions stand for the bulk-marking pictures (their look is ours to choose).
-    auto botao = [&](const QString& nome, const QString& texto, const QString& dica) {
+    auto botao = [&](const QString& nome, const char* texto, const char* dica) {
         auto* b = new vargo::forms::TSpeedButton(pnlMultiplasSelecao);
         b->setObjectName(nome);
-        b->setText(texto);
-        b->setToolTip(dica);
+        vargo::ui::setTranslated(b, "text", ctx, texto);
+        vargo::ui::setTranslated(b, "toolTip", ctx, dica);
         lm->addWidget(b);
         return b;
     };
-    b_SelecionarTodos
-        = botao(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Todos"), QStringLiteral("Selecionar Todos"));
+    b_SelecionarTodos = botao(QStringLiteral("b_SelecionarTodos"), QT_TR_NOOP("Todos"), QT_TR_NOOP("Selecionar Todos"));
     b_SelecionarTodos->OnClick = [this](QObject* s) { b_SelecionarTodosClick(s); };
-    b_DesmarcarTodos
-        = botao(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Nenhum"), QStringLiteral("Desmarcar Todos"));
+    b_DesmarcarTodos = botao(QStringLiteral("b_DesmarcarTodos"), QT_TR_NOOP("Nenhum"), QT_TR_NOOP("Desmarcar Todos"));
     b_DesmarcarTodos->OnClick = [this](QObject* s) { b_DesmarcarTodosClick(s); };
-    b_InverterSelecao
-        = botao(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter"), QStringLiteral("Inverter Seleção"));
+    b_InverterSelecao = botao(QStringLiteral("b_InverterSelecao"), QT_TR_NOOP("Inverter"), QT_TR_NOOP("Inverter Seleção"));
     b_InverterSelecao->OnClick = [this](QObject* s) { b_InverterSelecaoClick(s); };
     layoutPainel()->addWidget(pnlMultiplasSelecao);
     pnlMultiplasSelecao->setVisible(false);
@@ -269,8 +271,8 @@ void TF_PesquisaGlobal5Report::mostraAoAbrir()
 void TF_PesquisaGlobal5Report::B_LocalizaClick(QObject*)
 {
     if (m_filtraAtivo && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"), QMessageBox::Ok);
+        QMessageBox::information(this, windowTitle(), tr("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"),
+                                 QMessageBox::Ok);
         return;
     }
     QStringList extra;

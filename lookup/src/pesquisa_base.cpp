@@ -5,6 +5,7 @@
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"
 #include "vargo/ui/exception_hook.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -65,20 +66,25 @@ bool teclaEnter(const QKeyEvent* e)
 TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tipo) : vargo::forms::TF_Global_Form5(parent)
 {
     setObjectName(nome);
-    setWindowTitle(QStringLiteral("Pesquisa"));
+    // Texts follow a change of language: the dialogs are created at load.
+    const char* const ctx = staticMetaObject.className();
+    vargo::ui::setTranslated(this, "windowTitle", ctx, QT_TR_NOOP("Pesquisa"));
     setModal(true);
 
     Query = new vargo::db::Query(vargo::db::kLibraryDatabase);
     Query->setObjectName(QStringLiteral("Query"));
 
     // Tool bar: OK and Cancel; the search button is the derived dialog's.
-    B_OK = addToolButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), QString(), 0);
+    B_OK = addToolButton(QStringLiteral("B_OK"), QString(), QString(), 0);
+    vargo::ui::setTranslated(B_OK, "text", ctx, QT_TR_NOOP("&OK"));
     B_OK->setGlyph(desenhaGlifo(true, B_OK->iconSize().width()));
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
-    B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), QString(), 4);
+    B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QString(), QString(), 4);
+    vargo::ui::setTranslated(B_Cancela, "text", ctx, QT_TR_NOOP("&Cancela"));
     B_Cancela->setGlyph(desenhaGlifo(false, B_Cancela->iconSize().width()));
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
-    B_Tabela = addToolButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), QString(), 6);
+    B_Tabela = addToolButton(QStringLiteral("B_Tabela"), QString(), QString(), 6);
+    vargo::ui::setTranslated(B_Tabela, "text", ctx, QT_TR_NOOP("&Tabela"));
     B_Tabela->setVisible(false);
 
     // The body: the search panel above the grid (the base window ends its
@@ -137,13 +143,16 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
     // two Enter items never compete for the same key.
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Pesquisar1 = PopupMenu1->addAction(QStringLiteral("&Localizar"));
+    Pesquisar1 = PopupMenu1->addAction(QString());
+    vargo::ui::setTranslated(Pesquisar1, "text", ctx, QT_TR_NOOP("&Localizar"));
     Pesquisar1->setObjectName(QStringLiteral("Pesquisar1"));
     Pesquisar1->setShortcut(QKeySequence(Qt::Key_F3));
-    OK1 = PopupMenu1->addAction(QStringLiteral("OK"));
+    OK1 = PopupMenu1->addAction(QString());
+    vargo::ui::setTranslated(OK1, "text", ctx, QT_TR_NOOP("OK"));
     OK1->setObjectName(QStringLiteral("OK1"));
     OK1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Cancela1 = PopupMenu1->addAction(QStringLiteral("Cancela"));
+    Cancela1 = PopupMenu1->addAction(QString());
+    vargo::ui::setTranslated(Cancela1, "text", ctx, QT_TR_NOOP("Cancela"));
     Cancela1->setObjectName(QStringLiteral("Cancela1"));
     Cancela1->setShortcut(QKeySequence(Qt::Key_Escape));
     for (QAction* a : {Pesquisar1, OK1, Cancela1})
@@ -156,7 +165,8 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = PopupMenu2->addAction(QStringLiteral("Localizar"));
+    Localizar1 = PopupMenu2->addAction(QString());
+    vargo::ui::setTranslated(Localizar1, "text", ctx, QT_TR_NOOP("Localizar"));
     Localizar1->setObjectName(QStringLiteral("Localizar1"));
     Localizar1->setShortcut(QKeySequence(Qt::Key_Return));
     connect(Localizar1, &QAction::triggered, this,

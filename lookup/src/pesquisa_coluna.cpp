@@ -6,6 +6,7 @@
 #include "vargo/forms/sortable_query.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/lookup/query_model.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,13 +30,20 @@ TPesquisaColuna::TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(false);
-    ComboBox2->addItems(operadores);
-    RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), Panel1);
+    // Each operator shows translated and keeps its own text as its data,
+    // which the search reads.
+    for (const QString& op : operadores)
+        ComboBox2->addItem(nomeOperador(op), op);
+    const char* const ctx = staticMetaObject.className();
+    RadioMaiuscula = new QRadioButton(Panel1);
+    vargo::ui::setTranslated(RadioMaiuscula, "text", ctx, QT_TR_NOOP("&Maiúsculas"));
     RadioMaiuscula->setObjectName(QStringLiteral("RadioMaiuscula"));
     RadioMaiuscula->setChecked(true);
-    RadioMinuscula = new QRadioButton(QStringLiteral("Mi&núsculas"), Panel1);
+    RadioMinuscula = new QRadioButton(Panel1);
+    vargo::ui::setTranslated(RadioMinuscula, "text", ctx, QT_TR_NOOP("Mi&núsculas"));
     RadioMinuscula->setObjectName(QStringLiteral("RadioMinuscula"));
-    RadioIdentico = new QRadioButton(QStringLiteral("&Idêntico"), Panel1);
+    RadioIdentico = new QRadioButton(Panel1);
+    vargo::ui::setTranslated(RadioIdentico, "text", ctx, QT_TR_NOOP("&Idêntico"));
     RadioIdentico->setObjectName(QStringLiteral("RadioIdentico"));
     for (QWidget* w : std::initializer_list<QWidget*>{ComboBox1, ComboBox2, RadioMaiuscula, RadioMinuscula, RadioIdentico})
         layoutPainel()->addWidget(w);
@@ -43,6 +51,24 @@ TPesquisaColuna::TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade
 }
 
 TPesquisaColuna::~TPesquisaColuna() = default;
+
+QString TPesquisaColuna::nomeOperador(const QString& operador)
+{
+    // The others are symbols.
+    static const char* const nomes[] = {QT_TR_NOOP("Iniciado"), QT_TR_NOOP("Finalizado"), QT_TR_NOOP("Contendo")};
+    for (const char* n : nomes)
+        if (operador == QString::fromUtf8(n))
+            return tr(n);
+    return operador;
+}
+
+void TPesquisaColuna::changeEvent(QEvent* event)
+{
+    TPesquisaBase::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        for (int i = 0; i < ComboBox2->count(); ++i)
+            ComboBox2->setItemText(i, nomeOperador(ComboBox2->itemData(i).toString()));
+}
 
 QString TPesquisaColuna::Predicado(const QString& operador, const QString& valor) const
 {
@@ -114,7 +140,8 @@ void TPesquisaColuna::selecionaPosicao(QComboBox* combo, int posicao)
 void TPesquisaColuna::aplicaBusca(const QStringList& linhas, const QStringList& extra)
 {
     detail::Ampulheta ampulheta;
-    const QString linhaWhere = LinhaWhere(ComboBox1->currentText(), caixa(), ComboBox2->currentText(), Word_Search->text());
+    const QString linhaWhere
+        = LinhaWhere(ComboBox1->currentText(), caixa(), ComboBox2->currentData().toString(), Word_Search->text());
     trocaSql(AplicaWhere(linhas, linhaWhere) + extra);
     abreQuery();
 }

@@ -264,7 +264,9 @@ TEST(PrintFormLanguage, FollowsTheMainDispatcher)
             EXPECT_EQ(w->B_Envia->toolTip(), QString::fromUtf8(c.enviaHint));
             EXPECT_EQ(w->B_Sair->text(), QString::fromUtf8(c.sair));
             EXPECT_EQ(w->B_Sair->toolTip(), QString::fromUtf8(c.sairHint));
-            EXPECT_EQ(w->B_Exportar->text(), "E&xportar"); // not in the table
+            // Added to the designed table: "E&xportar" shared Alt+X with "E&xit".
+            const char* exportar[] = {"E&xportar", "E&xportar", "&Export"};
+            EXPECT_EQ(w->B_Exportar->text(), QString::fromUtf8(exportar[c.language - 1]));
         }
     }
     vargo::ui::LanguageDispatcher::setMain(nullptr);

@@ -9,6 +9,7 @@
 #include "vargo/ui/exception_hook.h"
 #include "vargo/ui/language_dispatcher.h"
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QWidget>
 #include <QTemporaryDir>
@@ -181,10 +182,18 @@ TEST_F(LibraryTest, LanguageFallsBackToPortuguese)
         {"not a number", {{"*BDE*LANGUAGE", "x"}}, 1}, {"empty", {{"*BDE*LANGUAGE", ""}}, 1},
         {"absent", {{"*BDE*OUTRA", "1"}}, 1},          {"out of range", {{"*BDE*LANGUAGE", "9"}}, 1},
     };
+    // The language's texts come with it: the program's and Qt's own.
+    const char* exitText[] = {"&Sair", "&Salir", "E&xit"};
+    const char* yesText[] = {"&Sim", "&Sí", "&Yes"};
     for (const Case& c : cases) {
         writeRows(c.rows);
         lib->DBSync(nullptr, conn.get(), nullptr);
         EXPECT_EQ(activeLanguage(), c.language) << c.name;
+        EXPECT_EQ(QCoreApplication::translate("vargo::forms::TF_Single_Form5", "&Sair"),
+                  QString::fromUtf8(exitText[c.language - 1]))
+            << c.name;
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8(yesText[c.language - 1]))
+            << c.name;
     }
 }
 

@@ -16,10 +16,16 @@ namespace vargo::engine {
 
 namespace {
 
+// A server connection, as long as it lives (kept alive by the connection).
+struct ServerSession {
+    db::Connection* connection;
+};
+
 struct Registry {
     std::mutex mutex;
     EngineConfig config;
     std::vector<std::weak_ptr<ora::SessionState>> states;
+    std::vector<std::weak_ptr<ServerSession>> servers;
 };
 
 Registry& registry()
@@ -28,9 +34,33 @@ Registry& registry()
     return r;
 }
 
-} // namespace
+// The parameter names of a translation for a target that numbers them ($1,
+// $2 ... on a server); none where the statements keep ":NAME".
+template <typename T> std::vector<std::vector<std::string>> parametersOf(const T& translated)
+{
+    if constexpr (requires { translated.parameters; })
+        return translated.parameters;
+    else
+        return {};
+}
 
-void setupConnection(db::Connection& connection, const EngineConfig& config)
+// The translator of the library's Oracle-dialect statements, per connection.
+void installTranslator(db::Connection& connection, std::shared_ptr<ora::Translator> translator)
+{
+    translator->setRoutines(dbserver::routineNames());
+    connection.keepAlive(translator);
+    connection.setTranslator([translator](const std::string& sql) {
+        const ora::Translated& t = translator->translate(sql);
+        return db::Connection::Translation{t.statements, parametersOf(t)};
+    });
+}
+
+// Where a server connection finds unqualified names (DUAL); the translated
+// statements name every schema ("VARGO"."TABLE", ora.NVL), whatever schema
+// a role of the same name may have.
+constexpr const char* kServerSearchPath = "SET search_path TO public";
+
+void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 {
     // Page cache and temporary storage per connection. The report statements
     // read a good part of the database (the whole period's settled lines)
@@ -64,17 +94,59 @@ void setupConnection(db::Connection& connection, const EngineConfig& config)
     dbserver::installServerRoutines(connection.native(), server);
     dbserver::installSessionTables(connection.native());
 
-    auto translator = std::make_shared<ora::Translator>();
-    translator->setRoutines(dbserver::routineNames());
-    connection.keepAlive(translator);
-    connection.setTranslator([translator](const std::string& sql) -> const std::vector<std::string>& {
-        return translator->translate(sql).statements;
-    });
+    installTranslator(connection, std::make_shared<ora::Translator>());
+}
+
+// A PostgreSQL server: the schemas, routines and per-session state live on
+// the server (created by the schema script); the connection only needs its
+// search path and the translator's PostgreSQL writer.
+// SYSDATE = the server's clock + this offset (read by the server's Oracle
+// built-ins; a session setting, no server configuration).
+void setServerClock(db::Connection& connection, double days)
+{
+    connection.execNative(
+        QStringLiteral("SELECT set_config('vargo.clock_offset_days', '%1', false)").arg(QString::number(days, 'g', 17)));
+}
+
+void setupServer(db::Connection& connection, const EngineConfig& config)
+{
+    connection.execNative(QString::fromLatin1(kServerSearchPath));
+    setServerClock(connection, config.clockOffsetDays);
+    auto session = std::make_shared<ServerSession>(ServerSession{&connection});
+    connection.keepAlive(session);
+    {
+        std::lock_guard lock(registry().mutex);
+        auto& servers = registry().servers;
+        std::erase_if(servers, [](const auto& w) { return w.expired(); });
+        servers.push_back(session);
+    }
+    // The translator's PostgreSQL writer plugs in here, as this one line:
+    //   installTranslator(connection, std::make_shared<ora::Translator>(ora::Target::PostgreSQL));
+    // Until the writer exists, server connections run statements as written
+    // (no translator installed: Connection::translation passes the text on).
+}
+
+} // namespace
+
+void setupConnection(db::Connection& connection, const EngineConfig& config)
+{
+    switch (connection.engineKind()) {
+    case db::EngineKind::SQLite:
+        setupEmbedded(connection, config);
+        return;
+    case db::EngineKind::PostgreSQL:
+        setupServer(connection, config);
+        return;
+    }
 }
 
 bool isVargoDatabase(db::Connection& connection)
 {
-    return dbserver::isVargoDatabase(connection.native());
+    if (connection.engineKind() == db::EngineKind::SQLite)
+        return dbserver::isVargoDatabase(connection.native());
+    auto st = connection.engine().prepare("SELECT to_regclass('\"VARGO\".\"VARGO_SESSION\"') IS NOT NULL");
+    db::RowBuffer row;
+    return st->open({}) && st->fetch(row) && row.integer(0) != 0;
 }
 
 void installEmbeddedEngine(const EngineConfig& config)
@@ -111,6 +183,15 @@ void setServerClockOffset(double days)
     for (auto& w : registry().states)
         if (auto s = w.lock())
             s->clockOffsetDays = days;
+    for (auto& w : registry().servers) {
+        if (auto s = w.lock()) {
+            try {
+                setServerClock(*s->connection, days);
+            } catch (const db::DatabaseError&) {
+                // A lost connection: its next statement says so.
+            }
+        }
+    }
 }
 
 } // namespace vargo::engine

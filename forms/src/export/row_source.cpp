@@ -1,5 +1,6 @@
 // Row sources for the export writers: a dataset adapter and a streaming
-// statement that keeps no rows (sqlite3_step straight into the writers).
+// statement that keeps no rows (the engine's typed rows straight into the
+// writers).
 
 #include "vargo/forms/report_export.h"
 
@@ -10,11 +11,8 @@
 #include "vargo/format/datetime.h"
 #include "vargo/format/numbers.h"
 
-#include <QRegularExpression>
-
 #include <charconv>
 #include <cmath>
-#include <sqlite3.h>
 
 namespace vargo::forms::exporta {
 
@@ -85,64 +83,37 @@ private:
     std::vector<Column> m_columns;
 };
 
-ColumnType typeFromDecl(const char* decl, int firstValueType)
-{
-    if (decl) {
-        const QString d = QString::fromLatin1(decl).trimmed().toUpper();
-        if (d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP")))
-            return ColumnType::DateTime;
-        if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
-            return ColumnType::String;
-        if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW")))
-            return ColumnType::Blob;
-        if (d.startsWith(QLatin1String("INT")) || d == QLatin1String("BIGINT") || d == QLatin1String("SMALLINT"))
-            return ColumnType::Integer;
-        if (d.startsWith(QLatin1String("NUMBER"))) {
-            static const QRegularExpression whole(QStringLiteral("^NUMBER\\s*\\(\\s*\\d+\\s*(,\\s*0\\s*)?\\)$"));
-            return whole.match(d).hasMatch() ? ColumnType::Integer : ColumnType::Float;
-        }
-        if (!d.isEmpty())
-            return ColumnType::Float;
-    }
-    switch (firstValueType) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return ColumnType::Float;
-    case SQLITE_BLOB:
-        return ColumnType::Blob;
-    default:
-        return ColumnType::String;
-    }
-}
-
-// Same typing rules as the dataset layer: declared type first, else the
-// first value's storage class.
+// Rows straight from the engine's statement, one typed row at a time; the
+// columns are typed as the dataset layer types them.
 class SqlSource final : public RowSource {
 public:
     // A statement typed for an export only reads: the connection refuses
     // every write (also one a server routine would make) while it runs.
-    SqlSource(vargo::db::Connection& conn, const QString& sql) : m_readOnly(conn), m_db(conn.native())
+    SqlSource(vargo::db::Connection& conn, const QString& sql) : m_readOnly(conn)
     {
-        const std::vector<std::string> stmts = conn.translate(sql);
-        if (stmts.empty())
-            throw ExportError(QStringLiteral("The statement is empty"));
-        for (size_t i = 0; i + 1 < stmts.size(); ++i)
-            conn.execNative(QString::fromStdString(stmts[i]));
-        sqlite3_stmt* st = nullptr;
-        const int rc = sqlite3_prepare_v2(m_db, stmts.back().c_str(), -1, &st, nullptr);
-        m_stmt.reset(st);
-        m_st = st;
-        if (rc != SQLITE_OK)
-            fail();
-        const int n = sqlite3_column_count(m_st);
-        if (n == 0)
-            throw ExportError(QStringLiteral("The statement returns no result set"));
-        step();
-        for (int i = 0; i < n; ++i) {
-            const QString name = QString::fromUtf8(sqlite3_column_name(m_st, i));
-            m_columns.push_back(
-                {name, name,
-                 typeFromDecl(sqlite3_column_decltype(m_st, i), m_end ? SQLITE_TEXT : sqlite3_column_type(m_st, i))});
+        try {
+            const vargo::db::Connection::Translation t = conn.translation(sql);
+            const std::vector<std::string>& stmts = t.statements;
+            if (stmts.empty())
+                throw ExportError(QStringLiteral("The statement is empty"));
+            const auto names = [&](size_t i) { return i < t.parameters.size() ? &t.parameters[i] : nullptr; };
+            // Parameters nobody can give a value here read as NULL.
+            const auto nulls = [](const vargo::db::EngineStatement& st) {
+                return std::vector<vargo::db::ParamValue>(st.parameterNames().size(),
+                                                          {vargo::db::FieldType::String, QVariant()});
+            };
+            for (size_t i = 0; i + 1 < stmts.size(); ++i) {
+                if (auto st = conn.engine().prepare(stmts[i], names(i)))
+                    st->execute(nulls(*st));
+            }
+            m_stmt = conn.engine().prepare(stmts.back(), names(stmts.size() - 1));
+            if (!m_stmt || !m_stmt->open(nulls(*m_stmt)))
+                throw ExportError(QStringLiteral("The statement returns no result set"));
+            for (const vargo::db::ColumnInfo& c : m_stmt->columns())
+                m_columns.push_back({c.name, c.name, fromFieldType(c.type)});
+            step();
+        } catch (const vargo::db::DatabaseError& e) {
+            rethrow(e);
         }
     }
 
@@ -153,15 +124,32 @@ public:
         if (!m_end)
             step();
     }
-    bool isNull(int c) const override { return sqlite3_column_type(m_st, c) == SQLITE_NULL; }
-    double asFloat(int c) const override { return sqlite3_column_double(m_st, c); }
+    bool isNull(int c) const override { return m_row.isNull(c); }
+    double asFloat(int c) const override
+    {
+        switch (m_row.type(c)) {
+        case CellType::Integer:
+            return static_cast<double>(m_row.integer(c));
+        case CellType::Float:
+        case CellType::DateTime:
+            return m_row.number(c);
+        case CellType::Text: {
+            const std::string_view b = m_row.bytes(c);
+            double d = 0;
+            std::from_chars(b.data(), b.data() + b.size(), d);
+            return d;
+        }
+        default:
+            return 0;
+        }
+    }
     qint64 asInteger(int c) const override
     {
-        if (sqlite3_column_type(m_st, c) == SQLITE_FLOAT)
-            return static_cast<qint64>(std::trunc(sqlite3_column_double(m_st, c)));
-        return sqlite3_column_int64(m_st, c);
+        if (m_row.type(c) == CellType::Integer)
+            return m_row.integer(c);
+        return static_cast<qint64>(std::trunc(asFloat(c)));
     }
-    double asDateTime(int c) const override { return sqlite3_column_double(m_st, c); }
+    double asDateTime(int c) const override { return asFloat(c); }
     QString text(int c) const override
     {
         std::string s;
@@ -173,42 +161,40 @@ public:
     void appendUtf8(int c, std::string& out) const override
     {
         const ColumnType t = m_columns[static_cast<size_t>(c)].type;
-        switch (sqlite3_column_type(m_st, c)) {
-        case SQLITE_NULL:
+        const bool date = t == ColumnType::DateTime || t == ColumnType::Date;
+        switch (m_row.type(c)) {
+        case CellType::Null:
             return;
-        case SQLITE_INTEGER:
-            if (t == ColumnType::DateTime || t == ColumnType::Date)
+        case CellType::Integer:
+            if (date)
                 break;
-            appendInteger(sqlite3_column_int64(m_st, c), out);
+            appendInteger(m_row.integer(c), out);
             return;
-        case SQLITE_FLOAT: {
-            if (t == ColumnType::DateTime || t == ColumnType::Date)
+        case CellType::Float: {
+            if (date)
                 break;
-            const double d = sqlite3_column_double(m_st, c);
+            const double d = m_row.number(c);
             if (t == ColumnType::Integer && d == std::trunc(d) && std::fabs(d) < 9e15)
                 appendInteger(static_cast<qint64>(d), out);
             else
                 detail::appendFloat(d, out);
             return;
         }
-        default: {
-            if (t == ColumnType::DateTime || t == ColumnType::Date)
-                break;
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
-            out.append(p, static_cast<size_t>(sqlite3_column_bytes(m_st, c)));
+        case CellType::DateTime:
+            break;
+        case CellType::Text:
+        case CellType::Blob:
+            // A date column's text that is no number is written as it is.
+            out.append(m_row.bytes(c));
             return;
         }
-        }
-        // A date column: the text of its day number, unless it is no number.
-        if (sqlite3_column_type(m_st, c) == SQLITE_TEXT) {
-            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, c));
-            out.append(p, static_cast<size_t>(sqlite3_column_bytes(m_st, c)));
-            return;
-        }
-        detail::appendDateTime(sqlite3_column_double(m_st, c), out);
+        // A date column: the text of its day number.
+        detail::appendDateTime(asFloat(c), out);
     }
 
 private:
+    using CellType = vargo::db::CellType;
+
     static void appendInteger(qint64 v, std::string& out)
     {
         char buf[24];
@@ -217,29 +203,26 @@ private:
     }
     void step()
     {
-        const int rc = sqlite3_step(m_st);
-        if (rc == SQLITE_ROW)
-            return;
-        m_end = true;
-        if (rc != SQLITE_DONE)
-            fail();
+        try {
+            if (!m_stmt->fetch(m_row))
+                m_end = true;
+        } catch (const vargo::db::DatabaseError& e) {
+            m_end = true;
+            rethrow(e);
+        }
     }
-    [[noreturn]] void fail() const
+    [[noreturn]] static void rethrow(const vargo::db::DatabaseError& e)
     {
-        const int code = sqlite3_extended_errcode(m_db);
-        if ((code & 0xff) == SQLITE_READONLY)
+        if (e.kind() == vargo::db::DatabaseError::Kind::ReadOnly)
             throw vargo::db::DatabaseError(
-                QStringLiteral("The export's statement tries to change data; an export may only read"), code);
-        throw vargo::db::DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_db)), code);
+                QStringLiteral("The export's statement tries to change data; an export may only read"), e.nativeCode(),
+                e.kind());
+        throw;
     }
 
-    struct Finalize {
-        void operator()(sqlite3_stmt* st) const { sqlite3_finalize(st); }
-    };
     vargo::db::Connection::ReadOnlyScope m_readOnly; // outlives the statement
-    sqlite3* m_db;
-    std::unique_ptr<sqlite3_stmt, Finalize> m_stmt; // owns m_st
-    sqlite3_stmt* m_st = nullptr;
+    std::unique_ptr<vargo::db::EngineStatement> m_stmt;
+    vargo::db::RowBuffer m_row;
     std::vector<Column> m_columns;
     bool m_end = false;
 };

@@ -16,6 +16,7 @@
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/abort.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -73,7 +74,8 @@ struct JanelaSemTela {
                 return QMessageBox::Yes;
             // Every message goes to standard error; only the export's
             // success message is a result.
-            if (icon == QMessageBox::Information && texto == QLatin1String("Arquivo gerado com sucesso!")) {
+            if (icon == QMessageBox::Information
+                && texto == TF_RComissoesLiquidacaoNovo::tr("Arquivo gerado com sucesso!")) {
                 ctx.out << texto << '\n';
                 arquivoGerado = true;
             } else {
@@ -313,20 +315,21 @@ std::vector<Job> commissionJobs()
 
 void commissionMenu(QMenu* menu, HostSession& session, QWidget*)
 {
-    menu->addAction(QStringLiteral("&Comissões por Liquidação..."), menu,
+    menu->addAction(QCoreApplication::translate("HostMainWindow", "&Comissões por Liquidação..."), menu,
                     [&session] { session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, true); });
-    menu->addAction(QStringLiteral("Comissões por Liquidação (&não modal)"), menu, [&session] {
-        // The window already open comes to the front instead of a second
-        // one exactly on top of it.
-        if (TF_RComissoesLiquidacaoNovo* aberta = vargo::commission::F_RComissoesLiquidacaoNovo;
-            aberta && aberta->isVisible() && !aberta->isModal()) {
-            aberta->setWindowState(aberta->windowState() & ~Qt::WindowMinimized);
-            aberta->raise();
-            aberta->activateWindow();
-            return;
-        }
-        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false);
-    });
+    menu->addAction(QCoreApplication::translate("HostMainWindow", "Comissões por Liquidação (&não modal)"), menu,
+                    [&session] {
+                        // The window already open comes to the front instead
+                        // of a second one exactly on top of it.
+                        if (TF_RComissoesLiquidacaoNovo* aberta = vargo::commission::F_RComissoesLiquidacaoNovo;
+                            aberta && aberta->isVisible() && !aberta->isModal()) {
+                            aberta->setWindowState(aberta->windowState() & ~Qt::WindowMinimized);
+                            aberta->raise();
+                            aberta->activateWindow();
+                            return;
+                        }
+                        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false);
+                    });
 }
 
 void commissionDemo(JobContext& context, const QString& outputDir, QStringList& written)

@@ -8,8 +8,8 @@
 #include "vargo/lookup/C_PesquisaGlobal5.h"
 #include "vargo/lookup/C_PesquisaGlobal5Report.h"
 
-#include <QDateTime>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -20,7 +20,12 @@ using vargo::lookup::TF_PesquisaGlobal5Report;
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Pesquisa");
+const char* const kTitulo = QT_TRANSLATE_NOOP("HostLookups", "Pesquisa");
+
+QString titulo()
+{
+    return QCoreApplication::translate("HostLookups", kTitulo);
+}
 
 // What each entry searches: the lists a clerk knows, titled by their labels.
 const QString kClientes
@@ -39,7 +44,7 @@ const QString kAgentesRelatorio = QStringLiteral(
 QString descreve(const QVariant& v)
 {
     if (v.isNull())
-        return QStringLiteral("(nulo: cancelado)");
+        return QCoreApplication::translate("HostLookups", "(nulo: cancelado)");
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     return v.toString();
@@ -51,7 +56,7 @@ template <typename F> void tenta(QWidget* parent, F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        QMessageBox::critical(parent, kTitulo, QString::fromUtf8(e.what()));
+        QMessageBox::critical(parent, titulo(), QString::fromUtf8(e.what()));
     }
 }
 
@@ -60,7 +65,8 @@ void abreClientes(QWidget* parent)
     tenta(parent, [&] {
         TF_PesquisaGlobal5 d(parent);
         const QVariant v = d.Open(kClientes, 1, 2, 3, pgWordSearch, QString());
-        QMessageBox::information(parent, kTitulo, QStringLiteral("Valor escolhido: %1").arg(descreve(v)));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Valor escolhido: %1").arg(descreve(v)));
     });
 }
 
@@ -69,7 +75,8 @@ void abreProdutos(QWidget* parent)
     tenta(parent, [&] {
         TF_PesquisaGlobal2 d(parent);
         const QVariant v = d.Open(kProdutos, 1, 2, 1, pgWordSearch);
-        QMessageBox::information(parent, kTitulo, QStringLiteral("Valor escolhido: %1").arg(descreve(v)));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Valor escolhido: %1").arg(descreve(v)));
     });
 }
 
@@ -84,9 +91,9 @@ void abreAgentes(QWidget* parent)
         QStringList linha;
         for (const QVariant& c : d.Results)
             linha << descreve(c);
-        QMessageBox::information(
-            parent, kTitulo,
-            QStringLiteral("Valor escolhido: %1\nLinha: %2").arg(descreve(v), linha.join(QStringLiteral(" | "))));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Valor escolhido: %1\nLinha: %2")
+                                     .arg(descreve(v), linha.join(QStringLiteral(" | "))));
     });
 }
 
@@ -99,14 +106,16 @@ void abreAgentesRelatorio(QWidget* parent)
         const auto lista = d.Open();
         if (!lista) {
             const QString erro = d.ultimoErro();
-            QMessageBox::information(parent, kTitulo,
-                                     erro.isEmpty() ? QStringLiteral("Nada escolhido (cancelado).")
-                                                    : QStringLiteral("Nada escolhido: %1").arg(erro));
+            QMessageBox::information(parent, titulo(),
+                                     erro.isEmpty()
+                                         ? QCoreApplication::translate("HostLookups", "Nada escolhido (cancelado).")
+                                         : QCoreApplication::translate("HostLookups", "Nada escolhido: %1").arg(erro));
             return;
         }
-        QMessageBox::information(
-            parent, kTitulo,
-            QStringLiteral("Lista devolvida (%1):\n%2").arg(lista->size()).arg(lista->join(QLatin1Char('\n'))));
+        QMessageBox::information(parent, titulo(),
+                                 QCoreApplication::translate("HostLookups", "Lista devolvida (%1):\n%2")
+                                     .arg(lista->size())
+                                     .arg(lista->join(QLatin1Char('\n'))));
     });
 }
 
@@ -119,7 +128,7 @@ std::vector<Job> lookupJobs()
 
 void lookupMenu(QMenu* menu, HostSession&, QWidget* parent)
 {
-    QMenu* sub = menu->addMenu(QStringLiteral("&Pesquisas"));
+    QMenu* sub = menu->addMenu(QCoreApplication::translate("HostMainWindow", "&Pesquisas"));
     // Each entry names what it searches; the dialog opens on the whole list
     // with an empty search box.
     sub->addAction(QCoreApplication::translate("HostLookups", "Pesquisa de &clientes..."), parent,

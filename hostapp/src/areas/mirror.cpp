@@ -10,6 +10,7 @@
 #include "mirror/espelho_window.h"
 #include "print_options.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QMessageBox>
@@ -115,10 +116,10 @@ std::vector<Job> mirrorJobs()
 
 void mirrorMenu(QMenu* menu, HostSession& session, QWidget* parent)
 {
-    menu->addAction(QStringLiteral("&Espelho de nota fiscal..."), parent, [&session, parent] {
+    menu->addAction(QCoreApplication::translate("HostMainWindow", "&Espelho de nota fiscal..."), parent, [&session, parent] {
         if (!session.company()) {
-            QMessageBox::warning(parent, QStringLiteral("Espelho de nota fiscal"),
-                                 QStringLiteral("Nenhuma empresa selecionada."));
+            QMessageBox::warning(parent, QCoreApplication::translate("HostMainWindow", "Espelho de nota fiscal"),
+                                 QCoreApplication::translate("HostMainWindow", "Nenhuma empresa selecionada."));
             return;
         }
         EspelhoWindow janela(*session.company(), parent);

@@ -16,6 +16,7 @@
 #include "vargo/forms/tf_print_form5.h"
 #include "vargo/report/report.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QInputDialog>
@@ -43,9 +44,10 @@ vargo::db::Connection& conexaoDaBiblioteca()
 void falhaContabil(QWidget* parent)
 {
     bool ok = false;
-    const int seq = QInputDialog::getInt(parent, QStringLiteral("Contabilização on-line"),
-                                         QStringLiteral("Sequencial da nota de saída (um inexistente também serve):"), 1,
-                                         -999999999, 999999999, 1, &ok);
+    const int seq = QInputDialog::getInt(
+        parent, QCoreApplication::translate("HostServices", "Contabilização on-line"),
+        QCoreApplication::translate("HostServices", "Sequencial da nota de saída (um inexistente também serve):"), 1,
+        -999999999, 999999999, 1, &ok);
     if (!ok)
         return;
     vargo::db::Query q(vargo::db::kLibraryDatabase);
@@ -58,12 +60,13 @@ void falhaContabil(QWidget* parent)
 void janelaComErro(QWidget* parent)
 {
     QDialog w(parent);
-    w.setWindowTitle(QStringLiteral("Erro de banco numa janela"));
+    w.setWindowTitle(QCoreApplication::translate("HostServices", "Erro de banco numa janela"));
     auto* layout = new QVBoxLayout(&w);
-    layout->addWidget(new QLabel(QStringLiteral("O botão grava de novo a primeira empresa cadastrada;\n"
-                                                "a chave repetida vira a mensagem da janela de erro."),
+    layout->addWidget(new QLabel(QCoreApplication::translate("HostServices",
+                                                             "O botão grava de novo a primeira empresa cadastrada;\n"
+                                                             "a chave repetida vira a mensagem da janela de erro."),
                                  &w));
-    auto* botao = new QPushButton(QStringLiteral("&Gravar empresa repetida"), &w);
+    auto* botao = new QPushButton(QCoreApplication::translate("HostServices", "&Gravar empresa repetida"), &w);
     layout->addWidget(botao);
     QObject::connect(botao, &QPushButton::clicked, &w, [] {
         vargo::db::Query q(vargo::db::kLibraryDatabase);
@@ -78,8 +81,9 @@ void janelaComErro(QWidget* parent)
 void dialogoExportar(QWidget* parent)
 {
     bool ok = false;
-    const QString sql = QInputDialog::getMultiLineText(parent, QStringLiteral("Exportar"),
-                                                       QStringLiteral("SELECT a exportar:"), kExemplo, &ok);
+    const QString sql
+        = QInputDialog::getMultiLineText(parent, QCoreApplication::translate("HostServices", "Exportar"),
+                                         QCoreApplication::translate("HostServices", "SELECT a exportar:"), kExemplo, &ok);
     if (!ok || sql.trimmed().isEmpty())
         return;
     // A typed statement only reads: a write it tries (itself or through a
@@ -90,7 +94,8 @@ void dialogoExportar(QWidget* parent)
     q.open();
     vargo::report::Report relatorio(QStringLiteral("Exportar"));
     auto& det = relatorio.detail(QStringLiteral("Detalhe"), 5);
-    det.addLabel(QStringLiteral("Titulo"), QStringLiteral("Exportação de consulta"), 0, 0, 100, 5);
+    det.addLabel(QStringLiteral("Titulo"), QCoreApplication::translate("HostServices", "Exportação de consulta"), 0, 0, 100,
+                 5);
     vargo::forms::TF_Print_Form5 base;
     base.exportar_relatorio(&q, &relatorio, 0);
 }
@@ -137,10 +142,12 @@ std::vector<Job> servicesJobs()
 
 void servicesMenu(QMenu* menu, HostSession&, QWidget* parent)
 {
-    menu->addAction(QStringLiteral("Serviços: erro de banco numa janela..."), parent, [parent] { janelaComErro(parent); });
-    menu->addAction(QStringLiteral("Serviços: falha da contabilização on-line (de propósito)..."), parent,
-                    [parent] { falhaContabil(parent); });
-    menu->addAction(QStringLiteral("Serviços: exportar consulta (Excel / PDF)..."), parent,
+    menu->addAction(QCoreApplication::translate("HostMainWindow", "Serviços: erro de banco numa janela..."), parent,
+                    [parent] { janelaComErro(parent); });
+    menu->addAction(
+        QCoreApplication::translate("HostMainWindow", "Serviços: falha da contabilização on-line (de propósito)..."), parent,
+        [parent] { falhaContabil(parent); });
+    menu->addAction(QCoreApplication::translate("HostMainWindow", "Serviços: exportar consulta (Excel / PDF)..."), parent,
                     [parent] { dialogoExportar(parent); });
 }
 

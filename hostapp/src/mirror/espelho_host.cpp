@@ -4,6 +4,7 @@
 #include "vargo/dbserver/host_mirror_sql.h"
 #include "vargo/io/file_name.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <stdexcept>
@@ -263,10 +264,14 @@ QString mensagemNotasExcedentes(const vargo::mirror::TF_Espelho_Nota_Saida& jane
     for (qint64 nota : janela.NotasExcedentes)
         notas << QString::number(nota);
     if (notas.size() == 1)
-        return QStringLiteral("A nota %1 tem mais itens do que cabem na área de itens do formulário %2: os itens "
-                              "foram impressos sobre os quadros abaixo dela e o espelho não fica legível.")
+        return QCoreApplication::translate("EspelhoHost",
+                                           "A nota %1 tem mais itens do que cabem na área de itens do formulário %2: "
+                                           "os itens foram impressos sobre os quadros abaixo dela e o espelho não fica "
+                                           "legível.")
             .arg(notas.first(), layout);
-    return QStringLiteral("As notas %1 têm mais itens do que cabem na área de itens do formulário %2: os itens "
-                          "foram impressos sobre os quadros abaixo dela e os espelhos delas não ficam legíveis.")
+    return QCoreApplication::translate("EspelhoHost",
+                                       "As notas %1 têm mais itens do que cabem na área de itens do formulário %2: os "
+                                       "itens foram impressos sobre os quadros abaixo dela e os espelhos delas não "
+                                       "ficam legíveis.")
         .arg(notas.join(QStringLiteral(", ")), layout);
 }

@@ -41,14 +41,14 @@ private:
 
 EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Espelho de Nota Fiscal de Saída"));
+    setWindowTitle(tr("Espelho de Nota Fiscal de Saída"));
     resize(900, 560);
     m_janela.RDprint.setParent(this); // preview and progress windows over this one
     m_janela.PrintDialog1 = std::make_unique<DialogoImpressao>(m_janela.RDprint, this);
 
     auto* layout = new QVBoxLayout(this);
     auto* topo = new QHBoxLayout;
-    topo->addWidget(new QLabel(QStringLiteral("&Layout:"), this));
+    topo->addWidget(new QLabel(tr("&Layout:"), this));
     m_layouts = new QComboBox(this);
     for (const LayoutEspelho& l : layoutsEspelho())
         m_layouts->addItem(QLatin1String(l.titulo), QLatin1String(l.nome));
@@ -73,10 +73,10 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
     m_status->setObjectName(QStringLiteral("L_Status"));
     botoes->addWidget(m_status);
     botoes->addStretch();
-    auto* visualizar = new QPushButton(QStringLiteral("&Visualizar"), this);
+    auto* visualizar = new QPushButton(tr("&Visualizar"), this);
     visualizar->setObjectName(QStringLiteral("B_Visualizar"));
-    auto* imprimir = new QPushButton(QStringLiteral("&Imprimir"), this);
-    auto* sair = new QPushButton(QStringLiteral("&Sair"), this);
+    auto* imprimir = new QPushButton(tr("&Imprimir"), this);
+    auto* sair = new QPushButton(tr("&Sair"), this);
     botoes->addWidget(visualizar);
     botoes->addWidget(imprimir);
     botoes->addWidget(sair);
@@ -85,7 +85,7 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
     connect(imprimir, &QPushButton::clicked, this, [this] { imprime(false); });
     connect(sair, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_grade, &QTableWidget::itemSelectionChanged, this,
-            [this] { m_status->setText(QStringLiteral("%1 nota(s) selecionada(s)").arg(selecionadas().size())); });
+            [this] { m_status->setText(tr("%1 nota(s) selecionada(s)").arg(selecionadas().size())); });
 
     m_janela.abreEmpresa(empresa);
     carrega();
@@ -98,8 +98,8 @@ void EspelhoWindow::carrega()
         = {QStringLiteral("NOTA_SAIDA"),   QStringLiteral("SERIE"),       QStringLiteral("DATA_EMISSAO"),
            QStringLiteral("NOME_CLIENTE"), QStringLiteral("VALOR_TOTAL"), QStringLiteral("TIPO_FRETE")};
     m_grade->setColumnCount(int(colunas.size()));
-    m_grade->setHorizontalHeaderLabels({QStringLiteral("Nota"), QStringLiteral("Série"), QStringLiteral("Emissão"),
-                                        QStringLiteral("Cliente"), QStringLiteral("Valor total"), QStringLiteral("Frete")});
+    m_grade->setHorizontalHeaderLabels(
+        {tr("Nota"), tr("Série"), tr("Emissão"), tr("Cliente"), tr("Valor total"), tr("Frete")});
     const int posicao = q.recNo();
     m_grade->setRowCount(q.recordCount());
     int linha = 0;
@@ -118,7 +118,7 @@ void EspelhoWindow::carrega()
     if (posicao > 0)
         q.setRecNo(posicao);
     m_grade->resizeColumnsToContents();
-    m_status->setText(QStringLiteral("%1 nota(s)").arg(linha));
+    m_status->setText(tr("%1 nota(s)").arg(linha));
 }
 
 QList<double> EspelhoWindow::selecionadas() const
@@ -134,7 +134,7 @@ bool EspelhoWindow::imprime(bool visualizar)
 {
     const QList<double> chaves = selecionadas();
     if (chaves.isEmpty()) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Selecione ao menos uma nota fiscal."));
+        QMessageBox::warning(this, windowTitle(), tr("Selecione ao menos uma nota fiscal."));
         return false;
     }
     // The grid's current invoice is the browse query's current row; its load
@@ -143,14 +143,14 @@ bool EspelhoWindow::imprime(bool visualizar)
                                ? m_grade->item(m_grade->currentRow(), 0)->data(Qt::UserRole).toDouble()
                                : chaves.first());
     m_janela.RDprint.OpcoesPreview.Preview = visualizar;
-    m_janela.RDprint.OpcoesPreview.Titulo = QStringLiteral("Espelho de Nota Fiscal - %1").arg(m_layouts->currentText());
+    m_janela.RDprint.OpcoesPreview.Titulo = tr("Espelho de Nota Fiscal - %1").arg(m_layouts->currentText());
 
     // Page generation runs in one call; a busy indicator keeps long batches
     // from looking like a hung window (printing shows its own progress).
     std::unique_ptr<QProgressDialog> progresso;
     if (chaves.size() > 20) {
-        progresso = std::make_unique<QProgressDialog>(QStringLiteral("Gerando o espelho de %1 notas...").arg(chaves.size()),
-                                                      QString(), 0, 0, this);
+        progresso = std::make_unique<QProgressDialog>(tr("Gerando o espelho de %1 notas...").arg(chaves.size()), QString(),
+                                                      0, 0, this);
         progresso->setWindowModality(Qt::WindowModal);
         progresso->setMinimumDuration(0);
         progresso->show();

@@ -61,6 +61,7 @@ void Database::open()
     Connection::Options options;
     options.path = paramValue(QStringLiteral("SERVER NAME"));
     options.userName = paramValue(QStringLiteral("USER NAME"));
+    options.password = paramValue(QStringLiteral("PASSWORD"));
     if (options.path.isEmpty())
         throw DatabaseError(QStringLiteral("Database %1: no SERVER NAME in its parameters").arg(m_name));
     m_own = m_session->openConnection(options);

@@ -1,8 +1,6 @@
 #include "vargo/db/query.h"
 
-#include <QRegularExpression>
-#include <optional>
-#include <sqlite3.h>
+#include "vargo/db/engine.h"
 
 namespace vargo::db {
 
@@ -11,64 +9,6 @@ namespace {
 bool isParamChar(QChar c)
 {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
-}
-
-/// Field type from a declared column type (as the schema writes it).
-FieldType typeFromDecl(const char* decl)
-{
-    if (!decl)
-        return FieldType::Unknown;
-    const QString d = QString::fromLatin1(decl).trimmed().toUpper();
-    if (d.startsWith(QLatin1String("DATE")) || d.startsWith(QLatin1String("TIMESTAMP")))
-        return FieldType::DateTime;
-    if (d.contains(QLatin1String("CHAR")) || d.contains(QLatin1String("TEXT")) || d.contains(QLatin1String("CLOB")))
-        return FieldType::String;
-    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("RAW")))
-        return FieldType::Blob;
-    if (d.startsWith(QLatin1String("INT")) || d == QLatin1String("BIGINT") || d == QLatin1String("SMALLINT"))
-        return FieldType::Integer;
-    if (d.startsWith(QLatin1String("NUMBER"))) {
-        // NUMBER(p) and NUMBER(p,0) hold whole numbers; anything else is a float.
-        static const QRegularExpression whole(QStringLiteral("^NUMBER\\s*\\(\\s*\\d+\\s*(,\\s*0\\s*)?\\)$"));
-        return whole.match(d).hasMatch() ? FieldType::Integer : FieldType::Float;
-    }
-    if (d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOA")) || d.contains(QLatin1String("DOUB"))
-        || d.contains(QLatin1String("NUMERIC")) || d.contains(QLatin1String("DECIMAL")))
-        return FieldType::Float;
-    return FieldType::Unknown;
-}
-
-FieldType typeFromValue(int sqliteType)
-{
-    switch (sqliteType) {
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return FieldType::Float; // computed numbers read as floats, as NUMBER does
-    case SQLITE_BLOB:
-        return FieldType::Blob;
-    default:
-        return FieldType::String;
-    }
-}
-
-QVariant readColumn(sqlite3_stmt* st, int i)
-{
-    switch (sqlite3_column_type(st, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(st, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(st, i));
-    case SQLITE_TEXT: {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-        return QVariant(QString::fromUtf8(p, sqlite3_column_bytes(st, i)));
-    }
-    case SQLITE_BLOB: {
-        const auto* p = static_cast<const char*>(sqlite3_column_blob(st, i));
-        return QVariant(QByteArray(p, sqlite3_column_bytes(st, i)));
-    }
-    default:
-        return {};
-    }
 }
 
 } // namespace
@@ -137,9 +77,8 @@ QString SqlLines::text() const
 // ---------------------------------------------------------------- Query
 
 struct Query::Cursor {
-    sqlite3_stmt* stmt = nullptr;
-    bool done = false;
-    ~Cursor() { sqlite3_finalize(stmt); }
+    std::unique_ptr<EngineStatement> stmt;
+    RowBuffer row;
 };
 
 Query::Query(const QString& databaseName, Session& session) : m_databaseName(databaseName), m_session(&session)
@@ -229,13 +168,13 @@ Database& Query::resolveDatabase()
     return *db;
 }
 
-std::vector<std::string> Query::translated(Connection& conn)
+Connection::Translation Query::translated(Connection& conn)
 {
     const QString text = m_sql.text();
     if (text.trimmed().isEmpty())
         fail(QStringLiteral("No SQL statement available"));
     try {
-        return conn.translate(text);
+        return conn.translation(text);
     } catch (const DatabaseError&) {
         throw;
     } catch (const std::exception& e) {
@@ -243,89 +182,31 @@ std::vector<std::string> Query::translated(Connection& conn)
     }
 }
 
-namespace {
-
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-    sqlite3_stmt* release()
-    {
-        sqlite3_stmt* s = stmt;
-        stmt = nullptr;
-        return s;
-    }
-};
-
-// The error SQLite reports on `db`, in words a user can act on.
-DatabaseError nativeError(sqlite3* db)
+std::unique_ptr<EngineStatement> Query::prepared(Connection& conn, const Connection::Translation& t, size_t index,
+                                                 std::vector<ParamValue>& values)
 {
-    const int code = sqlite3_extended_errcode(db);
-    if ((code & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") != 1)
-        return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), code);
-    if ((code & 0xff) == SQLITE_READONLY)
-        return DatabaseError(QStringLiteral("The database %1 is open read-only (nobody may write the file): "
-                                            "this statement writes")
-                                 .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))),
-                             code);
-    return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), code);
-}
-
-[[noreturn]] void throwNative(sqlite3* db)
-{
-    throw nativeError(db);
-}
-
-} // namespace
-
-void Query::runToEnd(Connection& conn, const std::string& text)
-{
-    sqlite3* db = conn.native();
-    Statement st;
-    if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &st.stmt, nullptr) != SQLITE_OK)
-        throwNative(db);
-    if (!st.stmt)
-        return; // only comments or blanks
-    const int n = sqlite3_bind_parameter_count(st.stmt);
-    for (int i = 1; i <= n; ++i) {
-        const char* raw = sqlite3_bind_parameter_name(st.stmt, i);
-        const QString name = raw ? QString::fromUtf8(raw + 1) : QString::number(i);
+    std::unique_ptr<EngineStatement> st
+        = conn.engine().prepare(t.statements[index], index < t.parameters.size() ? &t.parameters[index] : nullptr);
+    values.clear();
+    if (!st)
+        return st; // only comments or blanks
+    for (const QString& name : st->parameterNames()) {
         Param* p = findParam(name);
         if (!p || !p->isBound())
             fail(QStringLiteral("No value for parameter '%1'").arg(name));
-        const QVariant& v = p->value();
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(st.stmt, i);
-        } else {
-            switch (p->dataType()) {
-            case FieldType::Integer:
-                rc = sqlite3_bind_int64(st.stmt, i, v.toLongLong());
-                break;
-            case FieldType::Float:
-            case FieldType::Date:
-            case FieldType::DateTime:
-                rc = sqlite3_bind_double(st.stmt, i, v.toDouble());
-                break;
-            case FieldType::Blob: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob64(st.stmt, i, b.constData(), static_cast<sqlite3_uint64>(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                // Oracle reads an empty string as NULL; the statements rely on it.
-                const QByteArray u = v.toString().toUtf8();
-                rc = u.isEmpty() ? sqlite3_bind_null(st.stmt, i)
-                                 : sqlite3_bind_text64(st.stmt, i, u.constData(), static_cast<sqlite3_uint64>(u.size()),
-                                                       SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
-            throwNative(db);
+        values.push_back({p->dataType(), p->value()});
     }
-    m_cursor = std::make_unique<Cursor>();
-    m_cursor->stmt = st.release();
+    return st;
+}
+
+void Query::runToEnd(Connection& conn, const Connection::Translation& t, size_t index)
+{
+    std::vector<ParamValue> values;
+    std::unique_ptr<EngineStatement> st = prepared(conn, t, index, values);
+    if (!st)
+        return;
+    st->execute(values);
+    m_rowsAffected = static_cast<int>(st->rowsAffected());
 }
 
 void Query::open()
@@ -334,46 +215,24 @@ void Query::open()
         return;
     Database& database = resolveDatabase();
     Connection& conn = database.connection();
-    const std::vector<std::string> stmts = translated(conn);
-    if (stmts.empty())
+    const Connection::Translation t = translated(conn);
+    if (t.statements.empty())
         fail(QStringLiteral("No SQL statement available"));
-    for (size_t k = 0; k + 1 < stmts.size(); ++k) {
-        runToEnd(conn, stmts[k]);
-        while (fetchRow()) {
-        }
-        m_cursor.reset();
-    }
-    runToEnd(conn, stmts.back());
-    sqlite3_stmt* st = m_cursor ? m_cursor->stmt : nullptr;
-    const int columns = st ? sqlite3_column_count(st) : 0;
-    if (columns == 0) {
-        m_cursor.reset();
+    const size_t last = t.statements.size() - 1;
+    for (size_t k = 0; k < last; ++k)
+        runToEnd(conn, t, k);
+    std::vector<ParamValue> values;
+    auto cursor = std::make_unique<Cursor>();
+    cursor->stmt = prepared(conn, t, last, values);
+    if (!cursor->stmt || !cursor->stmt->open(values))
         fail(QStringLiteral("The statement returns no result set"));
-    }
-    // Read the first row before the field types are fixed: columns without a
-    // declared type take the type of their first value.
-    const int rc = sqlite3_step(st);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-        DatabaseError error = nativeError(conn.native());
-        m_cursor.reset();
-        throw error;
-    }
     std::vector<std::unique_ptr<Field>> fields;
-    std::vector<QVariant> firstRow;
-    for (int i = 0; i < columns; ++i) {
-        FieldType t = typeFromDecl(sqlite3_column_decltype(st, i));
-        if (t == FieldType::Unknown)
-            t = rc == SQLITE_ROW ? typeFromValue(sqlite3_column_type(st, i)) : FieldType::String;
-        fields.push_back(makeField(i, QString::fromUtf8(sqlite3_column_name(st, i)), t));
-        if (rc == SQLITE_ROW)
-            firstRow.push_back(readColumn(st, i));
-    }
+    const std::vector<ColumnInfo>& columns = cursor->stmt->columns();
+    for (size_t i = 0; i < columns.size(); ++i)
+        fields.push_back(makeField(static_cast<int>(i), columns[i].name, columns[i].type));
     defineFields(std::move(fields));
     clearRows();
-    if (rc == SQLITE_ROW)
-        appendRow(std::move(firstRow));
-    else
-        m_cursor.reset();
+    m_cursor = std::move(cursor);
     setActive(true);
     attachTo(&database);
     resetCursor();
@@ -383,28 +242,25 @@ bool Query::fetchRow()
 {
     if (!m_cursor)
         return false;
-    sqlite3_stmt* st = m_cursor->stmt;
-    const int rc = sqlite3_step(st);
-    if (rc == SQLITE_ROW) {
-        if (isActive()) {
-            std::vector<QVariant> row;
-            const int n = sqlite3_column_count(st);
-            row.reserve(static_cast<size_t>(n));
-            for (int i = 0; i < n; ++i)
-                row.push_back(readColumn(st, i));
-            appendRow(std::move(row));
-        }
-        return true;
+    bool more = false;
+    try {
+        more = m_cursor->stmt->fetch(m_cursor->row);
+    } catch (...) {
+        m_cursor.reset();
+        throw;
     }
-    sqlite3* db = sqlite3_db_handle(st);
-    std::optional<DatabaseError> error;
-    if (rc != SQLITE_DONE)
-        error = nativeError(db);
-    m_rowsAffected = sqlite3_changes(db);
-    m_cursor.reset();
-    if (error)
-        throw *error;
-    return false;
+    if (!more) {
+        m_cursor.reset();
+        return false;
+    }
+    // The dataset keeps QVariants; the conversion happens here, at its edge.
+    const RowBuffer& r = m_cursor->row;
+    std::vector<QVariant> row;
+    row.reserve(static_cast<size_t>(r.size()));
+    for (int i = 0; i < r.size(); ++i)
+        row.push_back(r.toVariant(i));
+    appendRow(std::move(row));
+    return true;
 }
 
 void Query::execSQL()
@@ -413,12 +269,9 @@ void Query::execSQL()
     Database& database = resolveDatabase();
     Connection& conn = database.connection();
     m_rowsAffected = 0;
-    for (const std::string& s : translated(conn)) {
-        runToEnd(conn, s);
-        while (fetchRow()) {
-        }
-        m_cursor.reset();
-    }
+    const Connection::Translation t = translated(conn);
+    for (size_t k = 0; k < t.statements.size(); ++k)
+        runToEnd(conn, t, k);
 }
 
 void Query::close()

@@ -9,8 +9,8 @@ const QDate kEpoch(1899, 12, 30);
 constexpr double kMsPerDay = 86400000.0;
 } // namespace
 
-DatabaseError::DatabaseError(const QString& message, int nativeCode)
-    : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode)
+DatabaseError::DatabaseError(const QString& message, int nativeCode, Kind kind)
+    : std::runtime_error(message.toStdString()), m_message(message), m_nativeCode(nativeCode), m_kind(kind)
 {
 }
 

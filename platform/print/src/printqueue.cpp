@@ -1,5 +1,7 @@
 #include "vargo/print/printqueue.h"
 
+#include <QCoreApplication>
+
 #include <cups/cups.h>
 
 #include <algorithm>
@@ -86,7 +88,7 @@ QString stateReasonText(const QueueInfo& q)
 
 QString sentText(const SubmittedJob& job)
 {
-    return QStringLiteral("Trabalho %1 enviado para a impressora %2 (%3 página(s))")
+    return QCoreApplication::translate("vargo::print", "Trabalho %1 enviado para a impressora %2 (%3 página(s))")
         .arg(job.jobId)
         .arg(job.queue)
         .arg(job.pages);

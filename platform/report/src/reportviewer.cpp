@@ -106,7 +106,7 @@ void ReportViewer::gotoPage(int pageNo)
     if (changed)
         verticalScrollBar()->setValue(0); // a new page shows from its top
     viewport()->update();
-    setStatus(QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(count));
+    setStatus(tr("Página %1 de %2").arg(m_page + 1).arg(count));
     if (changed)
         emit pageChanged(m_page + 1);
 }

@@ -99,16 +99,19 @@ bool printPages(const PrintJob& job, QPrinter& printer, const PaintOptions& opti
 bool printPagesWithProgress(const PrintJob& job, QPrinter& printer, const PaintOptions& options, QWidget* parent)
 {
     QProgressDialog dialog(parent);
-    dialog.setWindowTitle(QStringLiteral("Impressão"));
-    dialog.setCancelButtonText(QStringLiteral("Cancelar"));
+    dialog.setWindowTitle(QCoreApplication::translate("vargo::textprinter::TRDprint", "Impressão"));
+    dialog.setCancelButtonText(QCoreApplication::translate("vargo::textprinter::TRDprint", "Cancelar"));
     dialog.setRange(0, job.pageCount());
     dialog.setMinimumDuration(0);
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setAutoClose(false);
     dialog.setAutoReset(false);
     return printPages(job, printer, options, [&](int page, int count) {
-        dialog.setLabelText(page < count ? QStringLiteral("Enviando página %1 de %2...").arg(page + 1).arg(count)
-                                         : QStringLiteral("Impressão concluída"));
+        dialog.setLabelText(page < count
+                                ? QCoreApplication::translate("vargo::textprinter::TRDprint", "Enviando página %1 de %2...")
+                                      .arg(page + 1)
+                                      .arg(count)
+                                : QCoreApplication::translate("vargo::textprinter::TRDprint", "Impressão concluída"));
         dialog.setValue(page);
         QCoreApplication::processEvents();
         return !dialog.wasCanceled();

@@ -79,7 +79,7 @@ PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, Q
       m_zoomIndex(kDefaultZoomIndex)
 {
     setObjectName(QStringLiteral("F_PreviewTexto"));
-    setWindowTitle(QStringLiteral("Visualização de impressão"));
+    setWindowTitle(tr("Visualização de impressão"));
     setModal(true);
 
     auto button = [this](const char* name, const QString& text, const QString& tip) {
@@ -90,14 +90,14 @@ PreviewDialog::PreviewDialog(const PrintJob& job, const PaintOptions& options, Q
         b->setFocusPolicy(Qt::NoFocus); // keys stay with the dialog's page navigation
         return b;
     };
-    m_first = button("B_Primeira", QStringLiteral("|<"), QStringLiteral("Primeira página (Home)"));
-    m_previous = button("B_Anterior", QStringLiteral("<"), QStringLiteral("Página anterior (PgUp)"));
-    m_next = button("B_Proxima", QStringLiteral(">"), QStringLiteral("Próxima página (PgDn)"));
-    m_last = button("B_Ultima", QStringLiteral(">|"), QStringLiteral("Última página (End)"));
-    m_zoomOut = button("B_ZoomMenos", QStringLiteral("-"), QStringLiteral("Reduzir (-)"));
-    m_zoomIn = button("B_ZoomMais", QStringLiteral("+"), QStringLiteral("Ampliar (+)"));
-    auto* print = button("B_Imprime", QStringLiteral("Imprimir"), QStringLiteral("Imprimir as páginas"));
-    auto* close = button("B_Sair", QStringLiteral("Fechar"), QStringLiteral("Fechar a visualização"));
+    m_first = button("B_Primeira", QStringLiteral("|<"), tr("Primeira página (Home)"));
+    m_previous = button("B_Anterior", QStringLiteral("<"), tr("Página anterior (PgUp)"));
+    m_next = button("B_Proxima", QStringLiteral(">"), tr("Próxima página (PgDn)"));
+    m_last = button("B_Ultima", QStringLiteral(">|"), tr("Última página (End)"));
+    m_zoomOut = button("B_ZoomMenos", QStringLiteral("-"), tr("Reduzir (-)"));
+    m_zoomIn = button("B_ZoomMais", QStringLiteral("+"), tr("Ampliar (+)"));
+    auto* print = button("B_Imprime", tr("&Imprimir"), tr("Imprimir as páginas"));
+    auto* close = button("B_Sair", tr("&Fechar"), tr("Fechar a visualização"));
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("L_Pagina"));
     m_zoomLabel = new QLabel(this);
@@ -224,9 +224,9 @@ void PreviewDialog::refresh()
 {
     const double dpi = logicalDpiX() * zoomPercent() / 100.0;
     m_pageWidget->showPage(m_page, dpi);
-    QString pagina = QStringLiteral("Página %1 de %2").arg(m_page + 1).arg(pageCount());
+    QString pagina = tr("Página %1 de %2").arg(m_page + 1).arg(pageCount());
     if (m_pageWidget->sheets() > 1)
-        pagina += QStringLiteral(" (%1 folhas)").arg(m_pageWidget->sheets());
+        pagina += tr(" (%1 folhas)").arg(m_pageWidget->sheets());
     m_pageLabel->setText(pagina);
     m_zoomLabel->setText(QStringLiteral("%1%").arg(zoomPercent()));
     m_first->setEnabled(m_page > 0);

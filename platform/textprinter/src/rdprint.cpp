@@ -213,10 +213,10 @@ void TRDprint::printFromPreview(PreviewDialog* dialog)
         if (const auto enviado = imprimeEscolha(dialog))
             dialog->setStatusText(print::sentText(*enviado));
         else
-            dialog->setStatusText(QStringLiteral("Impresso em %1").arg(Impressora()->outputFileName()));
+            dialog->setStatusText(tr("Impresso em %1").arg(Impressora()->outputFileName()));
     } catch (const std::exception& e) {
-        dialog->setStatusText(QStringLiteral("Nada foi impresso."));
-        QMessageBox::warning(dialog, QStringLiteral("Impressão"), QString::fromUtf8(e.what()));
+        dialog->setStatusText(tr("Nada foi impresso."));
+        QMessageBox::warning(dialog, tr("Impressão"), QString::fromUtf8(e.what()));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "vargo/db/query.h"
 #include "vargo/ui/abort.h"
+#include "vargo/ui/translated_text.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -61,7 +62,9 @@ void executa(const QStringList& partes)
 TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("F_Erro"));
-    setWindowTitle(QStringLiteral("Mensagem"));
+    // Texts follow a change of language: the window is created at load.
+    const char* const ctx = staticMetaObject.className();
+    vargo::ui::setTranslated(this, "windowTitle", ctx, QT_TR_NOOP("Mensagem"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFixedSize(479, 208);
@@ -94,7 +97,8 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
     Memo1->setPalette(memoPal);
     Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    SpeedButton1 = new QPushButton(QStringLiteral("&OK"), this);
+    SpeedButton1 = new QPushButton(this);
+    vargo::ui::setTranslated(SpeedButton1, "text", ctx, QT_TR_NOOP("&OK"));
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
     SpeedButton1->setGeometry(270, 169, 100, 25);
     SpeedButton1->setFlat(true);
@@ -110,11 +114,13 @@ TF_Erro::TF_Erro(QWidget* parent) : QDialog(parent)
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Copiarinformaestcnicas1 = PopupMenu1->addAction(QStringLiteral("Copiar informações técnicas"));
+    Copiarinformaestcnicas1 = PopupMenu1->addAction(QString());
+    vargo::ui::setTranslated(Copiarinformaestcnicas1, "text", ctx, QT_TR_NOOP("Copiar informações técnicas"));
     Copiarinformaestcnicas1->setObjectName(QStringLiteral("Copiarinformaestcnicas1"));
     connect(Copiarinformaestcnicas1, &QAction::triggered, this,
             [this] { Copiarinformaestcnicas1Click(Copiarinformaestcnicas1); });
-    Fechar1 = PopupMenu1->addAction(QStringLiteral("Fechar"));
+    Fechar1 = PopupMenu1->addAction(QString());
+    vargo::ui::setTranslated(Fechar1, "text", ctx, QT_TR_NOOP("Fechar"));
     Fechar1->setObjectName(QStringLiteral("Fechar1"));
     Fechar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
     Fechar1->setShortcutContext(Qt::WindowShortcut);
@@ -206,6 +212,13 @@ void TF_Erro::processaInconsistencias()
              QStringLiteral("  DELETE VARGO_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")});
     if (falha)
         std::rethrow_exception(falha);
+}
+
+void TF_Erro::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && Image1)
+        Image1->setPixmap(vargo::erro::fundo());
 }
 
 void TF_Erro::keyPressEvent(QKeyEvent* event)

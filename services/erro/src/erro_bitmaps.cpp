@@ -1,5 +1,6 @@
 #include "erro_bitmaps_p.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -34,7 +35,8 @@ QPixmap fundo()
     f.setPointSize(8);
     f.setBold(false);
     p.setFont(f);
-    p.drawText(QRect(0, 48, 140, 20), Qt::AlignCenter, QStringLiteral("Mensagem do sistema"));
+    p.drawText(QRect(0, 48, 140, 20), Qt::AlignCenter,
+               QCoreApplication::translate("vargo::erro::TF_Erro", "Mensagem do sistema"));
     // Rule under the icon area and the outer frame.
     p.setPen(QPen(QColor(0, 0, 128), 1));
     p.drawLine(159, 66, 464, 66);

@@ -30,8 +30,12 @@ struct Coluna {
 };
 
 constexpr Coluna kColunas[] = {
-    {"Empresa", "CODIGO_EMPRESA", 76}, {"Data", "DATA", 74},          {"Chave", "CHAVE", 69}, {"Espécie", "ESPECIE", 126},
-    {"Documento", "DOCUMENTO", 146},   {"Descrição", "DESCRICAO", 0},
+    {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Empresa"), "CODIGO_EMPRESA", 76},
+    {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Data"), "DATA", 74},
+    {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Chave"), "CHAVE", 69},
+    {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Espécie"), "ESPECIE", 126},
+    {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento"), "DOCUMENTO", 146},
+    {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição"), "DESCRICAO", 0},
 };
 
 constexpr int kDescricao = static_cast<int>(std::size(kColunas)) - 1;
@@ -83,7 +87,7 @@ public:
         if (o != Qt::Horizontal)
             return {};
         if (role == Qt::DisplayRole)
-            return QString::fromUtf8(kColunas[section].titulo);
+            return TF_ProcessarContabilizacaoInconsistencia::tr(kColunas[section].titulo);
         if (role == Qt::UserRole)
             return QString::fromUtf8(kColunas[section].campo);
         if (role == Qt::TextAlignmentRole)
@@ -191,7 +195,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     : TF_Single_Form5(parent), d(std::make_unique<Private>())
 {
     setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
-    setWindowTitle(QStringLiteral("Inconsistências Contábeis"));
+    setWindowTitle(tr("Inconsistências Contábeis"));
     setBorder(true, true, true);
     resize(885, 560);
 
@@ -213,8 +217,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
 void TF_ProcessarContabilizacaoInconsistencia::montaBotoes()
 {
     ToolButton1 = addToolDivider(QStringLiteral("ToolButton1"));
-    B_Imprime
-        = addToolButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), QStringLiteral("Imprimir o relatório"), 1);
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"), 1);
     B_Imprime->OnClick = [this](QObject* s) { B_ImprimeClick(s); };
 }
 

@@ -66,6 +66,10 @@ protected:
     /// Title click of TF_PesquisaGlobal5 and TF_PesquisaGlobal2: ascending by
     /// the clicked column, keeping any WHERE line.
     void ordenaPorColuna(int coluna);
+
+    /// The operator lists show their named operators translated.
+    void changeEvent(QEvent* event) override;
+    static QString nomeOperador(const QString& operador);
 };
 
 } // namespace vargo::lookup

@@ -1,7 +1,10 @@
 #pragma once
-// The embedded database engine behind the access layer: every connection the
-// default session (or any session) opens gets the Oracle-dialect translator,
-// the Oracle built-in functions and the host database's server routines.
+// The composition root of the database engines behind the access layer:
+// every connection the default session (or any session) opens is set up for
+// its engine. An SQLite file gets the Oracle-dialect translator, the Oracle
+// built-in functions and the host database's server routines; a PostgreSQL
+// server connection gets its search path and the translator's PostgreSQL
+// writer (the schema, routines and session state live on the server).
 
 #include <QString>
 
@@ -26,7 +29,7 @@ void installEmbeddedEngine(const EngineConfig& config);
 void setServerClockOffset(double days);
 
 /// True when the connection's database holds this system's schema (its
-/// session table); an empty file or another program's database does not.
+/// session table); an empty file or database, or another program's, does not.
 bool isVargoDatabase(vargo::db::Connection& connection);
 
 /// Sets up one connection (what installEmbeddedEngine does for each).

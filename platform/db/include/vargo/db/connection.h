@@ -1,7 +1,10 @@
 #pragma once
 // Sessions and connections. A Connection is the native handle that database
-// components own or adopt; it belongs to exactly one Session.
+// components own or adopt; it belongs to exactly one Session. It talks to its
+// database through an engine (vargo/db/engine.h): an SQLite file or a
+// PostgreSQL server.
 
+#include "vargo/db/engine.h"
 #include "vargo/db/types.h"
 
 #include <QString>
@@ -17,26 +20,45 @@ namespace vargo::db {
 class Database;
 class Session;
 
-/// One open connection to a database file. Transactions, the per-connection
-/// server state and the SQL translation all live here, so every component
-/// that adopts the same Connection sees the same uncommitted rows.
+/// One open connection to a database file or server. Transactions, the
+/// per-connection server state and the SQL translation all live here, so every
+/// component that adopts the same Connection sees the same uncommitted rows.
 class Connection {
 public:
     struct Options {
-        QString path; ///< database file; must exist unless `create` is set
-        QString userName; ///< the session's user name (Oracle's USER)
+        /// A database file (must exist unless `create` is set), or a
+        /// PostgreSQL server as a libpq URI ("postgresql://host:port/db",
+        /// "postgres:///db"; PGHOST, PGPORT, PGUSER, service files and
+        /// ~/.pgpass fill in the rest, as for psql). A URI holding a password
+        /// is refused: secrets never travel in a name that is shown or typed.
+        QString path;
+        QString userName; ///< the session's user name (Oracle's USER); on a server, its login role
+        QString password; ///< server login password from the installation settings; never shown
         bool create = false;
         bool readOnly = false; ///< open read-only even when the file could be written
         int busyTimeoutMs = 30000; ///< how long a write waits for another writer before "database is locked"
     };
+
+    /// True when `name` is a PostgreSQL URI rather than a file name.
+    static bool isServerUri(const QString& name);
+    /// True when `name` is a PostgreSQL URI that carries a password
+    /// ("user:secret@", "?password=").
+    static bool uriHoldsPassword(const QString& name);
 
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     Session& session() const { return *m_session; }
+    /// The SQLite handle; null on a server connection.
     sqlite3* native() const { return m_db; }
+    EngineKind engineKind() const { return m_engine->kind(); }
+    /// The engine itself (statements, native SQL), for the layers in
+    /// platform/db and db/ and for streaming exports.
+    EngineConnection& engine() const { return *m_engine; }
     QString path() const { return m_path; }
+    /// The database as messages show it: the file, or the URI without password.
+    QString displayName() const { return m_engine->displayName(); }
     QString userName() const { return m_userName; }
     /// True when the file was opened read-only (asked for, or nobody may
     /// write it): reads work, every write fails.
@@ -44,9 +66,18 @@ public:
 
     /// Statement translation of the dialect the library's SQL is written in.
     /// One source text may become several native statements run in order.
-    using Translator = std::function<const std::vector<std::string>&(const std::string&)>;
+    /// A translator that numbers the parameters itself ($1, $2, ...) gives,
+    /// for each statement, the names of its parameters as the source wrote
+    /// them (":NAME", ":1"); otherwise `parameters` is empty and the
+    /// statements name their parameters in the text (":name").
+    struct Translation {
+        std::vector<std::string> statements;
+        std::vector<std::vector<std::string>> parameters;
+    };
+    using Translator = std::function<Translation(const std::string&)>;
     void setTranslator(Translator t) { m_translator = std::move(t); }
-    std::vector<std::string> translate(const QString& sql) const;
+    std::vector<std::string> translate(const QString& sql) const { return translation(sql).statements; }
+    Translation translation(const QString& sql) const;
 
     /// Runs SQL (any number of statements, no parameters) natively, untranslated.
     void execNative(const QString& sql);
@@ -80,10 +111,11 @@ public:
 
 private:
     friend class Session;
-    Connection(Session& session, sqlite3* db, const Options& options);
+    Connection(Session& session, std::unique_ptr<EngineConnection> engine, const Options& options);
 
     Session* m_session;
-    sqlite3* m_db;
+    std::unique_ptr<EngineConnection> m_engine;
+    sqlite3* m_db = nullptr;
     QString m_path;
     QString m_userName;
     Translator m_translator;
@@ -106,7 +138,9 @@ public:
     QString name() const { return m_name; }
 
     /// Opens a connection of this session. Errors: a missing file (unless
-    /// `create`), a file that is not a database, a locked database.
+    /// `create`), a file that is not a database, a locked database; a server
+    /// that is down, a refused login, an unknown database, a URI holding a
+    /// password (each naming the server, never the password).
     std::unique_ptr<Connection> openConnection(const Connection::Options& options);
 
     /// Run on every connection this session opens, before it is handed out;

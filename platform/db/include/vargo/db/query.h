@@ -109,8 +109,10 @@ private:
     struct Cursor;
     void sqlChanged();
     Database& resolveDatabase();
-    std::vector<std::string> translated(Connection& conn);
-    void runToEnd(Connection& conn, const std::string& stmt);
+    Connection::Translation translated(Connection& conn);
+    std::unique_ptr<EngineStatement> prepared(Connection& conn, const Connection::Translation& t, size_t index,
+                                              std::vector<ParamValue>& values);
+    void runToEnd(Connection& conn, const Connection::Translation& t, size_t index);
 
     QString m_databaseName;
     Session* m_session;

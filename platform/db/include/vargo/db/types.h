@@ -21,13 +21,21 @@ enum class FieldType { Unknown, String, Integer, Float, DateTime, Date, Blob };
 /// backend gave one, its native error code.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString& message, int nativeCode = 0);
+    /// What went wrong, as far as callers act on it whatever the engine.
+    enum class Kind {
+        Other,
+        ReadOnly, ///< a write where only reads are allowed (read-only file, ReadOnlyScope)
+        Connection, ///< the server cannot be reached, refused the login, or the connection was lost
+    };
+    explicit DatabaseError(const QString& message, int nativeCode = 0, Kind kind = Kind::Other);
     QString message() const { return m_message; }
     int nativeCode() const { return m_nativeCode; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_message;
     int m_nativeCode;
+    Kind m_kind;
 };
 
 /// Date-time values are doubles: days since 30 December 1899, the fraction

@@ -55,6 +55,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    /// The background's caption follows a change of language.
+    void changeEvent(QEvent* event) override;
 
 private:
     void processaInconsistencias();

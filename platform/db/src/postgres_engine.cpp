@@ -1,0 +1,1022 @@
+// The server engine: a PostgreSQL server over libpq.
+//
+// Rows are read through a cursor (DECLARE ... WITH HOLD, FETCH in batches), so
+// a large result never sits whole in this process, and several statements of
+// one connection can be open at once, as on the embedded engine. Outside a
+// program transaction a cursor lives in a transaction of its own, committed as
+// soon as the cursor is done or anything else runs on the connection (a held
+// cursor keeps its remaining rows past that commit). Inside a program
+// transaction every statement runs in a savepoint, so that a failing statement
+// leaves the transaction and its other cursors as they were (as SQLite does).
+
+#include "engines_p.h"
+
+#include "vargo/db/types.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <optional>
+
+namespace vargo::db::detail {
+
+namespace {
+
+// Type OIDs of the server's built-in types (pg_type), as the protocol sends them.
+constexpr Oid kBool = 16;
+constexpr Oid kBytea = 17;
+constexpr Oid kInt8 = 20;
+constexpr Oid kInt2 = 21;
+constexpr Oid kInt4 = 23;
+constexpr Oid kText = 25;
+constexpr Oid kOid = 26;
+constexpr Oid kFloat4 = 700;
+constexpr Oid kFloat8 = 701;
+constexpr Oid kDate = 1082;
+constexpr Oid kTimestamp = 1114;
+constexpr Oid kTimestampTz = 1184;
+constexpr Oid kNumeric = 1700;
+
+// Rows per FETCH: a small first batch so the first row comes at once, then
+// larger ones to save round trips. Memory holds one batch at a time.
+constexpr int kFirstBatch = 200;
+constexpr int kBatch = 4000;
+
+struct ResultDeleter {
+    void operator()(PGresult* r) const { PQclear(r); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+QString collapse(const char* text)
+{
+    return QString::fromUtf8(text).simplified();
+}
+
+// ---------------------------------------------------------------- dates
+
+// Days from 1970-01-01 to the civil date (proleptic Gregorian).
+qint64 daysFromCivil(qint64 y, unsigned m, unsigned d)
+{
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<qint64>(doe) - 719468;
+}
+
+const qint64 kEpochDays = daysFromCivil(1899, 12, 30);
+
+template <typename T> bool number(std::string_view& s, size_t digits, T& out)
+{
+    if (s.size() < digits)
+        return false;
+    const auto r = std::from_chars(s.data(), s.data() + digits, out);
+    if (r.ec != std::errc() || r.ptr != s.data() + digits)
+        return false;
+    s.remove_prefix(digits);
+    return true;
+}
+
+// "YYYY-MM-DD[ HH:MM:SS[.ffffff]][+TZ][ BC]" (DateStyle ISO) to a DateTime
+// number; false for what is no such text ("infinity").
+bool parseTimestamp(std::string_view s, double& out)
+{
+    qint64 year = 0;
+    unsigned month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    const size_t dash = s.find('-', 1);
+    if (dash == std::string_view::npos || !number(s, dash, year) || s.empty() || s[0] != '-')
+        return false;
+    s.remove_prefix(1);
+    if (!number(s, 2, month) || s.empty() || s[0] != '-')
+        return false;
+    s.remove_prefix(1);
+    if (!number(s, 2, day))
+        return false;
+    double fraction = 0;
+    if (s.size() >= 9 && s[0] == ' ' && s[3] == ':') {
+        s.remove_prefix(1);
+        if (!number(s, 2, hour) || s.empty() || s[0] != ':')
+            return false;
+        s.remove_prefix(1);
+        if (!number(s, 2, minute) || s.empty() || s[0] != ':')
+            return false;
+        s.remove_prefix(1);
+        if (!number(s, 2, second))
+            return false;
+        if (!s.empty() && s[0] == '.') {
+            size_t n = 1;
+            while (n < s.size() && s[n] >= '0' && s[n] <= '9')
+                ++n;
+            std::from_chars(s.data(), s.data() + n, fraction);
+            s.remove_prefix(n);
+        }
+    }
+    if (s.size() >= 3 && s.substr(s.size() - 3) == " BC")
+        year = 1 - year;
+    const qint64 days = daysFromCivil(year, month, day) - kEpochDays;
+    const double time = (hour * 3600.0 + minute * 60.0 + second + fraction) / 86400.0;
+    // Before the epoch the Delphi rule holds: the integral part is the day,
+    // the absolute fraction the time of day.
+    out = days >= 0 ? static_cast<double>(days) + time : static_cast<double>(days) - time;
+    return true;
+}
+
+// A DateTime number as a timestamp parameter.
+QByteArray timestampText(double value)
+{
+    const QDateTime dt = fromDateTime(value);
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+}
+
+QByteArray numericText(double v)
+{
+    if (std::isnan(v))
+        return "NaN";
+    if (std::isinf(v))
+        return v > 0 ? "Infinity" : "-Infinity";
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QByteArray(buf, static_cast<qsizetype>(r.ptr - buf));
+}
+
+// ---------------------------------------------------------------- parameters
+
+bool isParamChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#'
+        || static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Rewrites ":name" placeholders to "$n" (one number per distinct name, in
+// order of first appearance), leaving quotes, quoted names, dollar-quoted
+// bodies, comments and "::" casts alone.
+std::string numberParameters(const std::string& sql, std::vector<QString>& names)
+{
+    std::string out;
+    out.reserve(sql.size());
+    const size_t n = sql.size();
+    size_t i = 0;
+    const auto copyUntil = [&](size_t end) {
+        out.append(sql, i, end - i);
+        i = end;
+    };
+    while (i < n) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"') {
+            const bool escapes
+                = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e') && (i < 2 || !isParamChar(sql[i - 2]));
+            size_t j = i + 1;
+            while (j < n) {
+                if (escapes && sql[j] == '\\') {
+                    j += 2;
+                    continue;
+                }
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            copyUntil(std::min(n, j + 1));
+        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+            const size_t end = sql.find('\n', i);
+            copyUntil(end == std::string::npos ? n : end);
+        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+            const size_t end = sql.find("*/", i + 2);
+            copyUntil(end == std::string::npos ? n : end + 2);
+        } else if (c == '$' && (i == 0 || !isParamChar(sql[i - 1]))) {
+            // $tag$ ... $tag$ (a function or DO body)
+            size_t j = i + 1;
+            while (j < n && (std::isalnum(static_cast<unsigned char>(sql[j])) || sql[j] == '_'))
+                ++j;
+            if (j < n && sql[j] == '$' && !(j > i + 1 && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+                const std::string tag = sql.substr(i, j - i + 1);
+                const size_t end = sql.find(tag, j + 1);
+                copyUntil(end == std::string::npos ? n : end + tag.size());
+            } else {
+                copyUntil(j);
+            }
+        } else if (c == ':' && i + 1 < n && isParamChar(sql[i + 1]) && sql[i + 1] != '$'
+                   && (i == 0 || (sql[i - 1] != ':' && !isParamChar(sql[i - 1])))) {
+            size_t j = i + 1;
+            while (j < n && isParamChar(sql[j]))
+                ++j;
+            const QString name = QString::fromUtf8(sql.data() + i + 1, static_cast<qsizetype>(j - i - 1));
+            size_t k = 0;
+            while (k < names.size() && names[k].compare(name, Qt::CaseInsensitive) != 0)
+                ++k;
+            if (k == names.size())
+                names.push_back(name);
+            out += '$';
+            out += std::to_string(k + 1);
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Values for PQexecParams, kept alive while the call runs.
+struct Bound {
+    std::vector<Oid> types;
+    std::vector<QByteArray> storage;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    explicit Bound(const std::vector<ParamValue>& params)
+    {
+        const size_t n = params.size();
+        types.resize(n);
+        storage.resize(n);
+        values.resize(n, nullptr);
+        lengths.resize(n, 0);
+        formats.resize(n, 0);
+        for (size_t k = 0; k < n; ++k) {
+            const QVariant& v = params[k].value;
+            bool null = v.isNull();
+            switch (params[k].type) {
+            case FieldType::Integer:
+                types[k] = kInt8;
+                if (!null)
+                    storage[k] = QByteArray::number(v.toLongLong());
+                break;
+            case FieldType::Float:
+                // Decimal, as Oracle's NUMBER: ROUND and division keep their meaning.
+                types[k] = kNumeric;
+                if (!null)
+                    storage[k] = numericText(v.toDouble());
+                break;
+            case FieldType::Date:
+            case FieldType::DateTime:
+                types[k] = kTimestamp;
+                if (!null)
+                    storage[k] = timestampText(v.toDouble());
+                break;
+            case FieldType::Blob:
+                types[k] = kBytea;
+                formats[k] = 1;
+                if (!null)
+                    storage[k] = v.toByteArray();
+                break;
+            default:
+                types[k] = kText;
+                if (!null)
+                    storage[k] = v.toString().toUtf8();
+                // Oracle reads an empty string as NULL; the statements rely on it.
+                null = null || storage[k].isEmpty();
+                break;
+            }
+            if (!null) {
+                values[k] = storage[k].constData();
+                lengths[k] = static_cast<int>(storage[k].size());
+            }
+        }
+    }
+    int count() const { return static_cast<int>(types.size()); }
+};
+
+// ---------------------------------------------------------------- cells
+
+enum class CellKind { Integer, Float, Numeric, DateTime, Bool, Blob, Text };
+
+CellKind cellKind(Oid type)
+{
+    switch (type) {
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        return CellKind::Integer;
+    case kFloat4:
+    case kFloat8:
+        return CellKind::Float;
+    case kNumeric:
+        return CellKind::Numeric;
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz:
+        return CellKind::DateTime;
+    case kBool:
+        return CellKind::Bool;
+    case kBytea:
+        return CellKind::Blob;
+    default:
+        return CellKind::Text;
+    }
+}
+
+// The field type as the embedded engine gives it: a table column by its
+// declared type (numeric(p) and numeric(p,0) whole numbers), a computed
+// number as a float.
+FieldType fieldType(const PGresult* r, int c)
+{
+    const CellKind kind = cellKind(PQftype(r, c));
+    const bool column = PQftable(r, c) != InvalidOid;
+    switch (kind) {
+    case CellKind::Integer:
+    case CellKind::Bool:
+        return column ? FieldType::Integer : FieldType::Float;
+    case CellKind::Numeric: {
+        const int mod = PQfmod(r, c);
+        return column && mod >= 4 && ((mod - 4) & 0xffff) == 0 ? FieldType::Integer : FieldType::Float;
+    }
+    case CellKind::Float:
+        return FieldType::Float;
+    case CellKind::DateTime:
+        return FieldType::DateTime;
+    case CellKind::Blob:
+        return FieldType::Blob;
+    case CellKind::Text:
+        break;
+    }
+    return FieldType::String;
+}
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void readCell(const PGresult* r, int row, int c, CellKind kind, RowBuffer& out, std::string& scratch)
+{
+    if (PQgetisnull(r, row, c)) {
+        out.setNull(c);
+        return;
+    }
+    const char* p = PQgetvalue(r, row, c);
+    const std::string_view text(p, static_cast<size_t>(PQgetlength(r, row, c)));
+    switch (kind) {
+    case CellKind::Integer: {
+        qint64 v = 0;
+        if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc()) {
+            out.setInteger(c, v);
+            return;
+        }
+        break;
+    }
+    case CellKind::Bool:
+        out.setInteger(c, text == "t" ? 1 : 0);
+        return;
+    case CellKind::Numeric:
+        if (text.find_first_not_of("-0123456789") == std::string_view::npos) {
+            qint64 v = 0;
+            const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (res.ec == std::errc() && res.ptr == text.data() + text.size()) {
+                out.setInteger(c, v);
+                return;
+            }
+        }
+        [[fallthrough]];
+    case CellKind::Float: {
+        double v = 0;
+        const auto res = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (res.ec == std::errc() || res.ec == std::errc::result_out_of_range) {
+            out.setFloat(c, v);
+            return;
+        }
+        if (text == "NaN")
+            out.setFloat(c, std::nan(""));
+        else if (text == "Infinity" || text == "-Infinity")
+            out.setFloat(c, text[0] == '-' ? -HUGE_VAL : HUGE_VAL);
+        else
+            break;
+        return;
+    }
+    case CellKind::DateTime: {
+        double v = 0;
+        if (parseTimestamp(text, v)) {
+            out.setDateTime(c, v);
+            return;
+        }
+        break;
+    }
+    case CellKind::Blob:
+        // Hex output ("\x0aff..."), the server's default since 9.0.
+        if (text.size() >= 2 && text[0] == '\\' && text[1] == 'x') {
+            scratch.clear();
+            for (size_t k = 2; k + 1 < text.size(); k += 2)
+                scratch += static_cast<char>(hexValue(text[k]) * 16 + hexValue(text[k + 1]));
+            out.setBlob(c, scratch);
+            return;
+        }
+        out.setBlob(c, text);
+        return;
+    case CellKind::Text:
+        break;
+    }
+    out.setText(c, text);
+}
+
+// True for a statement a cursor can be declared for.
+bool returnsRowsByItsFirstWord(const std::string& sql)
+{
+    size_t i = 0;
+    const size_t n = sql.size();
+    for (;;) {
+        while (i < n && (std::isspace(static_cast<unsigned char>(sql[i])) || sql[i] == '('))
+            ++i;
+        if (i + 1 < n && sql[i] == '-' && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string::npos)
+                return false;
+        } else if (i + 1 < n && sql[i] == '/' && sql[i + 1] == '*') {
+            i = sql.find("*/", i + 2);
+            if (i == std::string::npos)
+                return false;
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    size_t j = i;
+    while (j < n && std::isalpha(static_cast<unsigned char>(sql[j])))
+        ++j;
+    const QString word = QString::fromLatin1(sql.data() + i, static_cast<qsizetype>(j - i)).toUpper();
+    return word == QLatin1String("SELECT") || word == QLatin1String("WITH") || word == QLatin1String("VALUES")
+        || word == QLatin1String("TABLE");
+}
+
+class PostgresStatement;
+
+// ---------------------------------------------------------------- connection
+
+class PostgresConnection final : public EngineConnection {
+public:
+    PostgresConnection(PGconn* conn, QString shown, QString place)
+        : m_conn(conn), m_shown(std::move(shown)), m_place(std::move(place))
+    {
+    }
+    ~PostgresConnection() override { PQfinish(m_conn); }
+
+    EngineKind kind() const override { return EngineKind::PostgreSQL; }
+    QString displayName() const override { return m_shown; }
+    void* nativeHandle() const override { return m_conn; }
+    QString serverUser() override
+    {
+        if (m_user.isEmpty()) {
+            Result r(call("SELECT current_user", nullptr, false));
+            m_user = QString::fromUtf8(PQgetvalue(r.get(), 0, 0));
+        }
+        return m_user;
+    }
+
+    std::unique_ptr<EngineStatement> prepare(const std::string& sql,
+                                             const std::vector<std::string>* parameterNames) override;
+
+    void exec(const std::string& sql) override
+    {
+        endImplicit();
+        Result r(call(sql.c_str(), nullptr, true));
+    }
+
+    void begin() override
+    {
+        endImplicit();
+        Result r(call("BEGIN", nullptr, false));
+    }
+    void commit() override
+    {
+        endImplicit();
+        Result r(call("COMMIT", nullptr, false));
+    }
+    void rollback() override
+    {
+        endImplicit();
+        Result r(call("ROLLBACK", nullptr, false));
+    }
+    bool inTransaction() const override { return !m_implicit && serverInTransaction(); }
+
+    void setQueryOnly(bool on) override
+    {
+        endImplicit();
+        if (on) {
+            m_scopeInTransaction = serverInTransaction();
+            // In a transaction, a savepoint lets the read-only setting end
+            // with the scope; outside, every transaction starts read-only.
+            Result r(call(m_scopeInTransaction ? "SAVEPOINT vargo_read_only; SET LOCAL transaction_read_only = on"
+                                               : "SET default_transaction_read_only = on",
+                          nullptr, false));
+        } else if (m_scopeInTransaction) {
+            m_scopeInTransaction = false;
+            if (serverInTransaction())
+                Result r(call("ROLLBACK TO SAVEPOINT vargo_read_only; RELEASE SAVEPOINT vargo_read_only", nullptr, false));
+        } else {
+            Result r(call("SET default_transaction_read_only = off", nullptr, false));
+        }
+    }
+
+    // ---- for the statements
+
+    bool serverInTransaction() const
+    {
+        const PGTransactionStatusType s = PQtransactionStatus(m_conn);
+        return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+    }
+
+    /// Runs one statement; inside a transaction block (the program's or the
+    /// cursors' own) in a savepoint when `guarded`, so a failure leaves the
+    /// transaction usable. A statement with `bound` values (possibly none)
+    /// goes in one round trip with its savepoint; without, the text may hold
+    /// several statements. Throws the server's error.
+    PGresult* call(const char* sql, const Bound* bound, bool guarded)
+    {
+        const bool savepoint = guarded && serverInTransaction();
+        if (bound) {
+            std::vector<Step> steps;
+            if (savepoint)
+                steps.push_back({"SAVEPOINT vargo_statement", &m_none});
+            steps.push_back({sql, bound});
+            if (savepoint)
+                steps.push_back({"RELEASE SAVEPOINT vargo_statement", &m_none});
+            try {
+                std::vector<Result> results = pipeline(steps);
+                return results[savepoint ? 1 : 0].release();
+            } catch (...) {
+                if (savepoint)
+                    rollbackToSavepoint();
+                throw;
+            }
+        }
+        if (savepoint)
+            Result(run("SAVEPOINT vargo_statement", nullptr));
+        PGresult* r = nullptr;
+        try {
+            r = run(sql, nullptr);
+        } catch (...) {
+            if (savepoint)
+                rollbackToSavepoint();
+            throw;
+        }
+        if (savepoint && serverInTransaction()) {
+            try {
+                Result(run("RELEASE SAVEPOINT vargo_statement", nullptr));
+            } catch (...) {
+                PQclear(r);
+                throw;
+            }
+        }
+        return r;
+    }
+
+    static constexpr quint64 kNoGeneration = ~quint64{0};
+
+    /// Declares a cursor and fetches its first rows, in one round trip.
+    /// Outside the program's transaction the cursor gets a transaction of
+    /// its own (shared with other cursors declared while it lasts);
+    /// `generation` tells closeCursor which one.
+    Result openCursor(const std::string& declare, const Bound& bound, const std::string& fetch, quint64& generation)
+    {
+        const bool begin = !serverInTransaction();
+        std::vector<Step> steps;
+        steps.push_back({begin ? "BEGIN" : "SAVEPOINT vargo_statement", &m_none});
+        steps.push_back({declare, &bound});
+        steps.push_back({fetch, &m_none});
+        if (!begin)
+            steps.push_back({"RELEASE SAVEPOINT vargo_statement", &m_none});
+        std::vector<Result> results;
+        try {
+            results = pipeline(steps);
+        } catch (...) {
+            if (begin && usable() && serverInTransaction())
+                Result(PQexec(m_conn, "ROLLBACK"));
+            else if (!begin)
+                rollbackToSavepoint();
+            throw;
+        }
+        if (begin) {
+            m_implicit = true;
+            m_implicitCursors = 0;
+        }
+        generation = kNoGeneration; // in the program's transaction: not counted
+        if (m_implicit) {
+            ++m_implicitCursors;
+            generation = m_generation;
+        }
+        return std::move(results[2]);
+    }
+
+    /// Closes a cursor; the last one of the cursors' own transaction ends it
+    /// (in the same round trip).
+    void closeCursor(const std::string& name, quint64 generation)
+    {
+        const std::string close = "CLOSE " + name;
+        const bool own = m_implicit && generation == m_generation;
+        if (own && m_implicitCursors <= 1) {
+            m_implicit = false;
+            m_implicitCursors = 0;
+            ++m_generation;
+            try {
+                pipeline({{close, &m_none}, {"COMMIT", &m_none}});
+            } catch (...) {
+                if (usable() && serverInTransaction())
+                    Result(PQexec(m_conn, "ROLLBACK"));
+                throw;
+            }
+            return;
+        }
+        if (own)
+            --m_implicitCursors;
+        Result(call(close.c_str(), &m_none, true));
+    }
+
+    /// Ends the cursors' own transaction (they keep their remaining rows).
+    void endImplicit()
+    {
+        if (!m_implicit)
+            return;
+        m_implicit = false;
+        ++m_generation;
+        if (PQstatus(m_conn) == CONNECTION_OK)
+            Result(run("COMMIT", nullptr));
+    }
+    std::string nextCursorName() { return "vargo_cursor_" + std::to_string(++m_cursors); }
+
+    bool usable() const { return PQstatus(m_conn) == CONNECTION_OK; }
+
+private:
+    struct Step {
+        std::string sql;
+        const Bound* bound;
+    };
+
+    /// Runs single statements in one round trip (libpq's pipeline mode) and
+    /// returns their results. At the first failure the rest are skipped and
+    /// its error is thrown.
+    std::vector<Result> pipeline(const std::vector<Step>& steps)
+    {
+        if (PQenterPipelineMode(m_conn) != 1)
+            throw error(nullptr);
+        size_t sent = 0;
+        for (const Step& st : steps) {
+            const Bound& b = *st.bound;
+            if (!PQsendQueryParams(m_conn, st.sql.c_str(), b.count(), b.types.data(), b.values.data(), b.lengths.data(),
+                                   b.formats.data(), 0))
+                break;
+            ++sent;
+        }
+        std::optional<DatabaseError> failure;
+        if (sent < steps.size() || !PQpipelineSync(m_conn))
+            failure = error(nullptr);
+        std::vector<Result> results;
+        for (size_t i = 0; i < sent && usable(); ++i) {
+            Result r(PQgetResult(m_conn));
+            if (!r) {
+                if (!failure)
+                    failure = error(nullptr);
+                break;
+            }
+            const ExecStatusType status = PQresultStatus(r.get());
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+                results.push_back(std::move(r));
+            else if (status != PGRES_PIPELINE_ABORTED && !failure)
+                failure = error(r.get());
+            // The end of this statement's results.
+            while (PGresult* extra = PQgetResult(m_conn))
+                PQclear(extra);
+        }
+        // Up to the sync point.
+        while (usable()) {
+            Result r(PQgetResult(m_conn));
+            if (!r || PQresultStatus(r.get()) == PGRES_PIPELINE_SYNC)
+                break;
+        }
+        PQexitPipelineMode(m_conn);
+        if (!failure && results.size() != steps.size())
+            failure = error(nullptr);
+        if (failure)
+            throw *failure;
+        return results;
+    }
+
+    void rollbackToSavepoint()
+    {
+        if (usable() && serverInTransaction())
+            Result(PQexec(m_conn, "ROLLBACK TO SAVEPOINT vargo_statement; RELEASE SAVEPOINT vargo_statement"));
+    }
+
+    PGresult* run(const char* sql, const Bound* bound)
+    {
+        PGresult* r = bound ? PQexecParams(m_conn, sql, bound->count(), bound->types.data(), bound->values.data(),
+                                           bound->lengths.data(), bound->formats.data(), 0)
+                            : PQexec(m_conn, sql);
+        const ExecStatusType st = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY)
+            return r;
+        Result owned(r);
+        throw error(r);
+    }
+
+    DatabaseError error(const PGresult* r) const
+    {
+        const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        const QString sqlState = QString::fromLatin1(state ? state : "");
+        // Class 08 (connection exception) and 57P (the server ending the
+        // session) may come before libpq sees the connection closed.
+        if (PQstatus(m_conn) != CONNECTION_OK || sqlState.startsWith(QLatin1String("08"))
+            || sqlState.startsWith(QLatin1String("57P"))) {
+            const QString cause = collapse(r ? PQresultErrorMessage(r) : PQerrorMessage(m_conn));
+            return DatabaseError(QStringLiteral("Lost the connection to the database server %1: %2")
+                                     .arg(m_place, cause.isEmpty() ? collapse(PQerrorMessage(m_conn)) : cause),
+                                 0, DatabaseError::Kind::Connection);
+        }
+        if (sqlState == QLatin1String("25006"))
+            return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), 25006,
+                                 DatabaseError::Kind::ReadOnly);
+        const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+        const QString message = primary ? QString::fromUtf8(primary) : collapse(PQerrorMessage(m_conn));
+        // SQLSTATE as a number where it is one (class 23: constraints ...).
+        bool ok = false;
+        const int code = sqlState.toInt(&ok);
+        return DatabaseError(message, ok ? code : 0);
+    }
+
+    PGconn* m_conn;
+    QString m_shown;
+    QString m_place;
+    QString m_user;
+    bool m_implicit = false;
+    int m_implicitCursors = 0;
+    quint64 m_generation = 0;
+    quint64 m_cursors = 0;
+    bool m_scopeInTransaction = false;
+    const Bound m_none{{}};
+};
+
+// ---------------------------------------------------------------- statement
+
+class PostgresStatement final : public EngineStatement {
+public:
+    PostgresStatement(PostgresConnection& conn, const std::string& sql, const std::vector<std::string>* names) : m_conn(conn)
+    {
+        if (!names) {
+            m_sql = numberParameters(sql, m_names);
+            return;
+        }
+        // Numbered by the translator: $k is the k-th name.
+        m_sql = sql;
+        for (const std::string& n : *names)
+            m_names.push_back(QString::fromStdString(n.size() > 1 && n[0] == ':' ? n.substr(1) : n));
+    }
+    ~PostgresStatement() override { closeCursor(); }
+
+    const std::vector<QString>& parameterNames() const override { return m_names; }
+
+    void execute(const std::vector<ParamValue>& values) override
+    {
+        closeCursor();
+        m_conn.endImplicit();
+        const Bound bound(values);
+        Result r(m_conn.call(m_sql.c_str(), &bound, true));
+        const char* tuples = PQcmdTuples(r.get());
+        m_changes = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
+    }
+
+    bool open(const std::vector<ParamValue>& values) override
+    {
+        closeCursor();
+        const Bound bound(values);
+        if (returnsRowsByItsFirstWord(m_sql)) {
+            const std::string name = m_conn.nextCursorName();
+            m_batch = m_conn.openCursor("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql, bound,
+                                        "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + name, m_generation);
+            m_cursor = name;
+            m_next = 0;
+            // A short batch is the last: the cursor (and its own transaction)
+            // ends at once, the rows stay here.
+            if (PQntuples(m_batch.get()) < kFirstBatch)
+                closeCursor();
+        } else {
+            // INSERT ... RETURNING and the like: one result, read whole.
+            m_conn.endImplicit();
+            m_batch.reset(m_conn.call(m_sql.c_str(), &bound, true));
+            m_next = 0;
+            if (PQresultStatus(m_batch.get()) != PGRES_TUPLES_OK) {
+                m_batch.reset();
+                return false;
+            }
+        }
+        describe();
+        return true;
+    }
+
+    const std::vector<ColumnInfo>& columns() const override { return m_columns; }
+
+    bool fetch(RowBuffer& row) override
+    {
+        if (!m_batch)
+            return false;
+        if (m_next >= PQntuples(m_batch.get())) {
+            if (m_cursor.empty()) {
+                m_batch.reset();
+                return false;
+            }
+            fetchBatch(kBatch);
+            if (PQntuples(m_batch.get()) == 0) {
+                m_batch.reset();
+                closeCursor();
+                return false;
+            }
+        }
+        const int n = PQnfields(m_batch.get());
+        row.reset(n);
+        for (int c = 0; c < n; ++c)
+            readCell(m_batch.get(), m_next, c, m_kinds[static_cast<size_t>(c)], row, m_scratch);
+        ++m_next;
+        return true;
+    }
+
+    qint64 rowsAffected() const override { return m_changes; }
+
+private:
+    void fetchBatch(int rows)
+    {
+        const std::string sql = "FETCH FORWARD " + std::to_string(rows) + " FROM " + m_cursor;
+        m_batch.reset();
+        try {
+            m_batch.reset(m_conn.call(sql.c_str(), &m_none, true));
+        } catch (...) {
+            closeCursor();
+            throw;
+        }
+        m_next = 0;
+        // A short batch is the last: the cursor (and its own transaction)
+        // ends at once, the rows stay here.
+        if (PQntuples(m_batch.get()) < rows)
+            closeCursor();
+    }
+
+    void describe()
+    {
+        const PGresult* r = m_batch.get();
+        const int n = PQnfields(r);
+        m_columns.clear();
+        m_kinds.clear();
+        for (int c = 0; c < n; ++c) {
+            m_columns.push_back({QString::fromUtf8(PQfname(r, c)), fieldType(r, c)});
+            m_kinds.push_back(cellKind(PQftype(r, c)));
+        }
+    }
+
+    void closeCursor()
+    {
+        if (m_cursor.empty())
+            return;
+        const std::string name = m_cursor;
+        m_cursor.clear();
+        try {
+            if (m_conn.usable())
+                m_conn.closeCursor(name, m_generation);
+        } catch (const DatabaseError&) {
+            // Gone with a rolled-back transaction: nothing to close. (The
+            // cursors' own transaction only read.)
+        }
+    }
+
+    PostgresConnection& m_conn;
+    std::string m_sql;
+    std::vector<QString> m_names;
+    std::vector<ColumnInfo> m_columns;
+    std::vector<CellKind> m_kinds;
+    std::string m_cursor;
+    quint64 m_generation = 0;
+    Result m_batch;
+    int m_next = 0;
+    qint64 m_changes = 0;
+    std::string m_scratch;
+    const Bound m_none{{}};
+};
+
+std::unique_ptr<EngineStatement> PostgresConnection::prepare(const std::string& sql,
+                                                             const std::vector<std::string>* parameterNames)
+{
+    if (QString::fromStdString(sql).trimmed().isEmpty())
+        return nullptr;
+    return std::make_unique<PostgresStatement>(*this, sql, parameterNames);
+}
+
+// Where the connection went, for messages: host and port (or the socket
+// folder), database, never the password.
+QString serverPlace(PGconn* conn, const QString& uri)
+{
+    const char* host = conn ? PQhost(conn) : nullptr;
+    const char* port = conn ? PQport(conn) : nullptr;
+    const char* db = conn ? PQdb(conn) : nullptr;
+    if (!host || !*host)
+        return redactedUri(uri);
+    const QString h = QString::fromUtf8(host);
+    const QString where = h.startsWith(QLatin1Char('/'))
+        ? QStringLiteral("on socket folder %1, port %2").arg(h, QString::fromUtf8(port ? port : ""))
+        : QStringLiteral("%1:%2").arg(h, QString::fromUtf8(port ? port : ""));
+    return QStringLiteral("%1, database %2").arg(where, QString::fromUtf8(db ? db : ""));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- URIs
+
+bool uriHoldsPassword(const QString& uri)
+{
+    char* err = nullptr;
+    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &err);
+    PQfreemem(err);
+    bool holds = false;
+    if (options) {
+        for (PQconninfoOption* o = options; o->keyword; ++o)
+            if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
+                holds = true;
+        PQconninfoFree(options);
+        return holds;
+    }
+    // Not parsable: judge by the text.
+    return redactedUri(uri) != uri;
+}
+
+QString redactedUri(const QString& uri)
+{
+    QString s = uri;
+    const qsizetype scheme = s.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return s;
+    const qsizetype start = scheme + 3;
+    qsizetype end = s.indexOf(QRegularExpression(QStringLiteral("[/?]")), start);
+    if (end < 0)
+        end = s.size();
+    const qsizetype at = s.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at >= start) {
+        const qsizetype colon = s.indexOf(QLatin1Char(':'), start);
+        if (colon >= 0 && colon < at)
+            s.remove(colon, at - colon);
+    }
+    static const QRegularExpression password(QStringLiteral("([?&])password=[^&]*&?"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    s.replace(password, QStringLiteral("\\1"));
+    if (s.endsWith(QLatin1Char('?')) || s.endsWith(QLatin1Char('&')))
+        s.chop(1);
+    return s;
+}
+
+std::unique_ptr<EngineConnection> openPostgres(const Connection::Options& options)
+{
+    const QString shown = redactedUri(options.path);
+    if (uriHoldsPassword(options.path))
+        throw DatabaseError(QStringLiteral("The database address %1 holds a password. Passwords never go on the "
+                                           "command line or into a database address: put it in ~/.pgpass, in the "
+                                           "file PGPASSFILE names, or in the installation settings (password)")
+                                .arg(shown),
+                            0, DatabaseError::Kind::Connection);
+    const QByteArray uri = options.path.toUtf8();
+    const QByteArray password = options.password.toUtf8();
+    // The URI first (expanded: PGHOST, PGPORT, PGUSER, service files and
+    // ~/.pgpass fill in what it leaves out); then what this program needs.
+    std::vector<const char*> keys{"connect_timeout", "dbname", "client_encoding", "fallback_application_name"};
+    std::vector<const char*> values{"10", uri.constData(), "UTF8", "vargo"};
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
+    if (!conn)
+        throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: out of memory").arg(shown), 0,
+                            DatabaseError::Kind::Connection);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        QString cause = collapse(PQerrorMessage(conn));
+        // libpq starts with where it tried ("connection to server on socket
+        // ... failed:"); the place is said once, in our words.
+        static const QRegularExpression where(QStringLiteral("^connection to server .*? failed: (FATAL: )?"));
+        cause.remove(where);
+        if (cause.contains(QLatin1String("no password supplied")))
+            cause += QStringLiteral(" (the server asks for a password: put it in ~/.pgpass, in the file PGPASSFILE "
+                                    "names, or in the installation settings)");
+        const QString place = serverPlace(conn, options.path);
+        PQfinish(conn);
+        throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(place, cause), 0,
+                            DatabaseError::Kind::Connection);
+    }
+    const QString place = serverPlace(conn, options.path);
+    auto engine = std::make_unique<PostgresConnection>(conn, shown, place);
+    // Dates and numbers as this engine reads them, whatever the server's or
+    // the role's defaults are.
+    engine->exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1");
+    return engine;
+}
+
+} // namespace vargo::db::detail

@@ -1,0 +1,480 @@
+// The access layer on a PostgreSQL server (the throwaway test cluster): the
+// same Connection, Database and Query as on a file, through the server engine.
+
+#include "vargo/db/connection.h"
+#include "vargo/db/database.h"
+#include "vargo/db/query.h"
+
+#include "pg_test.h"
+#include "qt_print.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace vargo::db;
+
+namespace {
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Runs SQL as the cluster's superuser on its postgres database.
+void admin(const QString& sql)
+{
+    auto c = pgtest::connect(pgtest::serverUri());
+    pgtest::exec(c.get(), sql.toStdString());
+}
+
+class PgFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VARGO_REQUIRE_PG();
+        db = std::make_unique<pgtest::TestDatabase>();
+        conn = open(qs(db->uri()));
+        conn->execNative("CREATE TABLE t (id integer, code numeric(6), valor numeric(15,2), f double precision, "
+                         "nome varchar(80), data timestamp(0), foto bytea)");
+        host.setDatabaseName(QStringLiteral("Host_Base"));
+        host.setHandle(conn.get());
+        library.setDatabaseName(kLibraryDatabase);
+        library.setHandle(conn.get());
+    }
+    void TearDown() override
+    {
+        library.close();
+        host.close();
+        other.reset();
+        conn.reset();
+        db.reset();
+    }
+
+    std::unique_ptr<Connection> open(const QString& uri, const QString& password = {})
+    {
+        Connection::Options o;
+        o.path = uri;
+        o.userName = QStringLiteral("IGNORED_ON_A_SERVER");
+        o.password = password;
+        return session.openConnection(o);
+    }
+
+    int count(const QString& dbName, const QString& where = QStringLiteral("true"))
+    {
+        Query q(dbName, session);
+        q.sql().add(QStringLiteral("SELECT count(*) AS n FROM t WHERE ") + where);
+        q.open();
+        return static_cast<int>(q.field(0).asInteger());
+    }
+
+    Session session{QStringLiteral("pg")};
+    std::unique_ptr<pgtest::TestDatabase> db;
+    std::unique_ptr<Connection> conn;
+    std::unique_ptr<Connection> other;
+    Database host{session};
+    Database library{session};
+};
+
+TEST_F(PgFixture, OpensAsTheLoginRoleAndShowsNoSecret)
+{
+    EXPECT_EQ(conn->engineKind(), EngineKind::PostgreSQL);
+    EXPECT_EQ(conn->native(), nullptr);
+    // USER is the server's login role, upper-cased as Oracle shows it.
+    auto raw = pgtest::connect(db->uri());
+    EXPECT_EQ(conn->userName(), QString::fromUtf8(PQuser(raw.get())).toUpper());
+    EXPECT_TRUE(conn->displayName().contains(qs(db->name()))) << conn->displayName().toStdString();
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_FALSE(conn->isReadOnly());
+    // A component opening a connection of its own from the parameter list.
+    Database own(session);
+    own.setDatabaseName(QStringLiteral("Own"));
+    own.setParams({QStringLiteral("SERVER NAME=") + qs(db->uri())});
+    own.open();
+    EXPECT_EQ(own.state(), Database::State::Own);
+    EXPECT_EQ(count(QStringLiteral("Own")), 0);
+    own.close();
+    EXPECT_FALSE(own.connected());
+}
+
+TEST_F(PgFixture, TypedParametersAndValuesRoundTrip)
+{
+    struct Row {
+        qint64 id;
+        QVariant code, valor, f;
+        QString nome;
+        QVariant data;
+        QByteArray foto;
+    };
+    const Row rows[] = {
+        {1, 123456, 1234567.89, 0.1, QStringLiteral("O'Brien \"aspas\" -- não é comentário :nada"), 46023.5,
+         QByteArray("\x00\xff\x01'", 4)},
+        {2, -7, -0.05, -1e300, QStringLiteral("ação çedilha ÁÉÍÓÚ ü € 😀"), 2.0 + 1.0 / 86400, QByteArray()},
+        {3, QVariant(), QVariant(), QVariant(), QString(), QVariant(), QByteArray()}, // NULLs
+        {4, 0, 0.0, 0.0, QStringLiteral(""), -1.25, QByteArray("x")}, // '' is NULL; a date before 1899-12-30
+    };
+    Query ins(QStringLiteral("Host_Base"), session);
+    ins.sql().add(QStringLiteral("INSERT INTO t VALUES (:id, :code, :valor, :f, :nome, :data, :foto)"));
+    for (const Row& r : rows) {
+        ins.paramByName(QStringLiteral("id")).setAsInteger(r.id);
+        r.code.isNull() ? ins.paramByName(QStringLiteral("code")).clear(FieldType::Float)
+                        : ins.paramByName(QStringLiteral("code")).setAsFloat(r.code.toDouble());
+        r.valor.isNull() ? ins.paramByName(QStringLiteral("valor")).clear(FieldType::Float)
+                         : ins.paramByName(QStringLiteral("valor")).setAsFloat(r.valor.toDouble());
+        r.f.isNull() ? ins.paramByName(QStringLiteral("f")).clear(FieldType::Float)
+                     : ins.paramByName(QStringLiteral("f")).setAsFloat(r.f.toDouble());
+        ins.paramByName(QStringLiteral("nome")).setAsString(r.nome);
+        r.data.isNull() ? ins.paramByName(QStringLiteral("data")).clear(FieldType::DateTime)
+                        : ins.paramByName(QStringLiteral("data")).setAsDateTime(r.data.toDouble());
+        r.foto.isNull() ? ins.paramByName(QStringLiteral("foto")).clear(FieldType::Blob)
+                        : ins.paramByName(QStringLiteral("foto")).setAsBlob(r.foto);
+        ins.execSQL();
+        EXPECT_EQ(ins.rowsAffected(), 1);
+    }
+
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT id, code, valor, f, nome, data, foto, count(*) OVER () AS total, "
+                               "'x' AS literal FROM t ORDER BY id"));
+    q.open();
+    // Table columns by their declared type, computed numbers as floats (as
+    // on the embedded engine).
+    const FieldType types[]
+        = {FieldType::Integer,  FieldType::Integer, FieldType::Float, FieldType::Float, FieldType::String,
+           FieldType::DateTime, FieldType::Blob,    FieldType::Float, FieldType::String};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(q.field(i).dataType(), types[i]) << q.field(i).fieldName().toStdString();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.id);
+        ASSERT_FALSE(q.eof());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("ID")).asInteger(), r.id);
+        EXPECT_EQ(q.field(1).value(), r.code.isNull() ? QVariant() : QVariant(r.code.toLongLong()));
+        EXPECT_EQ(q.field(2).isNull(), r.valor.isNull());
+        EXPECT_DOUBLE_EQ(q.field(2).asFloat(), r.valor.toDouble());
+        EXPECT_EQ(q.field(3).asFloat(), r.f.toDouble()); // doubles come back exactly
+        EXPECT_EQ(q.field(4).isNull(), r.nome.isEmpty());
+        EXPECT_EQ(q.field(4).asString(), r.nome);
+        EXPECT_EQ(q.field(5).isNull(), r.data.isNull());
+        EXPECT_NEAR(q.field(5).asDateTime(), r.data.toDouble(), 1e-9);
+        EXPECT_EQ(q.field(6).asBytes(), r.foto);
+        EXPECT_EQ(q.field(7).asInteger(), 4);
+        q.next();
+    }
+    EXPECT_TRUE(q.eof());
+
+    // Parameters compare with what they were stored as.
+    Query find(kLibraryDatabase, session);
+    find.sql().add(
+        QStringLiteral("SELECT id FROM t WHERE nome = :nome AND data = :data AND valor = :valor AND code = :code"));
+    find.paramByName(QStringLiteral("nome")).setAsString(rows[0].nome);
+    find.paramByName(QStringLiteral("data")).setAsDateTime(rows[0].data.toDouble());
+    find.paramByName(QStringLiteral("valor")).setAsFloat(rows[0].valor.toDouble());
+    find.paramByName(QStringLiteral("code")).setAsInteger(rows[0].code.toLongLong());
+    find.open();
+    ASSERT_FALSE(find.eof());
+    EXPECT_EQ(find.field(0).asInteger(), 1);
+}
+
+TEST_F(PgFixture, ATranslatorMayNumberTheParametersItself)
+{
+    // As the dialect's server writer does: $1, $2 ... named by the source's
+    // ":NAME", a name written twice being one parameter.
+    conn->setTranslator([](const std::string& sql) {
+        Connection::Translation t;
+        if (sql.find("INSERT") != std::string::npos) {
+            t.statements = {"INSERT INTO t (id, nome, code) VALUES ($1, $2, $1 * 10)"};
+            t.parameters = {{":ID", ":NOME"}};
+        } else {
+            t.statements
+                = {"SELECT nome, code FROM t WHERE id = $1", "SELECT nome, code FROM t WHERE id = $2 AND $1 IS NOT NULL"};
+            t.parameters = {{":ID"}, {":NOME", ":ID"}};
+        }
+        return t;
+    });
+    Query ins(kLibraryDatabase, session);
+    ins.sql().add(QStringLiteral("INSERT :id :nome"));
+    ins.paramByName(QStringLiteral("id")).setAsInteger(7);
+    ins.paramByName(QStringLiteral("nome")).setAsString(QStringLiteral("sete"));
+    ins.execSQL();
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT :id :nome"));
+    q.paramByName(QStringLiteral("id")).setAsInteger(7);
+    q.paramByName(QStringLiteral("nome")).setAsString(QStringLiteral("x"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("sete"));
+    EXPECT_EQ(q.field(1).asInteger(), 70);
+    conn->setTranslator({});
+}
+
+TEST_F(PgFixture, LargeResultsArriveInBatches)
+{
+    // The server computes rows as they are fetched: the division by zero at
+    // row 150,000 is not met while the first rows are read.
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT n, 1 / (150000 - n) AS x FROM generate_series(1, 300000) n"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+    for (int i = 0; i < 5000; ++i)
+        q.next();
+    EXPECT_EQ(q.field(0).asInteger(), 5001);
+    EXPECT_THROW(
+        {
+            while (!q.eof())
+                q.next();
+        },
+        DatabaseError);
+    q.close();
+    // The connection goes on.
+    EXPECT_EQ(count(kLibraryDatabase), 0);
+
+    // A million rows through the engine: one row buffer, one batch at a time.
+    auto st = conn->engine().prepare("SELECT n, repeat('x', 100) FROM generate_series(1, 1000000) n");
+    ASSERT_TRUE(st->open({}));
+    RowBuffer row;
+    qint64 rows = 0, sum = 0;
+    while (st->fetch(row)) {
+        ++rows;
+        sum += row.integer(0);
+        ASSERT_EQ(row.bytes(1).size(), 100u);
+    }
+    EXPECT_EQ(rows, 1000000);
+    EXPECT_EQ(sum, qint64(1000000) * 1000001 / 2);
+}
+
+TEST_F(PgFixture, StatementsInterleaveAndWritesCommitAtOnce)
+{
+    conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 1000)");
+    other = open(qs(db->uri()));
+    Database watcher(session);
+    watcher.setDatabaseName(QStringLiteral("Watcher"));
+    watcher.setHandle(other.get());
+
+    Query outer(kLibraryDatabase, session), inner(kLibraryDatabase, session);
+    outer.sql().add(QStringLiteral("SELECT id FROM t ORDER BY id"));
+    outer.open();
+    inner.sql().add(QStringLiteral("SELECT id FROM t WHERE id > 900 ORDER BY id DESC"));
+    inner.open();
+    EXPECT_EQ(inner.field(0).asInteger(), 1000);
+    // A write while both are open is committed as it runs, as without them.
+    Query upd(kLibraryDatabase, session);
+    upd.sql().add(QStringLiteral("UPDATE t SET nome = 'visto' WHERE id <= 10"));
+    upd.execSQL();
+    EXPECT_EQ(upd.rowsAffected(), 10);
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("Watcher"), QStringLiteral("nome = 'visto'")), 10);
+    // Both statements read on to their ends.
+    int n = 0;
+    for (; !outer.eof(); outer.next())
+        EXPECT_EQ(outer.field(0).asInteger(), ++n);
+    EXPECT_EQ(n, 1000);
+    EXPECT_EQ(inner.recordCount(), 100);
+}
+
+TEST_F(PgFixture, TheAdoptedConnectionSeesTheHostsUncommittedRows)
+{
+    other = open(qs(db->uri()));
+    Database watcher(session);
+    watcher.setDatabaseName(QStringLiteral("Watcher"));
+    watcher.setHandle(other.get());
+
+    conn->startTransaction();
+    EXPECT_TRUE(conn->inTransaction());
+    Query ins(QStringLiteral("Host_Base"), session);
+    ins.sql().add(QStringLiteral("INSERT INTO t (id, nome) VALUES (:id, :nome)"));
+    ins.paramByName(QStringLiteral("id")).setAsInteger(1);
+    ins.paramByName(QStringLiteral("nome")).setAsString(QStringLiteral("da sessão"));
+    ins.execSQL();
+    EXPECT_EQ(count(kLibraryDatabase), 1); // the library, on the host's connection
+    EXPECT_EQ(count(QStringLiteral("Watcher")), 0); // another connection
+
+    // A failing statement leaves the transaction and what it wrote, as on the
+    // embedded engine.
+    Query bad(kLibraryDatabase, session);
+    bad.sql().add(QStringLiteral("INSERT INTO t (id) VALUES ('não é número')"));
+    EXPECT_THROW(bad.execSQL(), DatabaseError);
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_EQ(count(kLibraryDatabase), 1);
+
+    // A query open across the commit reads on.
+    conn->execNative("INSERT INTO t (id) SELECT generate_series(2, 3000)");
+    Query walk(kLibraryDatabase, session);
+    walk.sql().add(QStringLiteral("SELECT id FROM t ORDER BY id"));
+    walk.open();
+    conn->commit();
+    EXPECT_FALSE(conn->inTransaction());
+    EXPECT_EQ(walk.recordCount(), 3000);
+    EXPECT_EQ(count(QStringLiteral("Watcher")), 3000);
+
+    conn->startTransaction();
+    conn->execNative("DELETE FROM t");
+    EXPECT_EQ(count(kLibraryDatabase), 0);
+    conn->rollback();
+    EXPECT_EQ(count(kLibraryDatabase), 3000);
+}
+
+TEST_F(PgFixture, ReadOnlyScopeRefusesWritesInAndOutOfATransaction)
+{
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction);
+        if (inTransaction)
+            conn->startTransaction();
+        {
+            Connection::ReadOnlyScope scope(*conn);
+            EXPECT_EQ(count(kLibraryDatabase), inTransaction ? 1 : 0);
+            try {
+                conn->execNative("INSERT INTO t (id) VALUES (1)");
+                ADD_FAILURE() << "a write ran in a read-only scope";
+            } catch (const DatabaseError& e) {
+                EXPECT_EQ(e.kind(), DatabaseError::Kind::ReadOnly) << e.message().toStdString();
+            }
+            EXPECT_EQ(conn->inTransaction(), inTransaction);
+        }
+        conn->execNative("INSERT INTO t (id) VALUES (2)");
+        if (inTransaction)
+            conn->commit();
+    }
+    EXPECT_EQ(count(kLibraryDatabase), 2);
+}
+
+TEST_F(PgFixture, ALostConnectionIsNamedInTheMessage)
+{
+    conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 20000)");
+    Query pid(kLibraryDatabase, session);
+    pid.sql().add(QStringLiteral("SELECT pg_backend_pid()"));
+    pid.open();
+    const qint64 backend = pid.field(0).asInteger();
+    pid.close();
+
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT id FROM t"));
+    q.open();
+    admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+    try {
+        while (!q.eof())
+            q.next();
+        FAIL() << "the rows went on after the server ended the connection";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Lost the connection to the database server")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(qs(db->name()))) << e.message().toStdString();
+    }
+    q.close();
+    EXPECT_THROW(count(kLibraryDatabase), DatabaseError);
+}
+
+TEST_F(PgFixture, WrongPasswordsAreRefusedWithoutShowingThem)
+{
+    const QString role = qs(db->name()) + QStringLiteral("_login");
+    admin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'certa-123'").arg(role));
+    struct Cleanup {
+        QString role;
+        ~Cleanup()
+        {
+            try {
+                admin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+            } catch (...) {
+            }
+        }
+    } cleanup{role};
+    admin(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(qs(db->name()), role));
+
+    const QString secret = QStringLiteral("errada-987");
+    std::unique_ptr<Connection> c;
+    try {
+        c = open(qs(db->uri(role.toStdString())), secret);
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("password authentication failed"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(qs(db->name()))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(secret)) << e.message().toStdString();
+    }
+    if (c)
+        GTEST_SKIP() << "the test cluster lets " << role.toStdString() << " in without a password";
+
+    // The right password from the installation settings, or from a password
+    // file (PGPASSFILE, as for psql).
+    EXPECT_EQ(open(qs(db->uri(role.toStdString())), QStringLiteral("certa-123"))->userName(), role.toUpper());
+    QTemporaryDir dir;
+    QFile pass(dir.filePath(QStringLiteral("pgpass")));
+    ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
+    pass.write(QStringLiteral("*:*:*:%1:certa-123\n").arg(role).toUtf8());
+    pass.close();
+    pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray saved = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", pass.fileName().toLocal8Bit());
+    EXPECT_EQ(open(qs(db->uri(role.toStdString())))->userName(), role.toUpper());
+    saved.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", saved);
+}
+
+TEST(PgConnect, ServersThatCannotBeReachedGiveClearErrors)
+{
+    VARGO_REQUIRE_PG();
+    QTemporaryDir empty;
+    Session session(QStringLiteral("pg-errors"));
+    struct Case {
+        const char* what;
+        QString uri;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"server down",
+         QStringLiteral("postgresql:///postgres?host=%1&port=5999").arg(empty.path()),
+         {QStringLiteral("Cannot connect to the database server"), empty.path(), QStringLiteral("5999"),
+          QStringLiteral("No such file or directory")}},
+        {"unknown database",
+         qs(pgtest::uriFor(pgtest::serverUri(), "vargo_nao_existe")),
+         {QStringLiteral("Cannot connect to the database server"),
+          QStringLiteral("database \"vargo_nao_existe\" does not exist")}},
+        {"unknown host",
+         QStringLiteral("postgresql://vargo-no-such-host.invalid:5432/x"),
+         {QStringLiteral("Cannot connect to the database server"), QStringLiteral("vargo-no-such-host.invalid")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connection::Options o;
+        o.path = c.uri;
+        try {
+            session.openConnection(o);
+            ADD_FAILURE() << "connected";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection);
+            for (const QString& part : c.expected)
+                EXPECT_TRUE(e.message().contains(part)) << e.message().toStdString() << "\n  lacks: " << part.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+// No server is needed to refuse a password in the address.
+TEST(PgConnect, APasswordInTheAddressIsRefusedUnshown)
+{
+    const QString uris[] = {
+        QStringLiteral("postgresql://vargo:segredo-1@db.example:5432/erp"),
+        QStringLiteral("postgres://vargo:segredo-1@/erp?host=/tmp"),
+        QStringLiteral("postgresql:///erp?user=vargo&password=segredo-1"),
+        QStringLiteral("POSTGRESQL://db.example/erp?sslmode=disable&password=segredo-1&user=vargo"),
+    };
+    Session session(QStringLiteral("pg-refusal"));
+    for (const QString& uri : uris) {
+        SCOPED_TRACE(uri.toStdString());
+        EXPECT_TRUE(Connection::isServerUri(uri));
+        EXPECT_TRUE(Connection::uriHoldsPassword(uri));
+        Connection::Options o;
+        o.path = uri;
+        try {
+            session.openConnection(o);
+            ADD_FAILURE() << "opened";
+        } catch (const DatabaseError& e) {
+            EXPECT_FALSE(e.message().contains(QStringLiteral("segredo"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("~/.pgpass"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("erp"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_FALSE(Connection::uriHoldsPassword(QStringLiteral("postgresql://vargo@db.example/erp?sslmode=require")));
+    EXPECT_FALSE(Connection::uriHoldsPassword(QStringLiteral("/tmp/user:pw@x.db")));
+    EXPECT_FALSE(Connection::isServerUri(QStringLiteral("demo/postgresql.db")));
+}
