@@ -86,10 +86,6 @@
         <translation>Search</translation>
     </message>
     <message>
-        <source>SELECT a pesquisar:</source>
-        <translation>SELECT to search:</translation>
-    </message>
-    <message>
         <source>(nulo: cancelado)</source>
         <translation>(null: cancelled)</translation>
     </message>
@@ -102,10 +98,6 @@
 Linha: %2</source>
         <translation>Chosen value: %1
 Row: %2</translation>
-    </message>
-    <message>
-        <source>Seleção múltipla (coluna SEL primeiro)?</source>
-        <translation>Multiple selection (SEL column first)?</translation>
     </message>
     <message>
         <source>Nada escolhido (cancelado).</source>
@@ -121,6 +113,22 @@ Row: %2</translation>
         <translation>List returned (%1):
 %2</translation>
     </message>
+    <message>
+        <source>Pesquisa de &amp;clientes...</source>
+        <translation>&amp;Customer search...</translation>
+    </message>
+    <message>
+        <source>Pesquisa de &amp;produtos...</source>
+        <translation>&amp;Product search...</translation>
+    </message>
+    <message>
+        <source>Pesquisa de &amp;agentes...</source>
+        <translation>&amp;Agent search...</translation>
+    </message>
+    <message>
+        <source>&amp;Seleção de agentes para relatório...</source>
+        <translation>Agent &amp;selection for report...</translation>
+    </message>
 </context>
 <context>
     <name>HostMainWindow</name>
@@ -135,22 +143,6 @@ Row: %2</translation>
     <message>
         <source>&amp;Pesquisas</source>
         <translation>&amp;Lookups</translation>
-    </message>
-    <message>
-        <source>Pesquisa &amp;5 (TF_PesquisaGlobal5)...</source>
-        <translation>Lookup &amp;5 (TF_PesquisaGlobal5)...</translation>
-    </message>
-    <message>
-        <source>Pesquisa &amp;2 (TF_PesquisaGlobal2)...</source>
-        <translation>Lookup &amp;2 (TF_PesquisaGlobal2)...</translation>
-    </message>
-    <message>
-        <source>Pesquisa &amp;global (TF_PesquisaGlobal)...</source>
-        <translation>&amp;Global lookup (TF_PesquisaGlobal)...</translation>
-    </message>
-    <message>
-        <source>Pesquisa para &amp;relatório (TF_PesquisaGlobal5Report)...</source>
-        <translation>Lookup for a &amp;report (TF_PesquisaGlobal5Report)...</translation>
     </message>
     <message>
         <source>&amp;Espelho de nota fiscal...</source>
@@ -451,6 +443,18 @@ An agent must be given to export the records.</translation>
         <source>Não foi localizado comissões para este agente!</source>
         <translation>No commissions were found for this agent!</translation>
     </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Gerando o relatório: %1 de %2 linhas</source>
+        <translation>Generating the report: %1 of %2 rows</translation>
+    </message>
+    <message>
+        <source>Equipe de venda não encontrada! Verifique se o código foi digitado corretamente!</source>
+        <translation>Sales team not found! Check that the code was typed correctly!</translation>
+    </message>
 </context>
 <context>
     <name>vargo::commission::preview</name>
@@ -734,6 +738,14 @@ Check that one of them is installed!</translation>
         <source>Não foi informado o caminho para salvar o arquivo. Por favor, verifique!</source>
         <translation>No path was given to save the file. Please check!</translation>
     </message>
+    <message>
+        <source>Arquivos PDF (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Planilhas Excel (*.xlsx)</source>
+        <translation>Excel spreadsheets (*.xlsx)</translation>
+    </message>
 </context>
 <context>
     <name>vargo::forms::TF_Single_Form5</name>
@@ -875,6 +887,14 @@ Check that one of them is installed!</translation>
     <message>
         <source>Localizar</source>
         <translation>Find</translation>
+    </message>
+    <message>
+        <source>Nenhum registro encontrado.</source>
+        <translation>No records found.</translation>
+    </message>
+    <message>
+        <source>Nenhum registro encontrado para &quot;%1&quot;.</source>
+        <translation>No records found for &quot;%1&quot;.</translation>
     </message>
 </context>
 <context>

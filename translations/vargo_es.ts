@@ -86,10 +86,6 @@
         <translation>Búsqueda</translation>
     </message>
     <message>
-        <source>SELECT a pesquisar:</source>
-        <translation>SELECT a buscar:</translation>
-    </message>
-    <message>
         <source>(nulo: cancelado)</source>
         <translation>(nulo: cancelado)</translation>
     </message>
@@ -102,10 +98,6 @@
 Linha: %2</source>
         <translation>Valor elegido: %1
 Fila: %2</translation>
-    </message>
-    <message>
-        <source>Seleção múltipla (coluna SEL primeiro)?</source>
-        <translation>¿Selección múltiple (columna SEL primero)?</translation>
     </message>
     <message>
         <source>Nada escolhido (cancelado).</source>
@@ -121,6 +113,22 @@ Fila: %2</translation>
         <translation>Lista devuelta (%1):
 %2</translation>
     </message>
+    <message>
+        <source>Pesquisa de &amp;clientes...</source>
+        <translation>Búsqueda de &amp;clientes...</translation>
+    </message>
+    <message>
+        <source>Pesquisa de &amp;produtos...</source>
+        <translation>Búsqueda de &amp;productos...</translation>
+    </message>
+    <message>
+        <source>Pesquisa de &amp;agentes...</source>
+        <translation>Búsqueda de &amp;agentes...</translation>
+    </message>
+    <message>
+        <source>&amp;Seleção de agentes para relatório...</source>
+        <translation>&amp;Selección de agentes para informe...</translation>
+    </message>
 </context>
 <context>
     <name>HostMainWindow</name>
@@ -135,22 +143,6 @@ Fila: %2</translation>
     <message>
         <source>&amp;Pesquisas</source>
         <translation>&amp;Búsquedas</translation>
-    </message>
-    <message>
-        <source>Pesquisa &amp;5 (TF_PesquisaGlobal5)...</source>
-        <translation>Búsqueda &amp;5 (TF_PesquisaGlobal5)...</translation>
-    </message>
-    <message>
-        <source>Pesquisa &amp;2 (TF_PesquisaGlobal2)...</source>
-        <translation>Búsqueda &amp;2 (TF_PesquisaGlobal2)...</translation>
-    </message>
-    <message>
-        <source>Pesquisa &amp;global (TF_PesquisaGlobal)...</source>
-        <translation>Búsqueda &amp;global (TF_PesquisaGlobal)...</translation>
-    </message>
-    <message>
-        <source>Pesquisa para &amp;relatório (TF_PesquisaGlobal5Report)...</source>
-        <translation>Búsqueda para &amp;informe (TF_PesquisaGlobal5Report)...</translation>
     </message>
     <message>
         <source>&amp;Espelho de nota fiscal...</source>
@@ -451,6 +443,18 @@ Es necesario indicar un agente para exportar los registros.</translation>
         <source>Não foi localizado comissões para este agente!</source>
         <translation>¡No se encontraron comisiones para este agente!</translation>
     </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Gerando o relatório: %1 de %2 linhas</source>
+        <translation>Generando el informe: %1 de %2 filas</translation>
+    </message>
+    <message>
+        <source>Equipe de venda não encontrada! Verifique se o código foi digitado corretamente!</source>
+        <translation>¡Equipo de ventas no encontrado! ¡Verifique que el código se haya escrito correctamente!</translation>
+    </message>
 </context>
 <context>
     <name>vargo::commission::preview</name>
@@ -734,6 +738,14 @@ Verifique se algum destes softwares estão instalado!</source>
         <source>Não foi informado o caminho para salvar o arquivo. Por favor, verifique!</source>
         <translation>No se indicó la ruta para guardar el archivo. ¡Por favor, verifique!</translation>
     </message>
+    <message>
+        <source>Arquivos PDF (*.pdf)</source>
+        <translation>Archivos PDF (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Planilhas Excel (*.xlsx)</source>
+        <translation>Hojas de cálculo Excel (*.xlsx)</translation>
+    </message>
 </context>
 <context>
     <name>vargo::forms::TF_Single_Form5</name>
@@ -875,6 +887,14 @@ Verifique se algum destes softwares estão instalado!</source>
     <message>
         <source>Localizar</source>
         <translation>Localizar</translation>
+    </message>
+    <message>
+        <source>Nenhum registro encontrado.</source>
+        <translation>No se encontró ningún registro.</translation>
+    </message>
+    <message>
+        <source>Nenhum registro encontrado para &quot;%1&quot;.</source>
+        <translation>No se encontró ningún registro para «%1».</translation>
     </message>
 </context>
 <context>

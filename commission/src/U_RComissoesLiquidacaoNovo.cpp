@@ -4,6 +4,7 @@
 #include "vargo/commission/exportacao_comissoes.h"
 #include "vargo/commission/preview.h"
 #include "vargo/format/datetime.h"
+#include "vargo/forms/date_box.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/services/consultas.h"
@@ -24,9 +25,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QLocale>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
 
 using vargo::lookup::F_PesquisaGlobal5;
 using vargo::lookup::TF_PesquisaGlobal5;
@@ -107,6 +114,73 @@ QString literal(const QString& text)
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';
 }
+
+// The progress of a report run on screen: a dialog over the window with the
+// rows done and a Cancel button, shown once the run has lasted `atraso` ms.
+// Cancel ends the run with the silent abort before any page is shown or
+// printed. Lives for one run; puts the window's hook back afterwards.
+class ProgressoRelatorio {
+public:
+    ProgressoRelatorio(QWidget* janela, std::function<void(int, int)>& gancho, int atraso)
+        : m_janela(janela), m_gancho(gancho), m_anterior(gancho), m_atraso(atraso)
+    {
+        m_relogio.start();
+        m_gancho = [this](int feitas, int total) { passo(feitas, total); };
+    }
+    ~ProgressoRelatorio()
+    {
+        m_gancho = m_anterior;
+        delete m_dialogo;
+    }
+    ProgressoRelatorio(const ProgressoRelatorio&) = delete;
+    ProgressoRelatorio& operator=(const ProgressoRelatorio&) = delete;
+
+private:
+    void passo(int feitas, int total)
+    {
+        if (!m_dialogo) {
+            if (m_relogio.elapsed() < m_atraso)
+                return;
+            m_dialogo = new QProgressDialog(m_janela);
+            m_dialogo->setObjectName(QStringLiteral("ProgressoRelatorio"));
+            m_dialogo->setWindowTitle(m_janela->windowTitle());
+            m_dialogo->setWindowModality(Qt::WindowModal);
+            m_dialogo->setAutoReset(false);
+            m_dialogo->setAutoClose(false);
+            m_dialogo->setMinimumDuration(0);
+            m_dialogo->setMinimumWidth(360);
+            m_dialogo->setCancelButtonText(
+                QCoreApplication::translate("vargo::commission::TF_RComissoesLiquidacaoNovo", "Cancelar"));
+            m_passo.invalidate();
+        } else if (m_passo.isValid() && m_passo.elapsed() < 50 && feitas < total) {
+            return; // the screen gets a new figure some 20 times a second
+        }
+        m_passo.start();
+        m_dialogo->setMaximum(std::max(total, 1));
+        m_dialogo->setValue(std::min(feitas, std::max(total, 1)));
+        m_dialogo->setLabelText(QCoreApplication::translate("vargo::commission::TF_RComissoesLiquidacaoNovo",
+                                                            "Gerando o relatório: %1 de %2 linhas")
+                                    .arg(QLocale().toString(feitas), QLocale().toString(total)));
+        if (!m_dialogo->isVisible())
+            m_dialogo->show();
+        QCoreApplication::processEvents();
+        if (m_dialogo->wasCanceled())
+            vargo::ui::Abort();
+        // The last row: the pages show next, without the dialog over them
+        // (a later run of the same report, a print from the preview, shows
+        // it again).
+        if (feitas >= total)
+            m_dialogo->hide();
+    }
+
+    QWidget* m_janela;
+    std::function<void(int, int)>& m_gancho;
+    std::function<void(int, int)> m_anterior;
+    int m_atraso;
+    QElapsedTimer m_relogio;
+    QElapsedTimer m_passo;
+    QPointer<QProgressDialog> m_dialogo;
+};
 
 QLabel* rotulo(const QString& texto, QWidget* parent)
 {
@@ -315,6 +389,7 @@ int TF_RComissoesLiquidacaoNovo::montaPeriodo(QGridLayout* grid, int row)
         e->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
         e->setCalendarPopup(true);
         e->setFixedWidth(110);
+        vargo::forms::selectSectionOnClick(e);
         return e;
     };
     cxDateEdit1 = data(QStringLiteral("cxDateEdit1"));
@@ -387,8 +462,16 @@ void TF_RComissoesLiquidacaoNovo::setInitialState()
     txtAgenteVenda->setText(tr("<Todos>"));
     NumEdit2->SetValue(0);
     lbAliquota->setText(tr("<Todos>"));
-    cxDateEdit1->setDate(QDate::currentDate());
-    cxDateEdit2->setDate(QDate::currentDate());
+    mesAnterior();
+}
+
+// The period a clerk asks for most: the last closed month (today to today
+// never has a settlement to report).
+void TF_RComissoesLiquidacaoNovo::mesAnterior()
+{
+    const vargo::forms::DateRange mes = vargo::forms::previousMonth(QDate::currentDate());
+    cxDateEdit1->setDate(mes.first);
+    cxDateEdit2->setDate(mes.last);
 }
 
 // ---- entry ----------------------------------------------------------------------------
@@ -423,8 +506,7 @@ void TF_RComissoesLiquidacaoNovo::FormShow(QObject* Sender)
     const QVariant atual = vargo::services::RetornaEmpresaAtual();
     const int i = DBLookupComboBox1->findData(atual.isNull() ? 0.0 : atual.toDouble());
     DBLookupComboBox1->setCurrentIndex(i);
-    cxDateEdit1->setDate(QDate::currentDate());
-    cxDateEdit2->setDate(QDate::currentDate());
+    mesAnterior();
     FIDEquipeVenda = 0;
     m_relatorios->calculo.inicioJanela();
 }
@@ -518,9 +600,14 @@ void TF_RComissoesLiquidacaoNovo::edtEquipeVendaExit(QObject*)
         FIDEquipeVenda = q.fieldByName(QStringLiteral("ID_EQUIPE_VENDA")).asFloat();
         txtEquipeVenda->setText(q.fieldByName(QStringLiteral("DESCRICAO")).asString());
     } else {
-        edtEquipeVenda->setFocus();
+        // Said at once, over the window; the typed code stays for the user
+        // to correct, and the preview does not run on it (the click guard
+        // sees the box keep the focus).
         FIDEquipeVenda = 0;
         txtEquipeVenda->clear();
+        Mensagem(QMessageBox::Warning,
+                 tr("Equipe de venda não encontrada! Verifique se o código foi digitado corretamente!"), QMessageBox::Ok);
+        edtEquipeVenda->setFocus();
     }
 }
 
@@ -643,12 +730,12 @@ void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
     abreDadosRelatorio();
     m_relatorios->prepararExecucao();
     report::Report& r = m_relatorios->relatorio(rgOpcaoImpressao->ItemIndex());
-    // A whole period of all agents takes seconds to lay out: the wait cursor
-    // shows until the pages are ready.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    struct Cursor {
-        ~Cursor() { QApplication::restoreOverrideCursor(); }
-    } cursor;
+    // A whole period of all agents takes seconds to lay out: on screen a
+    // progress dialog with Cancel follows the rows (a window driven without
+    // being shown keeps its own progress hook).
+    std::optional<ProgressoRelatorio> progresso;
+    if (isVisible())
+        progresso.emplace(this, m_relatorios->progresso, AtrasoProgresso);
     if (Sender == B_Visualiza) {
         r.deviceType = report::DeviceType::Screen;
         ExibeRelatorio(r);

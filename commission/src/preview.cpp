@@ -14,12 +14,15 @@ namespace vargo::commission {
 
 void ExibeRelatorioNaTela(QWidget* owner, report::Report& report)
 {
+    // The pages first, under the caller's progress display (a cancel
+    // leaves here before any window shows), then the preview over them.
+    report.generate();
     if (const auto& factory = forms::reportPreviewFactory()) {
         // F_Preview: created for this preview and released afterwards, also
         // when the preview fails.
         std::unique_ptr<forms::IReportPreview> F_Preview = factory();
         if (F_Preview) {
-            F_Preview->Execute(&report);
+            F_Preview->ExecuteLastRun(&report);
             return;
         }
     }
@@ -49,7 +52,7 @@ void ExibeRelatorioNaTela(QWidget* owner, report::Report& report)
     layout->addLayout(bar);
     layout->addWidget(viewer, 1);
     viewer->setReport(&report);
-    viewer->printToDevices();
+    viewer->receiveDocument(report.lastDocument());
     dlg.exec();
     viewer->setReport(nullptr);
 }

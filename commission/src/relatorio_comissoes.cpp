@@ -3,7 +3,9 @@
 #include "vargo/format/numbers.h"
 #include "vargo/services/consultas.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <stdexcept>
 
 namespace vargo::commission {
@@ -115,25 +117,48 @@ struct Coluna {
     HAlign align;
 };
 
+// The customer's name and the product's description get the room: names of
+// up to some 32 and descriptions of some 38 capitals fit at the smallest
+// size (kAnalyticMinFontSize) with Liberation Sans.
 const Coluna kAnalyticColumns[] = {
-    {"ppDBTextDataFaturamento", "Data Venda", "DATA_FATURAMENTO", 0, 14, &fmtData, HAlign::Left},
-    {"ppDBTextNumeroPedido", "Pedido", "NUMERO_PEDIDO", 14, 11, nullptr, HAlign::Right},
-    {"ppDBTextValorNota", "Vlr. Venda", "VALOR_NOTA", 25, 17, &fmtValor, HAlign::Right},
-    {"ppDBTextCliente", "Cliente", "NOME_FANTASIA_CLIENTE", 43, 35, nullptr, HAlign::Left},
-    {"ppDBTextCodigoProduto", "Produto", "CODIGO_PRODUTO", 78, 10, nullptr, HAlign::Right},
-    {"ppDBTextDescricaoProduto", "Descrição", "DESCRICAO_PRODUTO", 89, 37, nullptr, HAlign::Left},
-    {"ppDBTextPeso", "Peso", "QUANTIDADE_PESO", 126, 15, &fmtPeso, HAlign::Right},
-    {"ppDBTextVenda", "Venda", "VALOR_UNITARIO_LIQUIDO", 141, 12, &fmtValor, HAlign::Right},
-    {"ppDBTextTabela", "Tabela", "VALOR_UNITARIO_TABELA", 153, 12, &fmtValor, HAlign::Right},
-    {"ppDBTextValorTotal", "Venda Bruta", "VALOR_TOTAL", 165, 18, &fmtValor, HAlign::Right},
-    {"ppDBTextComissao", "Comissão", "COMISSAO", 183, 12, &fmtPerc, HAlign::Right},
-    {"ppDBTextReduzida", "", "REDUZIDA", 195, 3, nullptr, HAlign::Center},
-    {"ppDBTextNumeroTitulo", "Título", "NUMERO_TITULO", 199, 18, nullptr, HAlign::Left},
+    {"ppDBTextDataFaturamento", "Data Venda", "DATA_FATURAMENTO", 0, 13, &fmtData, HAlign::Left},
+    {"ppDBTextNumeroPedido", "Pedido", "NUMERO_PEDIDO", 13, 10, nullptr, HAlign::Right},
+    {"ppDBTextValorNota", "Vlr. Venda", "VALOR_NOTA", 23, 16, &fmtValor, HAlign::Right},
+    {"ppDBTextCliente", "Cliente", "NOME_FANTASIA_CLIENTE", 40, 37, nullptr, HAlign::Left},
+    {"ppDBTextCodigoProduto", "Produto", "CODIGO_PRODUTO", 77, 10, nullptr, HAlign::Right},
+    {"ppDBTextDescricaoProduto", "Descrição", "DESCRICAO_PRODUTO", 88, 44, nullptr, HAlign::Left},
+    {"ppDBTextPeso", "Peso", "QUANTIDADE_PESO", 132, 15, &fmtPeso, HAlign::Right},
+    {"ppDBTextVenda", "Venda", "VALOR_UNITARIO_LIQUIDO", 147, 12, &fmtValor, HAlign::Right},
+    {"ppDBTextTabela", "Tabela", "VALOR_UNITARIO_TABELA", 159, 12, &fmtValor, HAlign::Right},
+    {"ppDBTextValorTotal", "Venda Bruta", "VALOR_TOTAL", 171, 18, &fmtValor, HAlign::Right},
+    {"ppDBTextComissao", "Comissão", "COMISSAO", 189, 12, &fmtPerc, HAlign::Right},
+    {"ppDBTextReduzida", "", "REDUZIDA", 201, 3, nullptr, HAlign::Center},
+    {"ppDBTextNumeroTitulo", "Título", "NUMERO_TITULO", 205, 12, nullptr, HAlign::Left},
     {"ppDBTextValorTitulo", "Vlr. Título", "VALOR_TITULO", 217, 17, &fmtValor, HAlign::Right},
     {"ppDBTextDataBaixa", "Liquidação", "DATA_BAIXA", 236, 14, &fmtData, HAlign::Left},
     {"ppDBTextPerc", "%Liberado", "PERC", 250, 14, &fmtPerc, HAlign::Right},
     {"ppDBTextValorComissao", "Vlr Comissão", "VALOR_COMISSAO", 264, 20, &fmtValor, HAlign::Right},
 };
+
+// Smallest type a long name or description shrinks to in the analytic
+// detail; a text longer still is cut at its column's edge.
+constexpr double kAnalyticMinFontSize = 5.0;
+
+// Prints `texto` in `c` at `tamanho` points, or smaller (down to `minimo`)
+// when it is wider than the column at that size.
+void cabeNaColuna(TextComponent& c, const QString& texto, double tamanho, double minimo, const TextMetrics& medida)
+{
+    FontStyle f = c.font;
+    f.pointSize = tamanho;
+    const double largura = texto.isEmpty() ? 0 : medida.width(f, texto);
+    const double livre = c.width - 0.3; // a hair of room to the next column
+    if (largura <= livre) {
+        c.font.pointSize = tamanho;
+        return;
+    }
+    // Tenths of a point, rounded down so the text fits.
+    c.font.pointSize = std::max(minimo, std::floor(tamanho * livre / largura * 10) / 10);
+}
 
 const Coluna& analyticColumn(const char* campo)
 {
@@ -426,7 +451,14 @@ void RelatorioComissoes::montaDetalheAnalitico()
                               "VALOR_UNITARIO_TABELA", "VALOR_TOTAL", "COMISSAO", "REDUZIDA"})
         d->colunasLinha.push_back(fieldFor(campo));
 
-    det.beforePrint = [this] { // ppDetailBand3BeforePrint
+    FieldText* cliente = fieldFor("NOME_FANTASIA_CLIENTE");
+    FieldText* descricao = fieldFor("DESCRICAO_PRODUTO");
+    det.beforePrint = [this, cliente, descricao] { // ppDetailBand3BeforePrint
+        // Names and descriptions longer than their columns print smaller.
+        if (!m_medida)
+            m_medida = Relatorio.textMetrics ? Relatorio.textMetrics : TextMetrics::system();
+        for (FieldText* f : {cliente, descricao})
+            cabeNaColuna(*f, PP_Relatorio.value(f->field).toString(), kAnalyticFontSize, kAnalyticMinFontSize, *m_medida);
         for (Component* c : d->colunasLinha)
             c->visible = false;
         const bool nova = calculo.detalheAnalitico(PP_Relatorio.value(QStringLiteral("CTRL_PEDIDO_PRODUTO")).toString(),
@@ -693,6 +725,9 @@ void RelatorioComissoes::montaDetalheSintetico()
     Band& det = RelatorioSintetico.detail(QStringLiteral("ppDetailBand6"), 0);
     det.afterPrint = [this] { // ppDetailBand6AfterPrint
         calculo.detalheSinteticoImpresso(asDouble(PP_RelatorioSintetico.value(QStringLiteral("VALOR_COMISSAO"))));
+        ++m_linhas;
+        if (progresso)
+            progresso(m_linhas, m_totalLinhas);
     };
 }
 

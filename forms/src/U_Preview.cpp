@@ -1,5 +1,6 @@
 #include "vargo/forms/U_Preview.h"
 
+#include "glyphs_p.h"
 #include "window_common_p.h"
 
 #include "vargo/forms/numedit.h"
@@ -19,6 +20,7 @@
 #include <QScrollBar>
 #include <QShowEvent>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <stdexcept>
@@ -26,12 +28,13 @@
 namespace vargo::forms {
 namespace {
 
+// Sizes at 96 dpi; the glyphs and the buttons around them grow with the
+// screen's dpi (detail::scaled), the navigation glyphs never below 16.
 constexpr int kToolBarHeight = 55;
 constexpr int kBigButtonWidth = 65;
 constexpr int kBigButtonHeight = 50;
 constexpr int kBigGlyph = 24;
 constexpr int kNavButton = 25;
-constexpr int kNavGlyph = 14;
 constexpr int kDividerWidth = 8;
 constexpr int kStatusHeight = 15;
 constexpr int kDeadSpace = 30;
@@ -243,6 +246,7 @@ TF_Preview::TF_Preview(QWidget* parent) : QDialog(parent)
     setWindowState(Qt::WindowMaximized);
     // Offscreen and windowed runs fall back to this size when not maximised.
     resize(800, 600);
+    detail::keepEscapeForPopups(this); // Esc on the zoom list closes the list
 
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
@@ -305,7 +309,11 @@ void TF_Preview::buildToolBar()
 {
     ToolBar1 = new ToolBarStrip(this);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setFixedHeight(kToolBarHeight);
+    const int bigGlyph = detail::scaled(this, kBigGlyph);
+    const int bigHeight = kBigButtonHeight + bigGlyph - kBigGlyph;
+    const int navGlyph = detail::glyphEdge(this);
+    const int navButton = std::max(kNavButton, navGlyph + 9);
+    ToolBar1->setFixedHeight(kToolBarHeight + bigHeight - kBigButtonHeight);
     QPalette white = ToolBar1->palette();
     white.setColor(QPalette::Window, Qt::white);
     ToolBar1->setPalette(white);
@@ -313,14 +321,14 @@ void TF_Preview::buildToolBar()
     bar->setContentsMargins(0, 1, 0, 4);
     bar->setSpacing(0);
 
-    const QSize big(kBigButtonWidth, kBigButtonHeight);
+    const QSize big(kBigButtonWidth, bigHeight);
     B_Sair = new PreviewButton(ToolBar1, QStringLiteral("B_Sair"), tr("&Sair"), tr("Fechar a janela"), PreviewGlyph::Sair,
-                               big, kBigGlyph);
+                               big, bigGlyph);
     B_Imprime = new PreviewButton(ToolBar1, QStringLiteral("B_Imprime"), tr("&Imprime"), tr("Imprimir o relatório"),
-                                  PreviewGlyph::Imprime, big, kBigGlyph);
+                                  PreviewGlyph::Imprime, big, bigGlyph);
     ToolButton7 = new Divider(ToolBar1);
     ToolButton7->setObjectName(QStringLiteral("ToolButton7"));
-    ToolButton7->setFixedSize(kDividerWidth, kBigButtonHeight);
+    ToolButton7->setFixedSize(kDividerWidth, bigHeight);
     bar->addWidget(B_Sair, 0, Qt::AlignTop);
     bar->addWidget(B_Imprime, 0, Qt::AlignTop);
     bar->addWidget(ToolButton7, 0, Qt::AlignTop);
@@ -339,11 +347,11 @@ void TF_Preview::buildToolBar()
     nav->addWidget(Label2);
     auto* navRow = new QHBoxLayout;
     navRow->setSpacing(1);
-    const QSize small(kNavButton, kNavButton);
+    const QSize small(navButton, navButton);
     SpeedButton3 = new PreviewButton(Panel2, QStringLiteral("SpeedButton3"), QString(), tr("Primeira página"),
-                                     PreviewGlyph::First, small, kNavGlyph);
+                                     PreviewGlyph::First, small, navGlyph);
     SpeedButton4 = new PreviewButton(Panel2, QStringLiteral("SpeedButton4"), QString(), tr("Página anterior"),
-                                     PreviewGlyph::Prior, small, kNavGlyph);
+                                     PreviewGlyph::Prior, small, navGlyph);
     NumEdit1 = new TNumEdit(Panel2);
     NumEdit1->setObjectName(QStringLiteral("NumEdit1"));
     NumEdit1->SetAlignment(Qt::AlignHCenter);
@@ -354,11 +362,11 @@ void TF_Preview::buildToolBar()
     boldFont.setBold(true);
     NumEdit1->setFont(boldFont);
     NumEdit1->setToolTip(tr("Ir para a página ..."));
-    NumEdit1->setFixedSize(kPageBoxWidth, kNavButton);
+    NumEdit1->setFixedSize(kPageBoxWidth, navButton);
     SpeedButton5 = new PreviewButton(Panel2, QStringLiteral("SpeedButton5"), QString(), tr("Próxima página"),
-                                     PreviewGlyph::Next, small, kNavGlyph);
+                                     PreviewGlyph::Next, small, navGlyph);
     SpeedButton6 = new PreviewButton(Panel2, QStringLiteral("SpeedButton6"), QString(), tr("Última página"),
-                                     PreviewGlyph::Last, small, kNavGlyph);
+                                     PreviewGlyph::Last, small, navGlyph);
     for (QWidget* w :
          {static_cast<QWidget*>(SpeedButton3), static_cast<QWidget*>(SpeedButton4), static_cast<QWidget*>(NumEdit1),
           static_cast<QWidget*>(SpeedButton5), static_cast<QWidget*>(SpeedButton6)})
@@ -378,7 +386,7 @@ void TF_Preview::buildToolBar()
     AdrockComboBox1->setObjectName(QStringLiteral("AdrockComboBox1"));
     AdrockComboBox1->setEditable(false);
     AdrockComboBox1->setToolTip(tr("Zoom"));
-    AdrockComboBox1->setFixedSize(kZoomListWidth, kNavButton);
+    AdrockComboBox1->setFixedSize(kZoomListWidth, navButton);
     for (const char* item : kZoomItems)
         AdrockComboBox1->addItem(tr(item), QString::fromUtf8(item));
     zoom->addWidget(AdrockComboBox1);
@@ -424,6 +432,16 @@ void TF_Preview::Execute(vargo::report::Report* Report)
         throw std::invalid_argument("TF_Preview::Execute: no report to preview");
     ppViewer1->setReport(Report);
     exec();
+}
+
+void TF_Preview::ExecuteLastRun(vargo::report::Report* Report)
+{
+    m_lastRun = Report && Report->lastDocument();
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_lastRun};
+    Execute(Report);
 }
 
 void TF_Preview::showEvent(QShowEvent* event)
@@ -535,7 +553,10 @@ void TF_Preview::NumEdit1Enter(QObject*)
 {
     if (FExecuted)
         return;
-    ppViewer1->printToDevices();
+    if (m_lastRun && ppViewer1->report())
+        ppViewer1->receiveDocument(ppViewer1->report()->lastDocument());
+    else
+        ppViewer1->printToDevices();
     FExecuted = true;
 }
 

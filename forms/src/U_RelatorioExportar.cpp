@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,8 +63,9 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget* parent) : TF_Consult_Form5(p
     bodyLayout()->addWidget(body);
     bodyLayout()->addStretch(1);
 
-    // The exporter: a report window that is never shown.
-    m_exporter = new TF_Print_Form5();
+    // The exporter: a report window that is never shown. Owned by this
+    // dialog, so that its messages open over the dialog.
+    m_exporter = new TF_Print_Form5(this);
     F_Print_Form5 = m_exporter;
 }
 
@@ -100,6 +102,19 @@ void TF_RelatorioExportar::FormDestroy(QObject* Sender)
 void TF_RelatorioExportar::b_arquivoClick(QObject*)
 {
     QFileDialog* dlg = SaveDialog1();
+    // The chosen format's files, in the folder of the path typed so far.
+    const bool pdf = cxComboFormaExportar->currentIndex() == 1;
+    dlg->setNameFilter(pdf ? tr("Arquivos PDF (*.pdf)") : tr("Planilhas Excel (*.xlsx)"));
+    dlg->setDefaultSuffix(pdf ? QStringLiteral("pdf") : QStringLiteral("xlsx"));
+    const QString digitado = caminho->text().trimmed();
+    if (!digitado.isEmpty()) {
+        const QFileInfo fi(digitado);
+        const QString pasta = digitado.endsWith(u'/') ? digitado : fi.absolutePath();
+        if (QFileInfo(pasta).isDir())
+            dlg->setDirectory(pasta);
+        if (!digitado.endsWith(u'/'))
+            dlg->selectFile(fi.fileName());
+    }
     if (dlg->exec() == QDialog::Accepted && !dlg->selectedFiles().isEmpty())
         caminho->setText(dlg->selectedFiles().constFirst());
 }
@@ -123,8 +138,11 @@ void TF_RelatorioExportar::B_LocalizaClick(QObject* Sender)
     } else {
         if (!ppRelatorio)
             throw std::invalid_argument("TF_RelatorioExportar: no report (ppRelatorio) to export");
-        // Always appended, also to a path that already has an extension.
-        exporter->exportar_pdf(*ppRelatorio, caminho->text() + QStringLiteral(".pdf"));
+        // ".pdf" is added unless the path already ends in it.
+        const QString destino = caminho->text();
+        exporter->exportar_pdf(
+            *ppRelatorio,
+            destino.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? destino : destino + QStringLiteral(".pdf"));
     }
 }
 

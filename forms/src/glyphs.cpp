@@ -3,17 +3,20 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QWidget>
+
+#include <algorithm>
 
 namespace vargo::forms::detail {
 namespace {
 
-constexpr int kEdge = 12;
+constexpr int kGrid = 12; // the drawings' grid
 
 // One drawing routine per glyph; `ink` is the outline colour and `fill` the
 // accent, so the disabled state is the same picture in greys.
-void draw(QPainter& p, Glyph kind, const QColor& ink, const QColor& fill)
+void draw(QPainter& p, Glyph kind, const QColor& ink, const QColor& fill, bool smooth)
 {
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, smooth);
     p.setPen(ink);
     switch (kind) {
     case Glyph::Visualiza: // a page under a magnifier
@@ -81,26 +84,47 @@ void draw(QPainter& p, Glyph kind, const QColor& ink, const QColor& fill)
     }
 }
 
-QPixmap render(Glyph kind, bool enabled)
+QPixmap render(Glyph kind, bool enabled, int edge)
 {
-    QPixmap pm(kEdge, kEdge);
+    QPixmap pm(edge, edge);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
+    const bool scale = edge != kGrid;
+    if (scale)
+        p.scale(edge / double(kGrid), edge / double(kGrid));
+    // Drawn on whole pixels at the grid's size; smoothed when scaled.
     if (enabled)
-        draw(p, kind, QColor(0, 0, 128), QColor(0, 128, 192));
+        draw(p, kind, QColor(0, 0, 128), QColor(0, 128, 192), scale);
     else
-        draw(p, kind, QColor(128, 128, 128), QColor(192, 192, 192));
+        draw(p, kind, QColor(128, 128, 128), QColor(192, 192, 192), scale);
     return pm;
 }
 
 } // namespace
 
-QIcon glyph(Glyph kind)
+QIcon glyph(Glyph kind, int edge)
 {
     QIcon icon;
-    icon.addPixmap(render(kind, true), QIcon::Normal);
-    icon.addPixmap(render(kind, false), QIcon::Disabled);
+    icon.addPixmap(render(kind, true, edge), QIcon::Normal);
+    icon.addPixmap(render(kind, false, edge), QIcon::Disabled);
     return icon;
+}
+
+int scaled(const QWidget* w, int design)
+{
+    const int dpi = w ? w->logicalDpiY() : 96;
+    return qRound(design * dpi / 96.0);
+}
+
+int glyphEdge(const QWidget* w)
+{
+    return std::max(16, scaled(w, 16));
+}
+
+int speedButtonHeight(const QWidget* w)
+{
+    // 1 pixel above the glyph, 13 at 96 dpi for the caption.
+    return 1 + glyphEdge(w) + scaled(w, 13);
 }
 
 } // namespace vargo::forms::detail

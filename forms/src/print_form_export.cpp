@@ -28,6 +28,16 @@ namespace {
 const char* const kXls = "XLS";
 const char* const kSheets = "worksheets";
 
+// The window a message opens over: this one when it is shown, else the
+// shown window that owns it (the export dialog over its hidden exporter).
+QWidget* sobre(QWidget* janela)
+{
+    for (QWidget* w = janela; w; w = w->parentWidget())
+        if (w->isVisible())
+            return w;
+    return janela;
+}
+
 bool confirmOverwrite(QWidget* parent, const QString& caminho)
 {
     if (!vargo::io::exists(caminho))
@@ -61,14 +71,14 @@ private:
 
 void TF_Print_Form5::exportar_excel(vargo::db::DataSet& Q_Registro, const QString& caminho, int NumeroTotalColunas)
 {
-    if (!confirmOverwrite(this, caminho))
+    if (!confirmOverwrite(sobre(this), caminho))
         return;
     {
-        BusyCursor busy(this);
+        BusyCursor busy(sobre(this));
         auto rows = exporta::fromDataSet(Q_Registro, true);
         exporta::writeSniffedSheet(*rows, caminho, NumeroTotalColunas);
     }
-    exportado(this);
+    exportado(sobre(this));
 }
 
 void TF_Print_Form5::exportar_planilha(vargo::db::DataSet& Q_Registro, const QString& caminho, const QString* pFields)
@@ -96,14 +106,14 @@ void TF_Print_Form5::exportar_planilha(vargo::db::DataSet& Q_Registro, const QSt
         exporta::writeTypedSheet(*rows, caminho, options);
         QMessageBox box(QMessageBox::Question, tr(".:: Processo Concluído ::."),
                         tr("Exportação concluída! \r\nDeseja visualizar a planilha?"), QMessageBox::Yes | QMessageBox::No,
-                        this);
+                        sobre(this));
         if (box.exec() == QMessageBox::Yes)
             abrir_planilha(caminho);
     } catch (const std::exception&) {
         // As designed, the cause is not shown: only the hint about the
         // spreadsheet programs.
         QMessageBox::information(
-            this, tr("Informação"),
+            sobre(this), tr("Informação"),
             tr("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
     }
 }
@@ -148,7 +158,7 @@ void TF_Print_Form5::exportar_csv_filtro_fields(vargo::db::DataSet& DataSet, con
 
 void TF_Print_Form5::exportar_pdf(vargo::report::Report& ppRelatorio, const QString& caminho)
 {
-    if (!confirmOverwrite(this, caminho))
+    if (!confirmOverwrite(sobre(this), caminho))
         return;
     // The report keeps these settings; whoever previews or prints it next
     // sets the device it needs.
@@ -156,7 +166,7 @@ void TF_Print_Form5::exportar_pdf(vargo::report::Report& ppRelatorio, const QStr
     ppRelatorio.outputFileName = caminho;
     ppRelatorio.showPrintDialog = false;
     ppRelatorio.print();
-    exportado(this);
+    exportado(sobre(this));
 }
 
 void TF_Print_Form5::exportar_relatorio(vargo::db::DataSet* Q_Registro, vargo::report::Report* ppRelatorio,
@@ -191,7 +201,7 @@ void TF_Print_Form5::abrir_planilha(const QString& arquivo)
 {
     if (abrir_excel(arquivo) || abrir_openoffice(arquivo))
         return;
-    QMessageBox::warning(this, tr(".:: Advertência ::."),
+    QMessageBox::warning(sobre(this), tr(".:: Advertência ::."),
                          tr("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum "
                             "destes softwares estão instalado!"));
 }

@@ -1,5 +1,7 @@
 #include "vargo/forms/speed_button.h"
 
+#include "glyphs_p.h"
+
 #include "vargo/ui/exception_hook.h"
 
 #include <QPainter>
@@ -9,8 +11,6 @@ namespace vargo::forms {
 namespace {
 
 constexpr int kWidth = 65;
-constexpr int kHeight = 26;
-constexpr int kGlyph = 12; // glyph edge in pixels; leaves 13 pixels for the caption
 
 } // namespace
 
@@ -18,8 +18,11 @@ TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
 {
     setAutoRaise(true);
     setFocusPolicy(Qt::NoFocus); // speed buttons never take the focus
-    setFixedSize(kWidth, kHeight);
-    setIconSize(QSize(kGlyph, kGlyph));
+    // The glyph at least 16 pixels, scaled with the screen's dpi; the
+    // caption line below it.
+    const int glyph = detail::glyphEdge(this);
+    setFixedSize(kWidth, detail::speedButtonHeight(this));
+    setIconSize(QSize(glyph, glyph));
     setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setStyleHint(QFont::SansSerif);
@@ -42,7 +45,7 @@ void TSpeedButton::setGlyph(const QIcon& glyph)
 
 QSize TSpeedButton::sizeHint() const
 {
-    return QSize(kWidth, kHeight);
+    return QSize(kWidth, detail::speedButtonHeight(this));
 }
 
 void TSpeedButton::paintEvent(QPaintEvent*)
@@ -72,7 +75,8 @@ void TSpeedButton::paintEvent(QPaintEvent*)
 
     p.setFont(font());
     p.setPen(isEnabled() ? QColor(0, 0, 128) : palette().color(QPalette::Disabled, QPalette::WindowText));
-    const QRect textRect(shift, 1 + kGlyph + shift, r.width(), r.height() - 1 - kGlyph);
+    const int g = iconSize().height();
+    const QRect textRect(shift, 1 + g + shift, r.width(), r.height() - 1 - g);
     p.drawText(textRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextShowMnemonic, text());
 }
 

@@ -29,6 +29,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent)
 
     resize(398, 210);
     setBorder(false, true, true);
+    detail::keepEscapeForPopups(this);
 }
 
 TF_Global_Form5::~TF_Global_Form5() = default;

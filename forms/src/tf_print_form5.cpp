@@ -108,6 +108,7 @@ TF_Print_Form5::TF_Print_Form5(QWidget* parent) : QDialog(parent)
     siLang_F_Print_Form5->setDispatcher(vargo::ui::LanguageDispatcher::main());
 
     m_keyPreview = new detail::KeyPreview(this, [this](QObject* s, QChar& k) { FormKeyPress(s, k); });
+    detail::keepEscapeForPopups(this);
 
     FormCreate(this);
 }

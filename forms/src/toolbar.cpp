@@ -9,7 +9,6 @@
 namespace vargo::forms::detail {
 namespace {
 
-constexpr int kPanelHeight = 37;
 constexpr int kTopStrip = 5;
 constexpr int kBevelHeight = 3;
 constexpr int kDividerWidth = 8;
@@ -70,7 +69,8 @@ ToolBarParts buildToolBar(QWidget* window, QVBoxLayout* windowLayout)
     ToolBarParts bar;
     bar.Panel_ToolBar = new QWidget(window);
     bar.Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    bar.Panel_ToolBar->setFixedHeight(kPanelHeight);
+    // The strip, the buttons, 3 pixels below them, the bottom line.
+    bar.Panel_ToolBar->setFixedHeight(kTopStrip + speedButtonHeight(window) + 3 + kBevelHeight);
     makeWhite(bar.Panel_ToolBar);
 
     auto* panelLayout = new QVBoxLayout(bar.Panel_ToolBar);
@@ -108,7 +108,7 @@ TSpeedButton* addSpeedButton(const ToolBarParts& bar, const QString& name, const
     b->setObjectName(name);
     b->setText(caption);
     b->setToolTip(hint);
-    b->setGlyph(glyph(g));
+    b->setGlyph(glyph(g, b->iconSize().width()));
     makeWhite(b);
     append(bar, b);
     return b;
@@ -118,7 +118,7 @@ QWidget* addDivider(const ToolBarParts& bar, const QString& name)
 {
     auto* d = new Divider(bar.ToolBar1);
     d->setObjectName(name);
-    d->setFixedSize(kDividerWidth, 26);
+    d->setFixedSize(kDividerWidth, speedButtonHeight(d));
     append(bar, d);
     return d;
 }
@@ -127,7 +127,7 @@ QWidget* addSpacer(const ToolBarParts& bar, const QString& name, int width)
 {
     auto* s = new QWidget(bar.ToolBar1);
     s->setObjectName(name);
-    s->setFixedSize(width, 26);
+    s->setFixedSize(width, speedButtonHeight(s));
     makeWhite(s);
     append(bar, s);
     return s;

@@ -16,4 +16,9 @@ void centreOnScreen(QWidget* window);
 // menu's shortcut. Returns true when the event was dealt with.
 bool keepDialogKeys(QKeyEvent* event);
 
+// While a drop-down of `window` is open (a combo box's list, a date box's
+// calendar), Esc closes the drop-down: the window's Esc shortcut (Cancel,
+// Exit) waits for the next Esc.
+void keepEscapeForPopups(QWidget* window);
+
 } // namespace vargo::forms::detail

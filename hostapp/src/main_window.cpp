@@ -5,6 +5,8 @@
 #include "jobs.h"
 #include "areas/areas.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QSignalBlocker>
@@ -31,9 +33,11 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     auto* welcome = new QLabel(tr("Escolha um trabalho no menu Trabalhos."), this);
     welcome->setAlignment(Qt::AlignCenter);
     setCentralWidget(welcome);
-    // The database stays in view (a temporary message would give way to the
-    // first menu tip).
-    statusBar()->addWidget(new QLabel(tr("Banco de dados: %1").arg(session.connection().displayName()), this));
+    // The database stays in view: a permanent widget, which neither a
+    // menu's tip nor a temporary message covers.
+    auto* database = new QLabel(tr("Banco de dados: %1").arg(session.connection().displayName()), this);
+    database->setObjectName(QStringLiteral("bancoDeDados"));
+    statusBar()->addPermanentWidget(database, 1);
 
     // The session's current company, changed here for every window opened
     // afterwards (the library shares the host's connection and its company).
@@ -47,6 +51,14 @@ HostMainWindow::HostMainWindow(HostSession& session, QWidget* parent) : QMainWin
     statusBar()->addPermanentWidget(m_company);
     fillCompanies();
     connect(m_company, &QComboBox::activated, this, &HostMainWindow::companyChosen);
+}
+
+void HostMainWindow::closeEvent(QCloseEvent* event)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && w->isWindow() && !w->windowFlags().testFlag(Qt::Popup))
+            w->close();
+    QMainWindow::closeEvent(event);
 }
 
 void HostMainWindow::fillCompanies()

@@ -14,6 +14,11 @@ public:
     /// The status bar's company chooser: the companies the user may work for.
     QComboBox* companyChooser() const { return m_company; }
 
+protected:
+    /// The program ends with its main window: the windows it opened
+    /// without a modal loop (the non-modal commission window) close too.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void openSqlConsole();
     void fillCompanies();

@@ -10,12 +10,15 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QShowEvent>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -26,15 +29,17 @@ using vargo::forms::TSpeedButton;
 
 namespace {
 
-// Glyphs of the confirm and cancel buttons (12 × 12, normal and disabled).
-QIcon desenhaGlifo(bool ok)
+// Glyphs of the confirm and cancel buttons (drawn on a 12-unit grid at the
+// button's glyph edge, normal and disabled).
+QIcon desenhaGlifo(bool ok, int lado)
 {
     QIcon icon;
     for (QIcon::Mode modo : {QIcon::Normal, QIcon::Disabled}) {
-        QPixmap pm(12, 12);
+        QPixmap pm(lado, lado);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing);
+        p.scale(lado / 12.0, lado / 12.0);
         const QColor cor = modo == QIcon::Disabled ? QColor(150, 150, 150) : (ok ? QColor(0, 128, 0) : QColor(192, 0, 0));
         p.setPen(QPen(cor, 2));
         if (ok) {
@@ -72,11 +77,11 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
     // Tool bar: OK and Cancel; the search button is the derived dialog's.
     B_OK = addToolButton(QStringLiteral("B_OK"), QString(), QString(), 0);
     vargo::ui::setTranslated(B_OK, "text", ctx, QT_TR_NOOP("&OK"));
-    B_OK->setGlyph(desenhaGlifo(true));
+    B_OK->setGlyph(desenhaGlifo(true, B_OK->iconSize().width()));
     B_OK->OnClick = [this](QObject* s) { B_OKClick(s); };
     B_Cancela = addToolButton(QStringLiteral("B_Cancela"), QString(), QString(), 4);
     vargo::ui::setTranslated(B_Cancela, "text", ctx, QT_TR_NOOP("&Cancela"));
-    B_Cancela->setGlyph(desenhaGlifo(false));
+    B_Cancela->setGlyph(desenhaGlifo(false, B_Cancela->iconSize().width()));
     B_Cancela->OnClick = [this](QObject* s) { B_CancelaClick(s); };
     B_Tabela = addToolButton(QStringLiteral("B_Tabela"), QString(), QString(), 6);
     vargo::ui::setTranslated(B_Tabela, "text", ctx, QT_TR_NOOP("&Tabela"));
@@ -112,7 +117,24 @@ TPesquisaBase::TPesquisaBase(QWidget* parent, const QString& nome, TipoGrade tip
     m_grade->verticalHeader()->setDefaultSectionSize(m_grade->fontMetrics().height() + 6);
     m_modelo = new QueryModel(Query, this);
     m_grade->setModel(m_modelo);
+    m_grade->horizontalHeader()->setStretchLastSection(true);
+    m_grade->setTextElideMode(Qt::ElideRight);
+    m_grade->viewport()->installEventFilter(this);
+    connect(m_grade->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int coluna, int, int largura) {
+        // Only a drag by the user counts; the stretched last column follows
+        // the dialog's width.
+        if (m_ajustando || coluna == m_grade->horizontalHeader()->count() - 1)
+            return;
+        const QString campo = m_modelo->headerData(coluna, Qt::Horizontal, Qt::UserRole).toString();
+        if (!campo.isEmpty())
+            m_larguraUsuario.insert(campo, largura);
+    });
     corpo->addWidget(m_grade, 1);
+    m_avisoVazio = new QLabel(this);
+    m_avisoVazio->setObjectName(QStringLiteral("L_NenhumRegistro"));
+    m_avisoVazio->setContentsMargins(6, 2, 6, 2);
+    m_avisoVazio->setVisible(false);
+    corpo->addWidget(m_avisoVazio);
     connect(m_grade, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex&) { vargo::ui::runGuarded(this, [this] { DBGrid1DblClick(m_grade); }); });
 
@@ -180,6 +202,8 @@ void TPesquisaBase::ligaEnterBusca(QWidget* w)
 
 bool TPesquisaBase::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_grade->viewport() && event->type() == QEvent::ToolTip)
+        return dicaCelula(static_cast<QHelpEvent*>(event));
     if (m_enterBusca.contains(watched)) {
         if (event->type() == QEvent::ShortcutOverride && teclaEnter(static_cast<QKeyEvent*>(event))) {
             // Claim Enter for this control, so the window's OK1 does not fire.
@@ -250,7 +274,48 @@ void TPesquisaBase::abreQuery()
     }
     m_modelo->reset();
     QueryAfterOpen();
+    ajustaColunas();
+    const QString busca = Word_Search->text().trimmed();
+    m_avisoVazio->setText(busca.isEmpty() ? tr("Nenhum registro encontrado.")
+                                          : tr("Nenhum registro encontrado para \"%1\".").arg(busca));
+    m_avisoVazio->setVisible(Query->isEmpty());
     vaiParaLinha(0);
+}
+
+void TPesquisaBase::ajustaColunas()
+{
+    QHeaderView* titulos = m_grade->horizontalHeader();
+    const int maximo = qRound(kLarguraMaximaColuna * logicalDpiX() / 96.0);
+    m_ajustando = true;
+    for (int c = 0; c < m_modelo->columnCount(); ++c) {
+        if (m_grade->isColumnHidden(c))
+            continue;
+        const QString campo = m_modelo->headerData(c, Qt::Horizontal, Qt::UserRole).toString();
+        if (const auto usuario = m_larguraUsuario.constFind(campo); usuario != m_larguraUsuario.cend()) {
+            titulos->resizeSection(c, *usuario);
+            continue;
+        }
+        m_grade->resizeColumnToContents(c);
+        if (titulos->sectionSize(c) > maximo)
+            titulos->resizeSection(c, maximo);
+    }
+    m_ajustando = false;
+}
+
+// A cell whose text does not fit its column shows it whole as a tool tip.
+bool TPesquisaBase::dicaCelula(QHelpEvent* event)
+{
+    const QModelIndex i = m_grade->indexAt(event->pos());
+    const QString texto = i.isValid() ? i.data(Qt::DisplayRole).toString() : QString();
+    const QRect celula = m_grade->visualRect(i);
+    // The cell's text margins: a few pixels on each side.
+    if (texto.isEmpty() || m_grade->fontMetrics().horizontalAdvance(texto) + 8 <= celula.width()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), texto, m_grade->viewport(), celula);
+    return true;
 }
 
 void TPesquisaBase::trocaSql(const QStringList& linhas)
@@ -263,6 +328,7 @@ void TPesquisaBase::fechaQuery()
 {
     Query->close();
     m_modelo->reset();
+    m_avisoVazio->setVisible(false);
 }
 
 void TPesquisaBase::vaiParaLinha(int linha)

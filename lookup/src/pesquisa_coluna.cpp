@@ -94,6 +94,9 @@ QVariant TPesquisaColuna::openList(const QStringList& lines, int resultField, in
 
     fechaQuery();
     trocaSql(lines);
+    // Every call starts with an empty search box: the text of the previous
+    // look-up (another caller's, another column's) was never applied here.
+    Word_Search->clear();
     abreQuery();
 
     const bool search = style == pgWordSearch;

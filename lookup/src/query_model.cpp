@@ -2,6 +2,10 @@
 
 #include "vargo/db/dataset.h"
 
+#include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <climits>
 
 namespace vargo::lookup {
@@ -36,6 +40,49 @@ bool navegavel(const DataSet* ds)
 }
 
 } // namespace
+
+QString rotuloCampo(const QString& nome)
+{
+    static const QRegularExpression bruto(QStringLiteral("^[A-Z][A-Z0-9_]*$"));
+    if (!bruto.match(nome).hasMatch())
+        return nome;
+    // Words of the system's tables that carry an accent.
+    static const QHash<QString, QString> acentos = {
+        {QStringLiteral("CODIGO"), QStringLiteral("Código")},
+        {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")},
+        {QStringLiteral("RAZAO"), QStringLiteral("Razão")},
+        {QStringLiteral("NUMERO"), QStringLiteral("Número")},
+        {QStringLiteral("EMISSAO"), QStringLiteral("Emissão")},
+        {QStringLiteral("SERIE"), QStringLiteral("Série")},
+        {QStringLiteral("SITUACAO"), QStringLiteral("Situação")},
+        {QStringLiteral("COMISSAO"), QStringLiteral("Comissão")},
+        {QStringLiteral("LIQUIDACAO"), QStringLiteral("Liquidação")},
+        {QStringLiteral("OBSERVACAO"), QStringLiteral("Observação")},
+        {QStringLiteral("ENDERECO"), QStringLiteral("Endereço")},
+        {QStringLiteral("MUNICIPIO"), QStringLiteral("Município")},
+        {QStringLiteral("PRECO"), QStringLiteral("Preço")},
+        {QStringLiteral("UNITARIO"), QStringLiteral("Unitário")},
+        {QStringLiteral("USUARIO"), QStringLiteral("Usuário")},
+        {QStringLiteral("EQUIPE"), QStringLiteral("Equipe")},
+    };
+    // Joining words in small letters; other short words are abbreviations
+    // ("UF", "ID") and stay in capitals.
+    static const QStringList ligacoes = {QStringLiteral("DE"),  QStringLiteral("DA"),  QStringLiteral("DO"),
+                                         QStringLiteral("DAS"), QStringLiteral("DOS"), QStringLiteral("E")};
+    QStringList palavras;
+    for (const QString& p : nome.split(u'_', Qt::SkipEmptyParts)) {
+        const auto a = acentos.constFind(p);
+        if (a != acentos.cend())
+            palavras << *a;
+        else if (!palavras.isEmpty() && ligacoes.contains(p))
+            palavras << p.toLower();
+        else if (p.size() <= 2)
+            palavras << p;
+        else
+            palavras << p.left(1) + p.mid(1).toLower();
+    }
+    return palavras.isEmpty() ? nome : palavras.join(u' ');
+}
 
 QueryModel::QueryModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
 {
@@ -204,7 +251,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::UserRole)
         return m_dataSet->field(section).fieldName();
     if (role == Qt::DisplayRole)
-        return section == m_campoMarca ? QString() : m_dataSet->field(section).displayLabel();
+        return section == m_campoMarca ? QString() : rotuloCampo(m_dataSet->field(section).displayLabel());
     return {};
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -83,6 +84,46 @@ TEST_F(CommissionReports, AnalyticTotalsSummariesAndRepetitions)
     EXPECT_TRUE(rel.calculo.Q_Resumo.isEmpty());
     EXPECT_DOUBLE_EQ(rel.calculo.FAgenteValorTotal, 0);
     EXPECT_DOUBLE_EQ(rel.calculo.total_titulo, 0);
+}
+
+// A description or customer name wider than its column prints smaller, so
+// it shows whole; one too long even at the smallest size is cut at the
+// column's edge; short ones keep the detail's size.
+TEST_F(CommissionReports, LongDescriptionsShrinkToFitTheirColumn)
+{
+    const QString media = QStringLiteral("FRANGO INTEIRO CONGELADO CONGELADO");
+    const QString longa = QStringLiteral("CORTES BOVINOS RESFRIADOS A VACUO CONTRAFILE PICANHA ALCATRA MAMINHA E FRALDINHA "
+                                         "PARA EXPORTACAO");
+    const QString cliente = QStringLiteral("PADARIA E CONVENIENCIA SAO JORGE");
+    db.connection().execNative(QStringLiteral("UPDATE VARGO_VEN__VENDA_BRUTA SET DESCRICAO_PRODUTO = '%1' WHERE "
+                                              "CODIGO_PRODUTO = 900; UPDATE VARGO_VEN__VENDA_BRUTA SET DESCRICAO_PRODUTO = "
+                                              "'%2' WHERE CODIGO_PRODUTO = 901; UPDATE VARGO_VEN__VENDA_BRUTA SET "
+                                              "NOME_FANTASIA_CLIENTE = '%3' WHERE CODIGO_PRODUTO = 900;")
+                                   .arg(media, longa, cliente));
+    const auto doc = gera(0, 0);
+    const auto medida = vargo::report::TextMetrics::system();
+    struct Visto {
+        double tamanho = 0;
+        double largura = 0; // of the text at its size
+        double coluna = 0;
+    };
+    QMap<QString, Visto> vistos;
+    for (const auto& pagina : doc->pages)
+        for (const auto& p : pagina.items)
+            if (p.kind == vargo::report::Primitive::Kind::Text
+                && (p.text == media || p.text == longa || p.text == cliente || p.text == QLatin1String("Maminha"))) {
+                const auto& fonte = doc->fonts[static_cast<size_t>(p.index)];
+                vistos[p.text] = {fonte.pointSize, medida->width(fonte, p.text), p.rect.width()};
+            }
+    ASSERT_EQ(vistos.size(), 4) << vistos.keys().join(u',').toStdString();
+    for (const QString& t : {media, cliente}) {
+        EXPECT_LT(vistos[t].tamanho, 6.5) << t.toStdString();
+        EXPECT_GE(vistos[t].tamanho, 5.0) << t.toStdString();
+        EXPECT_LE(vistos[t].largura, vistos[t].coluna) << t.toStdString() << ": whole inside its column";
+    }
+    EXPECT_EQ(vistos[longa].tamanho, 5.0) << "the smallest size";
+    EXPECT_GT(vistos[longa].largura, vistos[longa].coluna) << "cut at the column's edge";
+    EXPECT_EQ(vistos[QStringLiteral("Maminha")].tamanho, 6.5);
 }
 
 TEST_F(CommissionReports, AnalyticByTeamMergesTheTeamSummaryByRateAndKind)

@@ -4,6 +4,9 @@
 #include "fixture.h"
 #include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/forms/U_RelatorioExportar.h"
+#include "vargo/forms/date_box.h"
+#include "vargo/commission/preview.h"
+#include "vargo/report/reportviewer.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
 #include "vargo/ui/abort.h"
@@ -16,6 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -111,8 +116,10 @@ TEST_F(CommissionWindow, InitialState)
     EXPECT_EQ(w->edtAgenteVenda->Value(), 0);
     EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("<Todos>"));
     EXPECT_EQ(w->lbAliquota->text(), QStringLiteral("<Todos>"));
-    EXPECT_EQ(w->cxDateEdit1->date(), QDate::currentDate());
-    EXPECT_EQ(w->cxDateEdit2->date(), QDate::currentDate());
+    // The last closed month, first to last day.
+    const QDate mes = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1).addMonths(-1);
+    EXPECT_EQ(w->cxDateEdit1->date(), mes);
+    EXPECT_EQ(w->cxDateEdit2->date(), mes.addMonths(1).addDays(-1));
     EXPECT_EQ(w->rgOpcaoImpressao->ItemIndex(), 0);
     EXPECT_EQ(w->rgAgrupamento->ItemIndex(), 0);
     EXPECT_TRUE(w->B_Exportar->isVisible());
@@ -158,6 +165,63 @@ TEST_F(CommissionWindow, PeriodValidation)
     EXPECT_TRUE(t.contains(QStringLiteral("10/03/2025 a 10/03/2025")));
 }
 
+// The month before today's, first to last day, also across a year and in
+// a leap year.
+TEST(PreviousMonth, FirstToLastDay)
+{
+    struct Caso {
+        QDate hoje, de, ate;
+    };
+    const Caso casos[] = {
+        {QDate(2026, 12, 15), QDate(2026, 11, 1), QDate(2026, 11, 30)},
+        {QDate(2026, 1, 31), QDate(2025, 12, 1), QDate(2025, 12, 31)},
+        {QDate(2024, 3, 1), QDate(2024, 2, 1), QDate(2024, 2, 29)},
+        {QDate(2025, 3, 31), QDate(2025, 2, 1), QDate(2025, 2, 28)},
+    };
+    for (const Caso& c : casos) {
+        const vargo::forms::DateRange r = vargo::forms::previousMonth(c.hoje);
+        EXPECT_EQ(r.first, c.de) << c.hoje.toString().toStdString();
+        EXPECT_EQ(r.last, c.ate) << c.hoje.toString().toStdString();
+    }
+}
+
+// A click in a date box selects the part under it (past the text: the
+// day), so digits typed at once replace that part.
+TEST_F(CommissionWindow, DateBoxTakesDigitsAfterAClick)
+{
+    QDateEdit* d = w->cxDateEdit1;
+    d->setDate(QDate(2025, 3, 10));
+    auto* campo = d->findChild<QLineEdit*>();
+    ASSERT_TRUE(campo);
+    // The middle of character `posicao` (the field's text starts 2 px in).
+    auto ponto = [campo](int posicao) {
+        const QFontMetrics fm = campo->fontMetrics();
+        const QString t = campo->text();
+        return QPoint(2 + fm.horizontalAdvance(t.left(posicao)) + fm.horizontalAdvance(t.at(posicao)) / 2,
+                      campo->height() / 2);
+    };
+    struct Caso {
+        const char* nome;
+        QPoint onde;
+        const char* digitos;
+        QDate depois;
+    };
+    const Caso casos[] = {
+        {"month", ponto(4), "07", QDate(2025, 7, 10)},
+        {"year", ponto(8), "2024", QDate(2024, 7, 10)},
+        {"day", ponto(1), "25", QDate(2024, 7, 25)},
+        {"past the text", QPoint(campo->width() - 3, campo->height() / 2), "03", QDate(2024, 7, 3)},
+    };
+    for (const Caso& c : casos) {
+        w->cxDateEdit2->setFocus(); // each click comes from another control
+        QApplication::processEvents();
+        QTest::mouseClick(campo, Qt::LeftButton, Qt::NoModifier, c.onde);
+        QApplication::processEvents();
+        QTest::keyClicks(campo, QString::fromLatin1(c.digitos));
+        EXPECT_EQ(d->date(), c.depois) << c.nome << ": " << d->text().toStdString();
+    }
+}
+
 TEST_F(CommissionWindow, ChoiceOfReport)
 {
     periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
@@ -170,6 +234,102 @@ TEST_F(CommissionWindow, ChoiceOfReport)
     EXPECT_EQ(w->Q_SubRelatorio().paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toDouble(),
               9); // last agent's footer
     EXPECT_TRUE(ultimo->pageTexts(0).join(u'|').contains(QStringLiteral("Valor Comissão Equipe Venda")));
+}
+
+// A report run on screen shows its progress (rows done of rows there are)
+// with Cancel; Cancel ends the run before any page is shown or printed, with
+// no message, and the next run is whole.
+TEST_F(CommissionWindow, ProgressDialogCancelStopsTheRunCleanly)
+{
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->AtrasoProgresso = 0;
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("comissoes.pdf"));
+    QStringList janelas; // every other window that came up during a run
+    w->ExibeRelatorio = [this](vargo::report::Report& r) { ExibeRelatorioNaTela(w.get(), r); };
+    w->ImprimeRelatorio = [&](vargo::report::Report& r) { r.printToPdf(pdf); };
+
+    struct Caso {
+        const char* nome;
+        vargo::forms::TSpeedButton* botao;
+        int opcao;
+    };
+    const Caso casos[] = {
+        {"preview, analytic", w->B_Visualiza, 0},
+        {"preview, synthetic", w->B_Visualiza, 1},
+        {"print", w->B_Imprime, 0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        w->rgOpcaoImpressao->SetItemIndex(c.opcao);
+        QString rotulo, botao;
+        QTimer responde;
+        responde.setInterval(0);
+        QObject::connect(&responde, &QTimer::timeout, [&] {
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                if (!t->isVisible() || t == w.get())
+                    continue;
+                if (auto* p = qobject_cast<QProgressDialog*>(t)) {
+                    if (rotulo.isEmpty()) {
+                        rotulo = p->labelText();
+                        const QByteArray keep = qgetenv("VARGO_COMMISSION_KEEP_PDF");
+                        if (!keep.isEmpty())
+                            p->grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/progresso.png"));
+                        if (auto* b = p->findChild<QPushButton*>())
+                            botao = b->text();
+                        p->cancel();
+                    }
+                } else if (qobject_cast<QDialog*>(t)) {
+                    janelas << t->objectName();
+                    t->close();
+                }
+            }
+        });
+        responde.start();
+        try {
+            w->ExecutaVisualizaFilho(c.botao);
+            ADD_FAILURE() << "the run was not cancelled";
+        } catch (const vargo::ui::EAbort&) {
+        }
+        responde.stop();
+        EXPECT_TRUE(rotulo.startsWith(QStringLiteral("Gerando o relatório: 1 de "))) << rotulo.toStdString();
+        EXPECT_TRUE(rotulo.endsWith(QStringLiteral(" linhas"))) << rotulo.toStdString();
+        EXPECT_EQ(botao, QStringLiteral("Cancelar"));
+        EXPECT_TRUE(janelas.isEmpty()) << janelas.join(u',').toStdString();
+        EXPECT_TRUE(mensagens.empty());
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_EQ(w->findChild<QProgressDialog*>(), nullptr) << "the dialog goes with the run";
+    }
+
+    // The next run, not cancelled, is whole: the preview comes up over all
+    // the pages, and the printed file has them too.
+    w->rgOpcaoImpressao->SetItemIndex(0);
+    int paginas = 0;
+    bool progressoSobre = false; // the progress dialog still up over the preview
+    QTimer fecha;
+    fecha.setInterval(10);
+    QObject::connect(&fecha, &QTimer::timeout, [&] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            d && !qobject_cast<QProgressDialog*>(d) && d != w.get()) {
+            janelas << d->objectName();
+            if (auto* v = d->findChild<vargo::report::ReportViewer*>())
+                paginas = v->pageCount();
+            if (auto* p = w->findChild<QProgressDialog*>(); p && p->isVisible())
+                progressoSobre = true;
+            d->close();
+        }
+    });
+    fecha.start();
+    ASSERT_TRUE(visualiza());
+    fecha.stop();
+    EXPECT_EQ(janelas, QStringList{QStringLiteral("F_Preview")});
+    EXPECT_FALSE(progressoSobre);
+    ASSERT_TRUE(w->relatorios().Relatorio.lastDocument());
+    EXPECT_EQ(paginas, w->relatorios().Relatorio.lastDocument()->pageCount());
+    EXPECT_TRUE(w->relatorios().Relatorio.lastDocument()->pageTexts(0).join(u'|').contains(QStringLiteral("T-3")));
+    w->ExecutaVisualizaFilho(w->B_Imprime);
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(mensagens.empty());
 }
 
 TEST_F(CommissionWindow, SalesTeamBox)
@@ -190,13 +350,25 @@ TEST_F(CommissionWindow, SalesTeamBox)
     EXPECT_EQ(w->txtEquipeVenda->text(), QStringLiteral("<Todas>"));
     EXPECT_EQ(w->FIDEquipeVenda, 0);
 
-    // A team the user is not linked to: label empty, all teams, code kept.
-    w->edtEquipeVenda->setText(QStringLiteral("77"));
-    w->edtEquipeVendaExit(w->edtEquipeVenda);
+    // A team the user is not linked to, typed and then Visualiza clicked:
+    // the warning, label empty, the code kept with the focus for a
+    // correction, and no report.
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->edtEquipeVenda->setFocus();
+    w->edtEquipeVenda->selectAll();
+    QTest::keyClicks(w->edtEquipeVenda, QStringLiteral("77"));
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(mensagens[0].texto,
+              QStringLiteral("Equipe de venda não encontrada! Verifique se o código foi digitado corretamente!"));
     EXPECT_EQ(w->edtEquipeVenda->text(), QStringLiteral("77"));
+    EXPECT_EQ(QApplication::focusWidget(), w->edtEquipeVenda);
     EXPECT_TRUE(w->txtEquipeVenda->text().isEmpty());
     EXPECT_EQ(w->FIDEquipeVenda, 0);
-    EXPECT_TRUE(mensagens.empty());
+    EXPECT_TRUE(exibidos.isEmpty());
+    mensagens.clear();
 
     // F3 opens the search; the chosen code goes through the exit check.
     escolha = QStringLiteral("22");
@@ -247,6 +419,20 @@ TEST_F(CommissionWindow, AgentBox)
     EXPECT_TRUE(pesquisas[0].contains(
         QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('11', '0', EV.CODIGO_EQUIPE_VENDA, '11')")));
     EXPECT_EQ(w->txtAgenteVenda->text(), QStringLiteral("Agente Oito SA"));
+    // Typed and then Visualiza clicked: the warning, the focus back in the
+    // box, no report.
+    mensagens.clear();
+    w->edtEquipeVenda->setText(QStringLiteral("0"));
+    periodo(QDate(2025, 3, 1), QDate(2025, 3, 31));
+    w->edtAgenteVenda->setFocus();
+    w->edtAgenteVenda->selectAll();
+    QTest::keyClicks(w->edtAgenteVenda, QStringLiteral("99"));
+    QTest::mouseClick(w->B_Visualiza, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_EQ(mensagens.size(), 1u);
+    EXPECT_EQ(mensagens[0].texto, QStringLiteral("Agente não encontrado! Verifique se o código foi digitado corretamente!"));
+    EXPECT_EQ(QApplication::focusWidget(), w->edtAgenteVenda);
+    EXPECT_TRUE(exibidos.isEmpty());
     EXPECT_EQ(TF_RComissoesLiquidacaoNovo::condicaoEquipe(QStringLiteral("1'1")),
               QStringLiteral("AND EV.CODIGO_EQUIPE_VENDA =  DECODE('1''1', '0', EV.CODIGO_EQUIPE_VENDA, '1''1')"));
 }

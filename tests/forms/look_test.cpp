@@ -25,24 +25,32 @@ void saveShot(QWidget* w, const char* name)
         w->grab().save(dir + "/" + name + ".png");
 }
 
-// The tool-bar panel: 37 pixels, white strip on top, a grey bottom line.
+// Tool-bar glyphs: 16 pixels at 96 dpi (the test screen's), a caption line
+// of 13 below, 1 above.
+constexpr int kGlyph = 16;
+constexpr int kButtonHeight = 1 + kGlyph + 13;
+
+// The tool-bar panel: white strip on top, the buttons, a grey bottom line.
 void expectToolBar(QWidget* window, QWidget* panel)
 {
-    EXPECT_EQ(panel->height(), 37);
+    ASSERT_EQ(window->logicalDpiY(), 96);
+    EXPECT_EQ(panel->height(), 5 + kButtonHeight + 3 + 3);
     EXPECT_EQ(panel->width(), window->width());
     EXPECT_EQ(panel->mapTo(window, QPoint(0, 0)), QPoint(0, 0));
     const QImage img = window->grab().toImage();
     const int x = window->width() - 10; // right of every button
     EXPECT_EQ(QColor(img.pixel(x, 2)), QColor(Qt::white)) << "top strip";
     EXPECT_EQ(QColor(img.pixel(x, 20)), QColor(Qt::white)) << "tool bar";
-    EXPECT_LT(qGray(img.pixel(x, 35)), 200) << "bottom line shadow";
-    EXPECT_EQ(QColor(img.pixel(x, 36)), QColor(Qt::white)) << "bottom line highlight";
+    EXPECT_LT(qGray(img.pixel(x, panel->height() - 2)), 200) << "bottom line shadow";
+    EXPECT_EQ(QColor(img.pixel(x, panel->height() - 1)), QColor(Qt::white)) << "bottom line highlight";
 }
 
 void expectButton(TSpeedButton* b, const char* caption, const char* hint)
 {
     SCOPED_TRACE(b->objectName().toStdString());
-    EXPECT_EQ(b->size(), QSize(65, 26));
+    EXPECT_EQ(b->size(), QSize(65, kButtonHeight));
+    EXPECT_EQ(b->iconSize(), QSize(kGlyph, kGlyph));
+    EXPECT_EQ(b->icon().availableSizes().value(0), QSize(kGlyph, kGlyph)) << "drawn at its size, not scaled up";
     EXPECT_EQ(b->text(), QString::fromUtf8(caption));
     EXPECT_EQ(b->toolTip(), QString::fromUtf8(hint));
     EXPECT_TRUE(b->font().bold());

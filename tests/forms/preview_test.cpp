@@ -349,6 +349,21 @@ TEST_F(PreviewTest, MenuShortcutsFromThePageBoxAndTheZoomList)
     EXPECT_FALSE(window.isVisible());
 }
 
+// Esc on the open zoom list closes the list; the next Esc closes the window.
+TEST_F(PreviewTest, EscOnTheOpenZoomListClosesTheListOnly)
+{
+    QComboBox* list = window.AdrockComboBox1;
+    list->setFocus();
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    QTest::keyClick(view, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([view] { return !view->isVisible(); }));
+    EXPECT_TRUE(window.isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(window.isVisible());
+}
+
 TEST_F(PreviewTest, MenuItemsAndTheirOrder)
 {
     QStringList items;
@@ -411,6 +426,7 @@ TEST_F(PreviewTest, LooksAsDesigned)
     EXPECT_EQ(window.B_Imprime->size(), QSize(65, 50));
     for (TSpeedButton* b : {window.SpeedButton3, window.SpeedButton4, window.SpeedButton5, window.SpeedButton6}) {
         EXPECT_EQ(b->size(), QSize(25, 25)) << b->objectName().toStdString();
+        EXPECT_EQ(b->iconSize(), QSize(16, 16)) << "legible: 16 pixels at 96 dpi";
         EXPECT_TRUE(b->text().isEmpty());
     }
     EXPECT_EQ(window.Panel1->height(), 15);
@@ -483,6 +499,23 @@ TEST(PreviewModal, ExecuteAndPreviewOfTheReportWindow)
         });
     };
 
+    // The pages of a run made beforehand (under the caller's progress
+    // display) are shown as they are: the report does not run again.
+    {
+        int runs = 0;
+        sample.report.beforePrint = [&runs] { ++runs; };
+        const auto made = sample.report.generate();
+        TF_Preview window;
+        closeWhenShown();
+        window.ExecuteLastRun(&sample.report);
+        EXPECT_TRUE(seen.shown);
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(seen.pages, made->pageCount());
+        EXPECT_EQ(window.ppViewer1->document(), made);
+        sample.report.beforePrint = nullptr;
+    }
+
+    seen = {};
     {
         TF_Preview window;
         closeWhenShown();

@@ -1,14 +1,27 @@
 // The host's main window and session on a demo database, in-process: the
 // session company the host makes current is the one the library works for.
 
+#include "vargo/commission/U_RComissoesLiquidacaoNovo.h"
 #include "vargo/lookup/C_PesquisaGlobal5.h"
+#include "vargo/forms/speed_button.h"
+#include "vargo/lookup/pesquisa_base.h"
+#include "vargo/lookup/query_model.h"
 #include "host_session.h"
 #include "main_window.h"
 #include "vargo/db/query.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/engine/engine.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTimer>
+#include <QPointer>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -101,6 +114,121 @@ TEST_F(HostWindow, ACompanyTheUserMayNotUseIsRefusedAndTheCurrentOneStays)
     EXPECT_THROW(session->setCompany(99), std::invalid_argument);
     EXPECT_EQ(session->company(), std::optional<int>(3));
     EXPECT_EQ(libraryCompany(), QStringLiteral("3"));
+}
+
+// The menu's actions, searched through its sub-menus, by their text less
+// the mnemonic marks.
+QAction* acao(QWidget* w, const QString& texto)
+{
+    for (QAction* a : w->findChildren<QAction*>())
+        if (a->text().remove(u'&') == texto)
+            return a;
+    return nullptr;
+}
+
+// The non-modal commission window: its menu entry again brings the open one
+// to the front instead of opening a second one on top; closing the main
+// window closes it.
+TEST_F(HostWindow, NonModalCommissionWindowComesToTheFrontAndClosesWithTheMainWindow)
+{
+    using vargo::commission::TF_RComissoesLiquidacaoNovo;
+    auto abertas = [] {
+        int n = 0;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            n += qobject_cast<TF_RComissoesLiquidacaoNovo*>(t) && t->isVisible() ? 1 : 0;
+        return n;
+    };
+    HostMainWindow w(*session);
+    w.show();
+    QAction* entrada = acao(&w, QStringLiteral("Comissões por Liquidação (não modal)"));
+    ASSERT_TRUE(entrada);
+    entrada->trigger();
+    QPointer<TF_RComissoesLiquidacaoNovo> primeira = vargo::commission::F_RComissoesLiquidacaoNovo.data();
+    ASSERT_TRUE(primeira);
+    EXPECT_TRUE(primeira->isVisible());
+    EXPECT_FALSE(primeira->isModal());
+    EXPECT_EQ(abertas(), 1);
+
+    // The main window in front again, then the entry once more.
+    QApplication::setActiveWindow(&w);
+    entrada->trigger();
+    EXPECT_EQ(vargo::commission::F_RComissoesLiquidacaoNovo.data(), primeira.data());
+    EXPECT_EQ(abertas(), 1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(primeira.data()));
+
+    // Closed by the user, the entry opens one again.
+    primeira->close();
+    EXPECT_EQ(abertas(), 0);
+    entrada->trigger();
+    EXPECT_EQ(abertas(), 1);
+
+    w.close();
+    EXPECT_EQ(abertas(), 0) << "the commission window closes with the main window";
+}
+
+// The menus name what a clerk opens; the search entries open their dialog on
+// the whole list (no SELECT to type), titled by labels, the search box
+// empty. The database stays in the status bar whatever message shows.
+TEST_F(HostWindow, MenusNameTheWindowsAndTheSearchesAskForWhatToSearch)
+{
+    HostMainWindow w(*session);
+    w.show();
+    for (QAction* a : w.findChildren<QAction*>()) {
+        EXPECT_FALSE(a->text().contains(QStringLiteral("TF_"))) << a->text().toStdString();
+        EXPECT_FALSE(a->text().contains(QStringLiteral("Pesquisa &5"))) << a->text().toStdString();
+    }
+    struct Caso {
+        const char* entrada;
+        const char* classe;
+        const char* titulo;
+    };
+    const Caso casos[] = {
+        {"Pesquisa de clientes...", "vargo::lookup::TF_PesquisaGlobal5", "Razão Social"},
+        {"Pesquisa de produtos...", "vargo::lookup::TF_PesquisaGlobal2", "Descrição"},
+        {"Pesquisa de agentes...", "vargo::lookup::TF_PesquisaGlobal", "Nome Fantasia"},
+        {"Seleção de agentes para relatório...", "vargo::lookup::TF_PesquisaGlobal5Report", "Razão Social"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.entrada);
+        QAction* a = acao(&w, QString::fromUtf8(c.entrada));
+        ASSERT_TRUE(a);
+        QStringList vistos, titulos;
+        QString busca = QStringLiteral("?");
+        int linhas = 0;
+        QTimer responde;
+        responde.setInterval(10);
+        QObject::connect(&responde, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m)
+                return;
+            vistos << QString::fromLatin1(m->metaObject()->className());
+            if (auto* d = qobject_cast<vargo::lookup::TPesquisaBase*>(m)) {
+                busca = d->Word_Search->text();
+                linhas = d->modelo()->rowCount();
+                for (int i = 0; i < d->modelo()->columnCount(); ++i)
+                    titulos << d->modelo()->headerData(i, Qt::Horizontal).toString();
+                d->B_Cancela->Click();
+            } else if (auto* caixa = qobject_cast<QMessageBox*>(m)) {
+                caixa->done(QMessageBox::Ok);
+            } else {
+                m->close();
+            }
+        });
+        responde.start();
+        a->trigger();
+        responde.stop();
+        ASSERT_GE(vistos.size(), 1);
+        EXPECT_EQ(vistos[0], QString::fromLatin1(c.classe)) << "the dialog first: no SELECT asked";
+        EXPECT_TRUE(titulos.contains(QString::fromUtf8(c.titulo))) << titulos.join(u',').toStdString();
+        EXPECT_TRUE(busca.isEmpty());
+        EXPECT_GT(linhas, 0);
+    }
+
+    auto* banco = w.findChild<QLabel*>(QStringLiteral("bancoDeDados"));
+    ASSERT_TRUE(banco);
+    EXPECT_TRUE(banco->text().endsWith(QStringLiteral("demo.db"))) << banco->text().toStdString();
+    w.statusBar()->showMessage(QStringLiteral("Uma mensagem passageira"));
+    EXPECT_TRUE(banco->isVisible());
 }
 
 } // namespace

@@ -12,6 +12,10 @@
 #include "vargo/lookup/query_model.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -76,6 +80,110 @@ TEST_F(Pesquisa5, CancelEscAndCloseReturnNull)
         EXPECT_FALSE(d.Query->isActive()) << "the query is closed after the call";
     }
     EXPECT_TRUE(erros.mensagens.empty());
+}
+
+// Esc on an open drop-down closes the drop-down; the dialog stays until the
+// next Esc.
+TEST_F(Pesquisa5, EscClosesAnOpenDropDownNotTheDialog)
+{
+    bool abertaDepois = false;
+    bool listaFechada = false;
+    quandoAberto(&d, [&] {
+        d.ComboBox2->setFocus();
+        d.ComboBox2->showPopup();
+        QTest::qWait(20);
+        QWidget* lista = d.ComboBox2->view();
+        ASSERT_TRUE(lista->isVisible());
+        QTest::keyClick(lista, Qt::Key_Escape);
+        QTest::qWait(20);
+        listaFechada = !lista->isVisible();
+        abertaDepois = d.isVisible();
+        if (d.isVisible())
+            QTest::keyClick(d.ComboBox2, Qt::Key_Escape);
+    });
+    EXPECT_TRUE(d.Open(kSql, 1, 2, 3, pgWordSearch, QString()).isNull());
+    EXPECT_TRUE(listaFechada);
+    EXPECT_TRUE(abertaDepois) << "Esc on the drop-down closed the dialog";
+    EXPECT_TRUE(erros.mensagens.empty());
+}
+
+// Columns fit their content up to a cap, the last one takes the rest of the
+// grid; a width set by hand stays for the dialog's life; a cell cut short
+// shows its whole text as a tool tip; titles read as labels; a search
+// without a match says so.
+TEST_F(Pesquisa5, ColumnsFitTheirContentAndASearchWithoutMatchSaysSo)
+{
+    const QString medio = QStringLiteral("FRANGO INTEIRO CONGELADO CAIXA 18 KG");
+    const QString longo = QStringLiteral("CORTES BOVINOS RESFRIADOS A VACUO - CONTRAFILE, PICANHA, ALCATRA E MAMINHA "
+                                         "EM PECAS SELECIONADAS PARA EXPORTACAO");
+    db.connection().execNative(QStringLiteral("INSERT INTO VARGO__PESQ_TESTE VALUES (20, '%1', 1), (21, '%2', 1),"
+                                              " (22, 'FRANGO INTEIRO RESFRIADO', 1);")
+                                   .arg(medio, longo));
+    const QString sql = QStringLiteral("SELECT NOME, CODIGO, NOME \"Razão Social\" FROM VARGO.PESQ_TESTE");
+    QHeaderView* titulos = d.DBGrid1->horizontalHeader();
+    const QFontMetrics fm = d.DBGrid1->fontMetrics();
+    const int maximo = TF_PesquisaGlobal5::kLarguraMaximaColuna * d.logicalDpiX() / 96;
+    quandoAberto(&d, [&] {
+        EXPECT_EQ(d.modelo()->headerData(0, Qt::Horizontal).toString(), "Nome");
+        EXPECT_EQ(d.modelo()->headerData(1, Qt::Horizontal).toString(), "Código");
+        EXPECT_EQ(d.modelo()->headerData(2, Qt::Horizontal).toString(), "Razão Social");
+        EXPECT_TRUE(titulos->stretchLastSection());
+        // The longest name is cut at the cap; a code column stays narrow.
+        EXPECT_EQ(titulos->sectionSize(0), maximo);
+        EXPECT_LT(titulos->sectionSize(1), 120);
+        EXPECT_GE(titulos->sectionSize(1), fm.horizontalAdvance(QStringLiteral("Código")));
+        EXPECT_FALSE(d.avisoVazio()->isVisible());
+
+        // The long name, cut short in its cell, shows whole as a tool tip;
+        // a short one shows none.
+        // The tool tip the cell asks for; empty when it asks for none (the
+        // event is left unaccepted, as Qt's views do).
+        auto dica = [&](int linha) {
+            const QRect celula = d.DBGrid1->visualRect(d.modelo()->index(linha, 0));
+            QHelpEvent e(QEvent::ToolTip, celula.center(), d.DBGrid1->viewport()->mapToGlobal(celula.center()));
+            e.accept();
+            QApplication::sendEvent(d.DBGrid1->viewport(), &e);
+            return e.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+        };
+        int linhaLonga = -1, linhaCurta = -1;
+        for (int r = 0; r < d.modelo()->rowCount(); ++r) {
+            const QString t = d.modelo()->index(r, 0).data().toString();
+            if (t == longo)
+                linhaLonga = r;
+            if (t == QLatin1String("ALFA"))
+                linhaCurta = r;
+        }
+        ASSERT_GE(linhaLonga, 0);
+        ASSERT_GE(linhaCurta, 0);
+        EXPECT_EQ(dica(linhaLonga), longo);
+        EXPECT_EQ(dica(linhaCurta), QString());
+
+        // A width the user drags stays through later searches.
+        titulos->resizeSection(1, 77);
+        busca("frango");
+        EXPECT_EQ(titulos->sectionSize(1), 77);
+        EXPECT_GE(titulos->sectionSize(0), fm.horizontalAdvance(medio)) << "fits the listed names";
+        EXPECT_LT(titulos->sectionSize(0), maximo);
+
+        busca("zzz");
+        const QByteArray grab = qgetenv("VARGO_LOOKUP_GRAB");
+        if (!grab.isEmpty())
+            d.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/pesquisa-vazia.png"));
+        EXPECT_TRUE(d.avisoVazio()->isVisible());
+        EXPECT_EQ(d.avisoVazio()->text(), "Nenhum registro encontrado para \"zzz\".");
+        busca("beta");
+        EXPECT_FALSE(d.avisoVazio()->isVisible());
+        if (!grab.isEmpty())
+            d.grab().save(QString::fromLocal8Bit(grab) + QStringLiteral("/pesquisa.png"));
+        d.B_Cancela->Click();
+    });
+    d.Open(sql, 2, 1, 3, pgWordSearch, QString());
+    // The next call of the same dialog keeps the user's width.
+    quandoAberto(&d, [&] {
+        EXPECT_EQ(titulos->sectionSize(1), 77);
+        d.B_Cancela->Click();
+    });
+    d.Open(sql, 2, 1, 3, pgWordSearch, QString());
 }
 
 TEST_F(Pesquisa5, OkReturnsTheResultColumnOfTheCurrentRowInItsType)
@@ -268,7 +376,9 @@ TEST_F(Pesquisa5, EnterInAnEmptyBoxStillSearchesF3Too)
     EXPECT_TRUE(erros.mensagens.empty());
 }
 
-TEST_F(Pesquisa5, StateBetweenCallsKeepsTextAndCaseButtons)
+// Between calls the case buttons stay as the user left them; the search box
+// starts empty (a text left there was never applied to the new list).
+TEST_F(Pesquisa5, StateBetweenCallsKeepsCaseButtonsAndEmptiesTheSearchBox)
 {
     quandoAberto(&d, [&] {
         d.Word_Search->setText("be");
@@ -277,8 +387,10 @@ TEST_F(Pesquisa5, StateBetweenCallsKeepsTextAndCaseButtons)
     });
     d.Open(kSql, 1, 2, 3, pgWordSearch, QString());
     quandoAberto(&d, [&] {
-        EXPECT_EQ(d.Word_Search->text(), "be");
-        EXPECT_EQ(d.Word_Search->selectedText(), "be");
+        EXPECT_TRUE(d.Word_Search->text().isEmpty());
+        EXPECT_FALSE(d.B_Localiza->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), d.Word_Search);
+        EXPECT_EQ(linhasGrade(), 7) << "the whole list";
         EXPECT_TRUE(d.RadioIdentico->isChecked());
         EXPECT_EQ(linhasWhere(d), 0) << "Open rebuilds the text";
         d.B_Cancela->Click();

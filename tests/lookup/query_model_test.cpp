@@ -80,4 +80,23 @@ TEST_F(ModeloLazy, ClosedOrChangedQueryShowsNothing)
     EXPECT_FALSE(m.canFetchMore(QModelIndex()));
 }
 
+// Column titles: an alias as the SQL gives it; a raw column name in
+// capitals reads as words, with the system's accents, abbreviations kept.
+TEST(RotuloCampo, RawNamesReadAsWords)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"NOME_FANTASIA", "Nome Fantasia"},
+        {"CODIGO_REPRESENTANTE", "Código Representante"},
+        {"RAZAO_SOCIAL", "Razão Social"},
+        {"DATA_DE_EMISSAO", "Data de Emissão"},
+        {"UF", "UF"},
+        {"ID_ENTIDADE", "ID Entidade"},
+        {"Razão Social", "Razão Social"},
+        {"Descricao", "Descricao"},
+        {"valor_total", "valor_total"},
+    };
+    for (const auto& [nome, titulo] : casos)
+        EXPECT_EQ(vargo::lookup::rotuloCampo(QString::fromUtf8(nome)), QString::fromUtf8(titulo)) << nome;
+}
+
 } // namespace

@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -82,6 +83,39 @@ TEST(JanelaEspelho, ListsTheCompanyInvoicesAndReturnsTheSelectedKeys)
     EXPECT_EQ(w.selecionadas(), (QList<double>{13, 11}));
     if (qEnvironmentVariableIsSet("VARGO_GRAB"))
         w.grab().save(QString::fromLocal8Bit(qgetenv("VARGO_GRAB")));
+}
+
+// The keyboard way to the buttons: rows picked with the mouse (click, then
+// Shift+click), Tab goes to the first button and the rows stay picked.
+TEST(JanelaEspelho, TabLeavesTheGridForTheButtonsKeepingTheSelection)
+{
+    MirrorDb m;
+    for (int i = 1; i <= 4; ++i) {
+        NotaSpec n;
+        n.seq = i;
+        n.numero = 200 + i;
+        m.nota(n);
+    }
+    EspelhoWindow w(1);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTableWidget* g = w.grade();
+    auto centro = [g](int linha) { return g->visualItemRect(g->item(linha, 1)).center(); };
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, centro(0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ShiftModifier, centro(2));
+    ASSERT_EQ(w.selecionadas(), (QList<double>{1, 2, 3}));
+    ASSERT_EQ(QApplication::focusWidget(), g);
+
+    QTest::keyClick(g, Qt::Key_Tab);
+    QWidget* foco = QApplication::focusWidget();
+    ASSERT_TRUE(foco);
+    EXPECT_EQ(foco->objectName(), QStringLiteral("B_Visualizar"));
+    EXPECT_EQ(w.selecionadas(), (QList<double>{1, 2, 3}));
+    // Shift+Tab comes back into the grid; the selection is still whole.
+    QTest::keyClick(foco, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), g);
+    EXPECT_EQ(w.selecionadas(), (QList<double>{1, 2, 3}));
 }
 
 // After the preview, one message lists every invoice whose items passed the

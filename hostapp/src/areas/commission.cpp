@@ -318,7 +318,18 @@ void commissionMenu(QMenu* menu, HostSession& session, QWidget*)
     menu->addAction(QCoreApplication::translate("HostMainWindow", "&Comissões por Liquidação..."), menu,
                     [&session] { session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, true); });
     menu->addAction(QCoreApplication::translate("HostMainWindow", "Comissões por Liquidação (&não modal)"), menu,
-                    [&session] { session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false); });
+                    [&session] {
+                        // The window already open comes to the front instead
+                        // of a second one exactly on top of it.
+                        if (TF_RComissoesLiquidacaoNovo* aberta = vargo::commission::F_RComissoesLiquidacaoNovo;
+                            aberta && aberta->isVisible() && !aberta->isModal()) {
+                            aberta->setWindowState(aberta->windowState() & ~Qt::WindowMinimized);
+                            aberta->raise();
+                            aberta->activateWindow();
+                            return;
+                        }
+                        session.library().Ex_F_RComissoesLiquidacaoNovo(nullptr, false);
+                    });
 }
 
 void commissionDemo(JobContext& context, const QString& outputDir, QStringList& written)

@@ -1,5 +1,5 @@
-// Host jobs and menu entries of this area: the search dialogs, tried by hand
-// over a SELECT the user types. The host keeps its own instances of the
+// Host jobs and menu entries of this area: the search dialogs over the
+// customers, products and agents of the database. The host keeps its own instances of the
 // dialogs; their queries reach the library's shared connection ("Data_Base").
 #include "areas.h"
 
@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 
@@ -27,22 +26,20 @@ QString titulo()
 {
     return QCoreApplication::translate("HostLookups", kTitulo);
 }
-const QString kExemplo = QStringLiteral(
-    "SELECT CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME, NOME_FANTASIA FANTASIA FROM VARGO_FIN.REPRESENTANTE");
-const QString kExemploReport
-    = QStringLiteral("SELECT 0 SEL, CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME FROM VARGO_FIN.REPRESENTANTE");
-const QString kExemploWordSearch
-    = QStringLiteral("SELECT CODIGO_REPRESENTANTE CODIGO, RAZAO_SOCIAL NOME FROM VARGO_FIN.REPRESENTANTE\n"
-                     "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch");
 
-// The SELECT to list; empty when the user gave up.
-QString pedeSql(QWidget* parent, const QString& exemplo)
-{
-    bool ok = false;
-    const QString sql = QInputDialog::getMultiLineText(
-        parent, titulo(), QCoreApplication::translate("HostLookups", "SELECT a pesquisar:"), exemplo, &ok);
-    return ok ? sql.trimmed() : QString();
-}
+// What each entry searches: the lists a clerk knows, titled by their labels.
+const QString kClientes
+    = QStringLiteral("SELECT CODIGO_CLIENTE \"Código\", RAZAO_SOCIAL \"Razão Social\", NOME_FANTAZIA \"Nome Fantasia\",\n"
+                     "       CIDADE \"Cidade\", UF \"UF\"\n"
+                     "  FROM VARGO_FIN.CLIENTE");
+const QString kProdutos = QStringLiteral(
+    "SELECT CODIGO_PRODUTO \"Código\", DESCRICAO \"Descrição\", CODIGO_UNIDADE_MEDIDA \"Unidade\" FROM VARGO_VEN.PRODUTO");
+const QString kAgentes = QStringLiteral("SELECT CODIGO_REPRESENTANTE \"Código\", RAZAO_SOCIAL \"Razão Social\",\n"
+                                        "       NOME_FANTASIA \"Nome Fantasia\"\n"
+                                        "  FROM VARGO_FIN.REPRESENTANTE\n"
+                                        " WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch");
+const QString kAgentesRelatorio = QStringLiteral(
+    "SELECT 0 SEL, CODIGO_REPRESENTANTE \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM VARGO_FIN.REPRESENTANTE");
 
 QString descreve(const QVariant& v)
 {
@@ -63,40 +60,31 @@ template <typename F> void tenta(QWidget* parent, F&& f)
     }
 }
 
-void abre5(QWidget* parent)
+void abreClientes(QWidget* parent)
 {
-    const QString sql = pedeSql(parent, kExemplo);
-    if (sql.isEmpty())
-        return;
     tenta(parent, [&] {
         TF_PesquisaGlobal5 d(parent);
-        const QVariant v = d.Open(sql, 1, 2, 3, pgWordSearch, QString());
+        const QVariant v = d.Open(kClientes, 1, 2, 3, pgWordSearch, QString());
         QMessageBox::information(parent, titulo(),
                                  QCoreApplication::translate("HostLookups", "Valor escolhido: %1").arg(descreve(v)));
     });
 }
 
-void abre2(QWidget* parent)
+void abreProdutos(QWidget* parent)
 {
-    const QString sql = pedeSql(parent, kExemplo);
-    if (sql.isEmpty())
-        return;
     tenta(parent, [&] {
         TF_PesquisaGlobal2 d(parent);
-        const QVariant v = d.Open(sql, 1, 2, 1, pgWordSearch);
+        const QVariant v = d.Open(kProdutos, 1, 2, 1, pgWordSearch);
         QMessageBox::information(parent, titulo(),
                                  QCoreApplication::translate("HostLookups", "Valor escolhido: %1").arg(descreve(v)));
     });
 }
 
-void abreGlobal(QWidget* parent)
+void abreAgentes(QWidget* parent)
 {
-    const QString sql = pedeSql(parent, kExemploWordSearch);
-    if (sql.isEmpty())
-        return;
     tenta(parent, [&] {
         TF_PesquisaGlobal d(parent);
-        d.Query->sql().setText(sql);
+        d.Query->sql().setText(kAgentes);
         d.ResultField = 1;
         d.WordSearch = d.Query->findParam(QStringLiteral("WordSearch")) != nullptr;
         const QVariant v = d.Open();
@@ -109,19 +97,12 @@ void abreGlobal(QWidget* parent)
     });
 }
 
-void abreReport(QWidget* parent)
+void abreAgentesRelatorio(QWidget* parent)
 {
-    const QString sql = pedeSql(parent, kExemploReport);
-    if (sql.isEmpty())
-        return;
-    const bool multi
-        = QMessageBox::question(parent, titulo(),
-                                QCoreApplication::translate("HostLookups", "Seleção múltipla (coluna SEL primeiro)?"))
-        == QMessageBox::Yes;
     tenta(parent, [&] {
         TF_PesquisaGlobal5Report d(parent);
-        d.parametrosPesquisa.Sql = sql;
-        d.parametrosPesquisa.utilizaMultiplasSelecao = multi;
+        d.parametrosPesquisa.Sql = kAgentesRelatorio;
+        d.parametrosPesquisa.utilizaMultiplasSelecao = true; // ticks in the first column
         const auto lista = d.Open();
         if (!lista) {
             const QString erro = d.ultimoErro();
@@ -148,14 +129,16 @@ std::vector<Job> lookupJobs()
 void lookupMenu(QMenu* menu, HostSession&, QWidget* parent)
 {
     QMenu* sub = menu->addMenu(QCoreApplication::translate("HostMainWindow", "&Pesquisas"));
-    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa &5 (TF_PesquisaGlobal5)..."), parent,
-                   [parent] { abre5(parent); });
-    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa &2 (TF_PesquisaGlobal2)..."), parent,
-                   [parent] { abre2(parent); });
-    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa &global (TF_PesquisaGlobal)..."), parent,
-                   [parent] { abreGlobal(parent); });
-    sub->addAction(QCoreApplication::translate("HostMainWindow", "Pesquisa para &relatório (TF_PesquisaGlobal5Report)..."),
-                   parent, [parent] { abreReport(parent); });
+    // Each entry names what it searches; the dialog opens on the whole list
+    // with an empty search box.
+    sub->addAction(QCoreApplication::translate("HostLookups", "Pesquisa de &clientes..."), parent,
+                   [parent] { abreClientes(parent); });
+    sub->addAction(QCoreApplication::translate("HostLookups", "Pesquisa de &produtos..."), parent,
+                   [parent] { abreProdutos(parent); });
+    sub->addAction(QCoreApplication::translate("HostLookups", "Pesquisa de &agentes..."), parent,
+                   [parent] { abreAgentes(parent); });
+    sub->addAction(QCoreApplication::translate("HostLookups", "&Seleção de agentes para relatório..."), parent,
+                   [parent] { abreAgentesRelatorio(parent); });
 }
 
 void lookupDemo(JobContext&, const QString&, QStringList&)

@@ -63,6 +63,9 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->horizontalHeader()->setStretchLastSection(true);
     m_grade->verticalHeader()->hide();
+    // Tab leaves the grid for the buttons (arrows move inside it), so a
+    // selection of several invoices survives the way to "Visualizar".
+    m_grade->setTabKeyNavigation(false);
     layout->addWidget(m_grade);
 
     auto* botoes = new QHBoxLayout;
@@ -71,6 +74,7 @@ EspelhoWindow::EspelhoWindow(double empresa, QWidget* parent) : QDialog(parent)
     botoes->addWidget(m_status);
     botoes->addStretch();
     auto* visualizar = new QPushButton(tr("&Visualizar"), this);
+    visualizar->setObjectName(QStringLiteral("B_Visualizar"));
     auto* imprimir = new QPushButton(tr("&Imprimir"), this);
     auto* sair = new QPushButton(tr("&Sair"), this);
     botoes->addWidget(visualizar);

@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -228,6 +229,34 @@ void TF_Erro::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TF_Erro::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_arrastando = true;
+        m_arrasto = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+void TF_Erro::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_arrastando && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - m_arrasto);
+        event->accept();
+        return;
+    }
+    QDialog::mouseMoveEvent(event);
+}
+
+void TF_Erro::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_arrastando = false;
+    QDialog::mouseReleaseEvent(event);
 }
 
 } // namespace vargo::erro

@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using vargo::report::HAlign;
 
 namespace {
@@ -35,6 +37,8 @@ constexpr Coluna kColunas[] = {
     {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Documento"), "DOCUMENTO", 146},
     {QT_TRANSLATE_NOOP("TF_ProcessarContabilizacaoInconsistencia", "Descrição"), "DESCRICAO", 0},
 };
+
+constexpr int kDescricao = static_cast<int>(std::size(kColunas)) - 1;
 
 // The grid's rows as display texts, read once per show (the table is small
 // and does not change while the window is open).
@@ -70,9 +74,13 @@ public:
     }
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || role != Qt::DisplayRole)
+        if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
             return {};
-        return m_linhas[static_cast<size_t>(index.row())].at(index.column());
+        const QString& texto = m_linhas[static_cast<size_t>(index.row())].at(index.column());
+        // The description whole in its tool tip as well (it may run long).
+        if (role == Qt::ToolTipRole)
+            return index.column() == kDescricao && !texto.isEmpty() ? QVariant(texto) : QVariant();
+        return texto;
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
@@ -247,6 +255,8 @@ void TF_ProcessarContabilizacaoInconsistencia::montaCorpo()
     connect(cxGrid1->horizontalHeader(), &QHeaderView::sectionResized, cxGrid1Rodape, [this](int i, int, int w) {
         if (i == 0)
             cxGrid1Rodape->setFixedWidth(w);
+        if (i == kDescricao) // the wrapped descriptions take new heights
+            cxGrid1->resizeRowsToContents();
     });
 }
 
@@ -259,7 +269,7 @@ void TF_ProcessarContabilizacaoInconsistencia::montaGrade(QWidget* corpo)
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->verticalHeader()->hide();
-    cxGrid1->setWordWrap(false);
+    cxGrid1->setWordWrap(true);
     cxGrid1->setTextElideMode(Qt::ElideRight);
     cxGrid1->setStyleSheet(QStringLiteral("QTableView { gridline-color: #c5d5ea; alternate-background-color: #eef3fa; }"
                                           "QHeaderView::section { background: #dfe9f5; border: 1px solid #a5bfe1; }"));
@@ -326,6 +336,14 @@ void TF_ProcessarContabilizacaoInconsistencia::AtualizaGrade()
 {
     d->model->carrega(*Q_Inconsistencia);
     cxGrid1Rodape->setText(TextoTotal(d->model->rowCount()));
+    // Each column at least as wide as its values (the design widths are the
+    // least); the description takes the rest and wraps, its rows as tall as
+    // their text.
+    for (int i = 0; i < kDescricao; ++i) {
+        cxGrid1->resizeColumnToContents(i);
+        cxGrid1->setColumnWidth(i, std::max(cxGrid1->columnWidth(i), kColunas[i].largura));
+    }
+    cxGrid1->resizeRowsToContents();
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormShow(QObject* Sender)

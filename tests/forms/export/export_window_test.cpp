@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
@@ -216,7 +217,9 @@ TEST_F(ExportWindow, DialogPathRules)
     };
     const Case cases[] = {
         {"PDF appends .pdf", 1, "rel", "rel.pdf"},
-        {"PDF appends even after an extension", 1, "rel.pdf", "rel.pdf.pdf"},
+        {"PDF keeps a typed .pdf", 1, "rel.pdf", "rel.pdf"},
+        {"PDF keeps a typed .PDF", 1, "REL.PDF", "REL.PDF"},
+        {"PDF appends after another extension", 1, "rel.txt", "rel.txt.pdf"},
         {"Excel writes the path as typed", 0, "rel", "rel"},
     };
     for (const Case& c : cases) {
@@ -229,12 +232,63 @@ TEST_F(ExportWindow, DialogPathRules)
         dlg->cxComboFormaExportar->setCurrentIndex(c.format);
         dlg->caminho->setText(d.filePath(QString::fromUtf8(c.typed)));
         std::vector<Box> boxes;
+        QWidget* sobre = nullptr; // the window the message opened over
         {
-            std::unique_ptr<ModalResponder> r(answerBoxes(boxes, QMessageBox::No));
+            ModalResponder r([&](QWidget* w) {
+                sobre = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+                auto* box = qobject_cast<QMessageBox*>(w);
+                ASSERT_TRUE(box);
+                box->button(box->standardButtons() & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok)->click();
+            });
             dlg->B_Localiza->Click();
         }
+        EXPECT_EQ(sobre, dlg) << c.name << ": the message opens over the dialog";
         EXPECT_EQ(QDir(d.path()).entryList(QDir::Files), QStringList{QString::fromUtf8(c.written)}) << c.name;
         EXPECT_TRUE(dlg->isVisible()) << c.name << ": the dialog stays open";
+        dlg->Free();
+    }
+}
+
+// "..." opens in the folder of the typed path, on the chosen format's files,
+// with the typed name proposed; the chosen file comes back into the box.
+TEST_F(ExportWindow, BrowseOpensAtTheTypedFolderWithTheFormatsFilter)
+{
+    QDir(dir.path()).mkdir(QStringLiteral("sub"));
+    const QString pasta = dir.filePath(QStringLiteral("sub"));
+    struct Case {
+        int format;
+        const char* typed;
+        const char* filter;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, "sub/rel.pdf", "*.pdf", "rel.pdf"},
+        {0, "sub/dados", "*.xlsx", "dados"},
+        {0, "sub/", "*.xlsx", ""},
+    };
+    for (const Case& c : cases) {
+        auto* dlg = new TF_RelatorioExportar();
+        dlg->show();
+        dlg->cxComboFormaExportar->setCurrentIndex(c.format);
+        dlg->caminho->setText(dir.filePath(QString::fromUtf8(c.typed)));
+        QString aberta, filtro, nome;
+        {
+            ModalResponder r([&](QWidget* w) {
+                auto* fd = qobject_cast<QFileDialog*>(w);
+                ASSERT_TRUE(fd);
+                aberta = fd->directory().absolutePath();
+                filtro = fd->nameFilters().join(u';');
+                nome = fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+                    ? fd->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()
+                    : QString();
+                fd->reject();
+            });
+            dlg->b_arquivoClick(dlg->b_arquivo);
+        }
+        EXPECT_EQ(aberta, QDir(pasta).absolutePath()) << c.typed;
+        EXPECT_TRUE(filtro.contains(QString::fromLatin1(c.filter))) << c.typed << ": " << filtro.toStdString();
+        EXPECT_EQ(nome, QString::fromUtf8(c.name)) << c.typed;
+        EXPECT_EQ(dlg->caminho->text(), dir.filePath(QString::fromUtf8(c.typed))) << "cancelled: the box as it was";
         dlg->Free();
     }
 }

@@ -285,6 +285,30 @@ TEST_F(ErroTest, EnterClosesEscDoesNot)
     EXPECT_EQ(F_Erro->result(), QDialog::Accepted);
 }
 
+// The borderless window moves by dragging its body; a drag in the memo
+// selects text there and leaves the window where it is.
+TEST_F(ErroTest, DraggingTheBodyMovesTheWindow)
+{
+    QPoint antes, depois, depoisMemo;
+    ModalResponder r([&](QWidget* w) {
+        antes = w->pos();
+        QTest::mousePress(F_Erro->Image1, Qt::LeftButton, {}, QPoint(40, 40));
+        QTest::mouseMove(F_Erro->Image1, QPoint(140, 90));
+        QTest::mouseRelease(F_Erro->Image1, Qt::LeftButton, {}, QPoint(140, 90));
+        depois = w->pos();
+        QWidget* memo = F_Erro->Memo1->viewport();
+        QTest::mousePress(memo, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseMove(memo, QPoint(60, 30));
+        QTest::mouseRelease(memo, Qt::LeftButton, {}, QPoint(60, 30));
+        depoisMemo = w->pos();
+        F_Erro->SpeedButton1->click();
+    });
+    F_Erro->Translate(nullptr, erro("ORA-00001: x"));
+    EXPECT_EQ(depois - antes, QPoint(100, 50));
+    EXPECT_EQ(depoisMemo, depois);
+    EXPECT_TRUE(F_Erro->windowFlags() & Qt::FramelessWindowHint);
+}
+
 TEST_F(ErroTest, Design)
 {
     EXPECT_EQ(F_Erro->windowTitle(), "Mensagem");

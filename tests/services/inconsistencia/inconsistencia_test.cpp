@@ -96,9 +96,20 @@ TEST_F(InconsistenciaTest, GridCutsDescriptionsAndCountsRows)
     const QStringList titulos{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"};
     for (int c = 0; c < titulos.size(); ++c)
         EXPECT_EQ(m->headerData(c, Qt::Horizontal).toString(), titulos[c]);
+    // The design widths at least, and wide enough for every value (the
+    // date with its time); the description wraps, its row as tall as its
+    // text, and shows whole in its tool tip.
     const int larguras[] = {76, 74, 69, 126, 146};
-    for (int c = 0; c < 5; ++c)
-        EXPECT_EQ(w.cxGrid1->columnWidth(c), larguras[c]) << c;
+    const QFontMetrics fm = w.cxGrid1->fontMetrics();
+    for (int c = 0; c < 5; ++c) {
+        EXPECT_GE(w.cxGrid1->columnWidth(c), larguras[c]) << c;
+        for (int r = 0; r < m->rowCount(); ++r)
+            EXPECT_GE(w.cxGrid1->columnWidth(c), fm.horizontalAdvance(m->index(r, c).data().toString())) << c;
+    }
+    EXPECT_EQ(w.cxGrid1->columnWidth(0), 76);
+    EXPECT_GT(w.cxGrid1->columnWidth(1), 74) << "date and time do not fit the design width";
+    EXPECT_GT(w.cxGrid1->rowHeight(1), 2 * w.cxGrid1->rowHeight(0)) << "the long description wraps";
+    EXPECT_EQ(m->index(1, 5).data(Qt::ToolTipRole).toString(), longa().left(250));
     // Rows in order of date and then kind: the same instant, so NFE first.
     EXPECT_EQ(m->index(0, 3).data().toString(), "NFE");
     EXPECT_EQ(m->index(1, 0).data().toString(), "3");

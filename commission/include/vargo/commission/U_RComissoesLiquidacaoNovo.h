@@ -71,6 +71,10 @@ public:
     db::Query& Q_Relatorio() { return m_relatorios->Q_Relatorio; }
     db::Query& Q_SubRelatorio() { return m_relatorios->Q_SubRelatorio; }
 
+    /// How long (ms) a report run on screen lasts before its progress dialog
+    /// ("Gerando o relatório: N de M linhas", Cancel) shows.
+    int AtrasoProgresso = 400;
+
     /// Internal id of the chosen sales team, 0 for all.
     double FIDEquipeVenda = 0;
     /// Why the last agent export (CriarArquivo) wrote no file: the window
@@ -152,6 +156,7 @@ private:
     int montaOpcoes(QGridLayout* grid, int row);
     int montaProgresso(QGridLayout* grid, int row);
     void setInitialState();
+    void mesAnterior();
     void parametrizaRelatorio();
 
     std::unique_ptr<RelatorioComissoes> m_relatorios;

@@ -11,8 +11,9 @@ class Report;
 
 namespace vargo::commission {
 
-/// Shows `report` (device already set to Screen) modally; returns when the
-/// preview closes.
+/// Generates the pages of `report` (device already set to Screen), then shows
+/// them modally; returns when the preview closes. An exception of the run
+/// (an error, a cancel) leaves before any window shows.
 void ExibeRelatorioNaTela(QWidget* owner, report::Report& report);
 
 } // namespace vargo::commission

@@ -109,6 +109,7 @@ private:
     int m_logoTag[2] = {0, 0}; // header image tag per report: 1 once the logo was loaded
     int m_linhas = 0;
     int m_totalLinhas = 0;
+    std::shared_ptr<report::TextMetrics> m_medida; // the analytic detail's text fitting
 };
 
 } // namespace vargo::commission

@@ -76,6 +76,8 @@ public:
     // Attaches Report to ppViewer1 and shows the window modally; returns
     // when the window closes.
     void Execute(vargo::report::Report* Report) override;
+    // As Execute, on the pages of the report's last run.
+    void ExecuteLastRun(vargo::report::Report* Report) override;
 
     // Whether the report has been run onto the viewer during this showing.
     bool Executed() const { return FExecuted; }
@@ -111,6 +113,7 @@ private:
 
     bool FExecuted = false;
     bool FCentred = false;
+    bool m_lastRun = false; // ExecuteLastRun: show the pages already made
 };
 
 // Makes TF_Print_Form5::Preview (and the commission report's preview) open

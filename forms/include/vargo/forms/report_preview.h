@@ -17,6 +17,10 @@ public:
     virtual ~IReportPreview();
     // Shows the report modally; returns when the window closes.
     virtual void Execute(vargo::report::Report* Report) = 0;
+    // Shows the pages of the report's last run (Report::lastDocument)
+    // without running it again: a caller that has generated the pages under
+    // its own progress display. A report never run is run as by Execute.
+    virtual void ExecuteLastRun(vargo::report::Report* Report) { Execute(Report); }
 };
 
 using ReportPreviewFactory = std::function<std::unique_ptr<IReportPreview>()>;

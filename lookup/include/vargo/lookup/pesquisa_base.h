@@ -12,11 +12,14 @@
 
 #include "vargo/forms/tf_global_form5.h"
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 
 class QAction;
+class QHelpEvent;
 class QHBoxLayout;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QTableView;
@@ -71,6 +74,12 @@ public:
     /// The grid and its model.
     QTableView* grade() const { return m_grade; }
     QueryModel* modelo() const { return m_modelo; }
+    /// Below the grid: says that the last listing found no row.
+    QLabel* avisoVazio() const { return m_avisoVazio; }
+
+    /// Widest a column grows to fit its content (px, before the screen's
+    /// scaling); a longer text shows whole in the cell's tool tip.
+    static constexpr int kLarguraMaximaColuna = 320;
 
     virtual void B_OKClick(QObject* Sender);
     virtual void B_CancelaClick(QObject* Sender);
@@ -121,7 +130,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Columns fit their content (capped); a width the user set by hand
+    // stays for the dialog's life, by field name.
+    void ajustaColunas();
+    bool dicaCelula(QHelpEvent* event);
+
     QTableView* m_grade = nullptr;
+    QLabel* m_avisoVazio = nullptr;
+    QHash<QString, int> m_larguraUsuario;
+    bool m_ajustando = false;
     QueryModel* m_modelo = nullptr;
     vargo::forms::TSpeedButton* m_botaoBusca = nullptr;
     QHBoxLayout* m_layoutPainel = nullptr;

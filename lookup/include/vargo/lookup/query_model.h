@@ -17,6 +17,12 @@ class DataSet;
 
 namespace vargo::lookup {
 
+/// The title of a column: the field's label as the SQL gives it (an alias
+/// such as "Razão Social" stays as it is); a raw column name in capitals
+/// ("NOME_FANTASIA") reads as words ("Nome Fantasia"), with the accents of
+/// the usual words of the system ("CODIGO" → "Código").
+QString rotuloCampo(const QString& nome);
+
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
 

@@ -8,6 +8,7 @@
 // The silent abort (vargo::ui::EAbort) shows nothing.
 
 #include <QDialog>
+#include <QPoint>
 #include <QString>
 #include <exception>
 
@@ -49,11 +50,18 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Borderless, the window moves by dragging its body (the picture and
+    // the icon; the memo and the button keep their own mouse handling).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     /// The background's caption follows a change of language.
     void changeEvent(QEvent* event) override;
 
 private:
     void processaInconsistencias();
+    QPoint m_arrasto; // the press point in window coordinates
+    bool m_arrastando = false;
 };
 
 extern TF_Erro* F_Erro;
