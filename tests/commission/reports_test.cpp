@@ -108,8 +108,8 @@ TEST_F(CommissionReports, LongDescriptionsShrinkToFitTheirColumn)
         double coluna = 0;
     };
     QMap<QString, Visto> vistos;
-    for (const auto& pagina : doc->pages)
-        for (const auto& p : pagina.items)
+    for (int i = 0; i < doc->pageCount(); ++i)
+        for (const auto& p : doc->page(i).items)
             if (p.kind == vargo::report::Primitive::Kind::Text
                 && (p.text == media || p.text == longa || p.text == cliente || p.text == QLatin1String("Maminha"))) {
                 const auto& fonte = doc->fonts[static_cast<size_t>(p.index)];
