@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Campos</name>
+    <message>
+        <source>Código</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Company name</translation>
+    </message>
+    <message>
+        <source>Nome Fantasia</source>
+        <translation>Trade name</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>City</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Unidade</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Team</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Number</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Series</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Issue date</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Company</translation>
+    </message>
+    <message>
+        <source>Código Representante</source>
+        <translation>Agent code</translation>
+    </message>
+    <message>
+        <source>Código Cliente</source>
+        <translation>Customer code</translation>
+    </message>
+    <message>
+        <source>Código Produto</source>
+        <translation>Product code</translation>
+    </message>
+    <message>
+        <source>Código Equipe</source>
+        <translation>Team code</translation>
+    </message>
+</context>
+<context>
     <name>EspelhoHost</name>
     <message>
         <source>A nota %1 tem mais itens do que cabem na área de itens do formulário %2: os itens foram impressos sobre os quadros abaixo dela e o espelho não fica legível.</source>

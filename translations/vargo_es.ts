@@ -2,6 +2,89 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>Campos</name>
+    <message>
+        <source>Código</source>
+        <translation>Código</translation>
+    </message>
+    <message>
+        <source>Razão Social</source>
+        <translation>Razón social</translation>
+    </message>
+    <message>
+        <source>Nome Fantasia</source>
+        <translation>Nombre comercial</translation>
+    </message>
+    <message>
+        <source>Cidade</source>
+        <translation>Ciudad</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Unidade</source>
+        <translation>Unidad</translation>
+    </message>
+    <message>
+        <source>Nome</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Equipe</source>
+        <translation>Equipo</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Número</source>
+        <translation>Número</translation>
+    </message>
+    <message>
+        <source>Série</source>
+        <translation>Serie</translation>
+    </message>
+    <message>
+        <source>Emissão</source>
+        <translation>Emisión</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Usuário</source>
+        <translation>Usuario</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Código Representante</source>
+        <translation>Código de agente</translation>
+    </message>
+    <message>
+        <source>Código Cliente</source>
+        <translation>Código de cliente</translation>
+    </message>
+    <message>
+        <source>Código Produto</source>
+        <translation>Código de producto</translation>
+    </message>
+    <message>
+        <source>Código Equipe</source>
+        <translation>Código de equipo</translation>
+    </message>
+</context>
+<context>
     <name>EspelhoHost</name>
     <message>
         <source>A nota %1 tem mais itens do que cabem na área de itens do formulário %2: os itens foram impressos sobre os quadros abaixo dela e o espelho não fica legível.</source>

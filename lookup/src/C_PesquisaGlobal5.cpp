@@ -50,7 +50,7 @@ void TF_PesquisaGlobal5::selectDefaultColumn(int defaultField)
 {
     int rowid = -1;
     for (int i = 0; i < ComboBox1->count(); ++i)
-        if (ComboBox1->itemText(i).toUpper() == QLatin1String("ROWID"))
+        if (ComboBox1->itemData(i).toString().toUpper() == QLatin1String("ROWID"))
             rowid = i;
     // The default counts every field, ROWID included; removing ROWID
     // afterwards keeps the chosen entry selected.

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -30,6 +31,11 @@ TPesquisaColuna::TPesquisaColuna(QWidget* parent, const QString& nome, TipoGrade
     ComboBox2 = new QComboBox(Panel1);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(false);
+    // Both lists as wide as their longest entry in the session's language
+    // (fixed: in a narrow dialog the search box gives way, not the names).
+    ComboBox2->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    for (QComboBox* c : {ComboBox1, ComboBox2})
+        c->setSizePolicy(QSizePolicy::Fixed, c->sizePolicy().verticalPolicy());
     // Each operator shows translated and keeps its own text as its data,
     // which the search reads.
     for (const QString& op : operadores)
@@ -128,7 +134,11 @@ void TPesquisaColuna::selectDefaultColumn(int defaultField)
 void TPesquisaColuna::preencheColunas()
 {
     ComboBox1->clear();
-    ComboBox1->addItems(Query->fieldNames());
+    // The field's name as the statement gives it, in the session's language
+    // when it is one of the program's titles; the search names the field
+    // itself (item data).
+    for (const QString& campo : Query->fieldNames())
+        ComboBox1->addItem(QCoreApplication::translate("Campos", campo.toUtf8().constData()), campo);
 }
 
 void TPesquisaColuna::selecionaPosicao(QComboBox* combo, int posicao)
@@ -141,7 +151,7 @@ void TPesquisaColuna::aplicaBusca(const QStringList& linhas, const QStringList& 
 {
     detail::Ampulheta ampulheta;
     const QString linhaWhere
-        = LinhaWhere(ComboBox1->currentText(), caixa(), ComboBox2->currentData().toString(), Word_Search->text());
+        = LinhaWhere(ComboBox1->currentData().toString(), caixa(), ComboBox2->currentData().toString(), Word_Search->text());
     trocaSql(AplicaWhere(linhas, linhaWhere) + extra);
     abreQuery();
 }

@@ -2,6 +2,7 @@
 
 #include "vargo/db/dataset.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -82,6 +83,39 @@ QString rotuloCampo(const QString& nome)
             palavras << p.left(1) + p.mid(1).toLower();
     }
     return palavras.isEmpty() ? nome : palavras.join(u' ');
+}
+
+// Column titles of the program's searches (the aliases their statements
+// give, and the labels raw column names read as) in the session's language.
+// A title not listed here shows as written.
+[[maybe_unused]] static const char* const kTitulos[] = {
+    QT_TRANSLATE_NOOP("Campos", "Código"),
+    QT_TRANSLATE_NOOP("Campos", "Razão Social"),
+    QT_TRANSLATE_NOOP("Campos", "Nome Fantasia"),
+    QT_TRANSLATE_NOOP("Campos", "Cidade"),
+    QT_TRANSLATE_NOOP("Campos", "Descrição"),
+    QT_TRANSLATE_NOOP("Campos", "Unidade"),
+    QT_TRANSLATE_NOOP("Campos", "Nome"),
+    QT_TRANSLATE_NOOP("Campos", "Equipe"),
+    QT_TRANSLATE_NOOP("Campos", "Situação"),
+    QT_TRANSLATE_NOOP("Campos", "Data"),
+    QT_TRANSLATE_NOOP("Campos", "Número"),
+    QT_TRANSLATE_NOOP("Campos", "Série"),
+    QT_TRANSLATE_NOOP("Campos", "Emissão"),
+    QT_TRANSLATE_NOOP("Campos", "Valor"),
+    QT_TRANSLATE_NOOP("Campos", "Usuário"),
+    QT_TRANSLATE_NOOP("Campos", "Empresa"),
+    QT_TRANSLATE_NOOP("Campos", "Código Representante"),
+    QT_TRANSLATE_NOOP("Campos", "Código Cliente"),
+    QT_TRANSLATE_NOOP("Campos", "Código Produto"),
+    QT_TRANSLATE_NOOP("Campos", "Código Equipe"),
+};
+
+QString tituloCampo(const QString& nome)
+{
+    const QString rotulo = rotuloCampo(nome);
+    const QByteArray fonte = rotulo.toUtf8();
+    return QCoreApplication::translate("Campos", fonte.constData());
 }
 
 QueryModel::QueryModel(DataSet* dataSet, QObject* parent) : QAbstractTableModel(parent), m_dataSet(dataSet)
@@ -251,7 +285,7 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     if (role == Qt::UserRole)
         return m_dataSet->field(section).fieldName();
     if (role == Qt::DisplayRole)
-        return section == m_campoMarca ? QString() : rotuloCampo(m_dataSet->field(section).displayLabel());
+        return section == m_campoMarca ? QString() : tituloCampo(m_dataSet->field(section).displayLabel());
     return {};
 }
 

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QToolTip>
 #include <QComboBox>
+#include "vargo/ui/session_translators.h"
+
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -277,6 +279,31 @@ TEST_F(Pesquisa5, SearchesAndTitleClicksKeepEachOther)
         d.B_Cancela->Click();
     });
     d.Open(kSql, 1, 2, 3, pgWordSearch, QString());
+    EXPECT_TRUE(erros.mensagens.empty());
+}
+
+// In another language the titles and the field list speak it, and the
+// search still names the field as the statement gives it.
+TEST_F(Pesquisa5, TitlesFollowTheSessionLanguageAndTheSearchNamesTheField)
+{
+    vargo::ui::SessionTranslators idioma;
+    idioma.setLanguage(3);
+    ASSERT_TRUE(idioma.programTextsLoaded());
+    const QString sql = QStringLiteral("SELECT CODIGO \"Código\", NOME \"Razão Social\", 1 \"Sem Tradução\" FROM "
+                                       "VARGO.PESQ_TESTE");
+    quandoAberto(&d, [&] {
+        auto* m = d.modelo();
+        EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), "Code");
+        EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "Company name");
+        EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Sem Tradução") << "an unknown title shows as written";
+        EXPECT_EQ(d.ComboBox1->currentText(), "Company name");
+        EXPECT_EQ(d.ComboBox1->currentData().toString(), "Razão Social");
+        busca("et");
+        EXPECT_TRUE(textoSql().contains("\"Razão Social\"")) << textoSql().toStdString();
+        EXPECT_EQ(linhasGrade(), 2) << textoSql().toStdString();
+        d.B_Cancela->Click();
+    });
+    d.Open(sql, 1, 2, 3, pgWordSearch, QString());
     EXPECT_TRUE(erros.mensagens.empty());
 }
 

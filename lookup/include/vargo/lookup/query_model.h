@@ -22,6 +22,9 @@ namespace vargo::lookup {
 /// ("NOME_FANTASIA") reads as words ("Nome Fantasia"), with the accents of
 /// the usual words of the system ("CODIGO" → "Código").
 QString rotuloCampo(const QString& nome);
+/// rotuloCampo in the session's language (the program's known titles are
+/// translated; any other shows as written).
+QString tituloCampo(const QString& nome);
 
 class QueryModel : public QAbstractTableModel {
     Q_OBJECT
