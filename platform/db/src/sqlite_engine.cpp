@@ -119,6 +119,7 @@ public:
 
     void execute(const std::vector<ParamValue>& values) override
     {
+        release();
         bind(values);
         int rc;
         while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
@@ -131,6 +132,9 @@ public:
         const int columns = sqlite3_column_count(m_st);
         if (columns == 0)
             return false;
+        release();
+        m_done = false;
+        m_columns.clear();
         bind(values);
         // Read the first row before the field types are fixed: columns
         // without a declared type take the type of their first value.
@@ -170,6 +174,14 @@ public:
     }
 
     qint64 rowsAffected() const override { return m_changes; }
+
+    void release() override
+    {
+        if (!m_done || m_pending)
+            sqlite3_reset(m_st);
+        m_done = true;
+        m_pending = false;
+    }
 
 private:
     void bind(const std::vector<ParamValue>& values)
