@@ -143,7 +143,10 @@ public:
             finish(rc);
         else
             m_pending = true;
-        for (int i = 0; i < columns; ++i) {
+        // A statement kept from an earlier run is prepared again by its step
+        // when the schema changed since: its columns are known only now.
+        const int shape = sqlite3_column_count(m_st);
+        for (int i = 0; i < shape; ++i) {
             FieldType t = typeFromDeclaration(sqlite3_column_decltype(m_st, i));
             if (t == FieldType::Unknown)
                 t = rc == SQLITE_ROW ? typeFromValue(sqlite3_column_type(m_st, i)) : FieldType::String;

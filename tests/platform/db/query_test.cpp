@@ -1,4 +1,5 @@
 #include "db_fixture.h"
+#include "statement_reuse.h"
 #include "vargo/db/query.h"
 
 using namespace vargo::db;
@@ -182,6 +183,11 @@ TEST_F(DbFixture, CachedUpdatesEditOnlyMemory)
     check.sql().add("select NOME from T where ID = 1");
     check.open();
     EXPECT_EQ(check.fieldByName("NOME").asString(), "um") << "nothing is written back";
+}
+
+TEST_F(DbFixture, RunsOfOneTextEachSeeTheirOwnValuesAndRows)
+{
+    checkStatementReuse(vargo::db::Session::defaultSession(), kLibraryDatabase);
 }
 
 TEST(MemTableRows, AppendLocateAndEdit)
