@@ -289,13 +289,7 @@ bool Query::fetchRow()
         m_cursor.reset();
         return false;
     }
-    // The dataset keeps QVariants; the conversion happens here, at its edge.
-    const RowBuffer& r = m_cursor->row;
-    std::vector<QVariant> row;
-    row.reserve(static_cast<size_t>(r.size()));
-    for (int i = 0; i < r.size(); ++i)
-        row.push_back(r.toVariant(i));
-    appendRow(std::move(row));
+    appendRow(m_cursor->row);
     return true;
 }
 
