@@ -9,14 +9,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace vargo::db {
 
 // ---------------------------------------------------------------- rows
 
-// One stored value: numbers as they are, fetched text and bytes in the row
-// store's arena, anything else (values set while editing) as a QVariant.
+// One stored value as the readings see it: numbers as they are, fetched text
+// and bytes where the row store keeps them, anything else (values set while
+// editing) as a QVariant.
 struct DataSet::Cell {
     enum Kind : std::uint8_t { Null, Integer, Float, Text, Blob, Variant };
     Kind kind = Null;
@@ -28,86 +31,103 @@ struct DataSet::Cell {
         size_t variant;
     };
 
-    std::string_view view() const { return {bytes, length}; }
     QString text() const { return QString::fromUtf8(bytes, static_cast<qsizetype>(length)); }
 };
 
-// Rows of a dataset, column after column in one array of cells; text and
-// bytes in chunks that never move.
+// Rows of a dataset in blocks of a fixed number of rows: a kind byte and an
+// 8-byte value per cell (a number, or where text or bytes are: a length
+// followed by the bytes, in chunks that never move). About 9 bytes a cell
+// plus the text itself, and no block is ever copied to grow.
 class DataSet::Rows {
 public:
-    explicit Rows(int columns) : m_columns(std::max(columns, 0)) { }
+    explicit Rows(int columns) : m_columns(static_cast<size_t>(std::max(columns, 0))) { }
 
     int count() const { return m_count; }
-    int columns() const { return m_columns; }
-    const Cell& at(int row, int column) const
+    int columns() const { return static_cast<int>(m_columns); }
+
+    Cell at(int row, int column) const
     {
-        return m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(column)];
+        const size_t k = slot(row, column);
+        const Block& b = m_blocks[static_cast<size_t>(row) / kBlockRows];
+        Cell c;
+        c.kind = static_cast<Cell::Kind>(b.kinds[k]);
+        switch (c.kind) {
+        case Cell::Text:
+        case Cell::Blob:
+            std::memcpy(&c.length, b.values[k].bytes, sizeof c.length);
+            c.bytes = b.values[k].bytes + sizeof c.length;
+            break;
+        case Cell::Integer:
+            c.i = b.values[k].i;
+            break;
+        case Cell::Float:
+            c.d = b.values[k].d;
+            break;
+        case Cell::Variant:
+            c.variant = b.values[k].variant;
+            break;
+        case Cell::Null:
+            break;
+        }
+        return c;
     }
 
     void append(const RowBuffer& r)
     {
-        const size_t base = m_cells.size();
-        m_cells.resize(base + static_cast<size_t>(m_columns));
-        const int n = std::min(r.size(), m_columns);
+        const int row = grow();
+        Block& b = m_blocks.back();
+        const int n = std::min(r.size(), columns());
         for (int c = 0; c < n; ++c) {
-            Cell& cell = m_cells[base + static_cast<size_t>(c)];
+            const size_t k = slot(row, c);
             switch (r.type(c)) {
             case CellType::Null:
                 break;
             case CellType::Integer:
-                cell.kind = Cell::Integer;
-                cell.i = r.integer(c);
+                b.kinds[k] = Cell::Integer;
+                b.values[k].i = r.integer(c);
                 break;
             case CellType::Float:
             case CellType::DateTime: // dates are their day numbers
-                cell.kind = Cell::Float;
-                cell.d = r.number(c);
+                b.kinds[k] = Cell::Float;
+                b.values[k].d = r.number(c);
                 break;
             case CellType::Text:
-            case CellType::Blob: {
-                const std::string_view b = r.bytes(c);
-                cell.kind = r.type(c) == CellType::Text ? Cell::Text : Cell::Blob;
-                cell.length = static_cast<std::uint32_t>(b.size());
-                cell.bytes = store(b);
+            case CellType::Blob:
+                b.kinds[k] = r.type(c) == CellType::Text ? Cell::Text : Cell::Blob;
+                b.values[k].bytes = store(r.bytes(c));
                 break;
             }
-            }
         }
-        ++m_count;
     }
 
-    void append(const std::vector<QVariant>& values)
-    {
-        m_cells.resize(m_cells.size() + static_cast<size_t>(m_columns));
-        ++m_count;
-        set(m_count - 1, values);
-    }
+    void append(const std::vector<QVariant>& values) { set(grow(), values); }
 
     void set(int row, const std::vector<QVariant>& values)
     {
-        for (int c = 0; c < m_columns; ++c) {
-            Cell& cell = m_cells[static_cast<size_t>(row) * static_cast<size_t>(m_columns) + static_cast<size_t>(c)];
+        Block& b = m_blocks[static_cast<size_t>(row) / kBlockRows];
+        for (int c = 0; c < columns(); ++c) {
+            const size_t k = slot(row, c);
             // A value edited again takes the place the last one had.
-            const size_t slot = cell.kind == Cell::Variant ? cell.variant : m_variants.size();
-            cell = Cell{};
+            const size_t place = b.kinds[k] == Cell::Variant ? b.values[k].variant : m_variants.size();
+            b.kinds[k] = Cell::Null;
+            b.values[k].i = 0;
             const QVariant& v = static_cast<size_t>(c) < values.size() ? values[static_cast<size_t>(c)] : QVariant();
             if (!v.isValid())
                 continue;
             if (v.typeId() == QMetaType::LongLong) {
-                cell.kind = Cell::Integer;
-                cell.i = v.toLongLong();
+                b.kinds[k] = Cell::Integer;
+                b.values[k].i = v.toLongLong();
             } else if (v.typeId() == QMetaType::Double) {
-                cell.kind = Cell::Float;
-                cell.d = v.toDouble();
+                b.kinds[k] = Cell::Float;
+                b.values[k].d = v.toDouble();
             } else {
                 // Set while editing: kept as it was given.
-                cell.kind = Cell::Variant;
-                cell.variant = slot;
-                if (slot == m_variants.size())
+                b.kinds[k] = Cell::Variant;
+                b.values[k].variant = place;
+                if (place == m_variants.size())
                     m_variants.push_back(v);
                 else
-                    m_variants[slot] = v;
+                    m_variants[place] = v;
             }
         }
     }
@@ -115,8 +135,8 @@ public:
     std::vector<QVariant> values(int row) const
     {
         std::vector<QVariant> v;
-        v.reserve(static_cast<size_t>(m_columns));
-        for (int c = 0; c < m_columns; ++c)
+        v.reserve(m_columns);
+        for (int c = 0; c < columns(); ++c)
             v.push_back(value(at(row, c)));
         return v;
     }
@@ -142,35 +162,82 @@ public:
 
     void erase(int row)
     {
-        const auto first = m_cells.begin() + static_cast<std::ptrdiff_t>(row) * m_columns;
-        m_cells.erase(first, first + m_columns);
+        for (int r = row; r + 1 < m_count; ++r) {
+            Block& to = m_blocks[static_cast<size_t>(r) / kBlockRows];
+            const Block& from = m_blocks[static_cast<size_t>(r + 1) / kBlockRows];
+            for (int c = 0; c < columns(); ++c) {
+                to.kinds[slot(r, c)] = from.kinds[slot(r + 1, c)];
+                to.values[slot(r, c)] = from.values[slot(r + 1, c)];
+            }
+        }
         --m_count;
+        if (m_count % static_cast<int>(kBlockRows) == 0 && !m_blocks.empty())
+            m_blocks.pop_back();
     }
 
 private:
-    const char* store(std::string_view b)
+    union Value {
+        qint64 i;
+        double d;
+        const char* bytes; // a length, then the bytes
+        size_t variant;
+    };
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> kinds;
+        std::unique_ptr<Value[]> values;
+    };
+    static constexpr size_t kBlockRows = 512;
+    static constexpr size_t kChunk = 256 * 1024;
+
+    size_t slot(int row, int column) const
     {
-        if (b.empty())
-            return "";
-        if (b.size() > kChunk / 4) {
-            m_large.emplace_back(new char[b.size()]);
-            std::memcpy(m_large.back().get(), b.data(), b.size());
-            return m_large.back().get();
+        return (static_cast<size_t>(row) % kBlockRows) * m_columns + static_cast<size_t>(column);
+    }
+
+    // A new row of nulls at the end; its index.
+    int grow()
+    {
+        if (static_cast<size_t>(m_count) % kBlockRows == 0) {
+            const size_t cells = kBlockRows * m_columns;
+            Block b{std::make_unique<std::uint8_t[]>(cells), std::make_unique<Value[]>(cells)};
+            m_blocks.push_back(std::move(b));
         }
-        if (b.size() > m_free) {
-            m_chunks.emplace_back(new char[kChunk]);
-            m_free = kChunk;
+        const int row = m_count++;
+        Block& b = m_blocks.back();
+        for (int c = 0; c < columns(); ++c) {
+            b.kinds[slot(row, c)] = Cell::Null;
+            b.values[slot(row, c)].i = 0;
         }
-        char* p = m_chunks.back().get() + (kChunk - m_free);
-        std::memcpy(p, b.data(), b.size());
-        m_free -= b.size();
+        return row;
+    }
+
+    const char* store(std::string_view bytes)
+    {
+        if (bytes.size() > std::numeric_limits<std::uint32_t>::max() - sizeof(std::uint32_t))
+            throw DatabaseError(QStringLiteral("A value of the result is larger than 4 GB"));
+        const auto length = static_cast<std::uint32_t>(bytes.size());
+        const size_t need = sizeof length + bytes.size();
+        char* p;
+        if (need > kChunk / 4) {
+            m_large.emplace_back(new char[need]);
+            p = m_large.back().get();
+        } else {
+            if (need > m_free) {
+                m_chunks.emplace_back(new char[kChunk]);
+                m_free = kChunk;
+            }
+            p = m_chunks.back().get() + (kChunk - m_free);
+            m_free -= need;
+        }
+        std::memcpy(p, &length, sizeof length);
+        if (!bytes.empty())
+            std::memcpy(p + sizeof length, bytes.data(), bytes.size());
         return p;
     }
 
-    static constexpr size_t kChunk = 256 * 1024;
-    int m_columns;
+    size_t m_columns;
     int m_count = 0;
-    std::vector<Cell> m_cells;
+    std::vector<Block> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     std::vector<std::unique_ptr<char[]>> m_large; // one value each
     size_t m_free = 0; // bytes left in the last chunk
@@ -191,7 +258,7 @@ QVariant Field::value() const
 
 bool Field::isNull() const
 {
-    if (const DataSet::Cell* c = m_owner->cellAt(m_index))
+    if (const auto c = m_owner->cellAt(m_index))
         return c->kind == DataSet::Cell::Null;
     return value().isNull();
 }
@@ -203,7 +270,7 @@ bool Field::isNull() const
 QString Field::asString() const
 {
     using Cell = DataSet::Cell;
-    if (const Cell* c = m_owner->cellAt(m_index)) {
+    if (const auto c = m_owner->cellAt(m_index)) {
         switch (c->kind) {
         case Cell::Null:
             return {};
@@ -268,7 +335,7 @@ double textToFloat(const QString& s)
 double Field::asFloat() const
 {
     using Cell = DataSet::Cell;
-    if (const Cell* c = m_owner->cellAt(m_index)) {
+    if (const auto c = m_owner->cellAt(m_index)) {
         switch (c->kind) {
         case Cell::Null:
             return 0.0;
@@ -295,7 +362,7 @@ double Field::asFloat() const
 qint64 Field::asInteger() const
 {
     using Cell = DataSet::Cell;
-    if (const Cell* c = m_owner->cellAt(m_index)) {
+    if (const auto c = m_owner->cellAt(m_index)) {
         if (c->kind == Cell::Null)
             return 0;
         if (c->kind == Cell::Integer)
@@ -330,7 +397,7 @@ DateTime textToDateTime(const QString& s)
 DateTime Field::asDateTime() const
 {
     using Cell = DataSet::Cell;
-    if (const Cell* c = m_owner->cellAt(m_index)) {
+    if (const auto c = m_owner->cellAt(m_index)) {
         switch (c->kind) {
         case Cell::Null:
             return 0.0;
@@ -450,15 +517,16 @@ int DataSet::rowCount() const
     return m_rows->count();
 }
 
-const DataSet::Cell* DataSet::cellAt(int fieldIndex) const
+std::optional<DataSet::Cell> DataSet::cellAt(int fieldIndex) const
 {
-    static const Cell none;
     if (fieldIndex < 0 || fieldIndex >= fieldCount() || m_state == State::Edit || m_state == State::Insert)
-        return nullptr;
+        return std::nullopt;
     if (!hasRow() || fieldIndex >= m_rows->columns())
-        return &none;
-    const Cell& c = m_rows->at(m_rec, fieldIndex);
-    return c.kind == Cell::Blob || c.kind == Cell::Variant ? nullptr : &c;
+        return Cell{};
+    const Cell c = m_rows->at(m_rec, fieldIndex);
+    if (c.kind == Cell::Blob || c.kind == Cell::Variant)
+        return std::nullopt;
+    return c;
 }
 
 void DataSet::clearRows()

@@ -241,6 +241,43 @@ TEST_F(DbFixture, ReadingsOfStoredAndEditedRowsAgree)
     EXPECT_EQ(q.fieldByName("ID").asInteger(), 4);
 }
 
+TEST_F(DbFixture, RowsDeletedAndAppendedAcrossAThousandKeepTheirOrder)
+{
+    Query q;
+    q.sql().add("with recursive n(x) as (select 1 union all select x + 1 from n where x < 1100)");
+    q.sql().add("select x as ID, 'r' || x as NOME from n");
+    q.setCachedUpdates(true);
+    q.open();
+    std::vector<qint64> want;
+    for (qint64 i = 1; i <= 1100; ++i)
+        want.push_back(i);
+    for (int at : {1024, 513, 512, 1}) { // 1-based, the last first
+        q.setRecNo(at);
+        q.deleteRecord();
+        want.erase(want.begin() + (at - 1));
+    }
+    while (q.recordCount() > 1020) { // back over a block boundary from the end
+        q.last();
+        q.deleteRecord();
+        want.pop_back();
+    }
+    q.append();
+    q.fieldByName("ID").setAsInteger(-1);
+    q.fieldByName("NOME").setAsString("novo");
+    q.post();
+    want.push_back(-1);
+    std::vector<qint64> seen;
+    QStringList names;
+    for (q.first(); !q.eof(); q.next()) {
+        seen.push_back(q.fieldByName("ID").asInteger());
+        names << q.fieldByName("NOME").asString();
+    }
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(names.front(), "r2");
+    EXPECT_EQ(names.at(600), QStringLiteral("r%1").arg(want[600]));
+    EXPECT_EQ(names.back(), "novo");
+}
+
 TEST(MemTableRows, AppendLocateAndEdit)
 {
     MemTable t;

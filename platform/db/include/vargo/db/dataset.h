@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vargo::db {
@@ -126,8 +127,9 @@ private:
     struct Cell;
     int rowCount() const;
     bool hasRow() const { return m_rec >= 0 && m_rec < rowCount(); }
-    /// The stored cell of the current row; null while a row is edited.
-    const Cell* cellAt(int fieldIndex) const;
+    /// The stored number or text of the current row; none while a row is
+    /// edited or where only the QVariant reading applies.
+    std::optional<Cell> cellAt(int fieldIndex) const;
     bool ensureRow(int index);
     void fetchAll();
     void requireBrowse(const char* op) const;
