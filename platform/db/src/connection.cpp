@@ -47,8 +47,10 @@ Connection::~Connection()
         std::lock_guard lock(liveMutex());
         liveSet().erase(this);
     }
-    // The engine goes first: the per-connection state (runtime, routines)
-    // outlives the native connection that calls into it.
+    // Kept statements refer to the engine; the engine goes next: the
+    // per-connection state (runtime, routines) outlives the native
+    // connection that calls into it.
+    m_statements.clear();
     m_engine.reset();
 }
 
@@ -64,6 +66,56 @@ Connection::Translation Connection::translation(const QString& sql) const
     if (!m_translator)
         return {{std::move(text)}, {}};
     return m_translator(text);
+}
+
+namespace {
+
+std::string statementKey(const std::string& sql, const std::vector<std::string>* parameterNames)
+{
+    std::string key = sql;
+    if (parameterNames) {
+        key += '\0';
+        for (const std::string& n : *parameterNames) {
+            key += n;
+            key += '\0';
+        }
+    }
+    return key;
+}
+
+} // namespace
+
+std::unique_ptr<EngineStatement> Connection::takeStatement(const std::string& sql,
+                                                           const std::vector<std::string>* parameterNames)
+{
+    const std::string key = statementKey(sql, parameterNames);
+    for (auto it = m_statements.rbegin(); it != m_statements.rend(); ++it) {
+        if (it->key == key) {
+            std::unique_ptr<EngineStatement> st = std::move(it->statement);
+            m_statements.erase(std::next(it).base());
+            return st;
+        }
+    }
+    return m_engine->prepare(sql, parameterNames);
+}
+
+void Connection::recycleStatement(const std::string& sql, const std::vector<std::string>* parameterNames,
+                                  std::unique_ptr<EngineStatement> statement)
+{
+    if (!statement)
+        return;
+    try {
+        statement->release();
+    } catch (...) {
+        return; // a statement that cannot be released is not kept
+    }
+    std::string key = statementKey(sql, parameterNames);
+    for (const CachedStatement& c : m_statements)
+        if (c.key == key)
+            return;
+    if (m_statements.size() >= kStatementCacheSize)
+        m_statements.erase(m_statements.begin());
+    m_statements.push_back({std::move(key), std::move(statement)});
 }
 
 bool Connection::isServerUri(const QString& name)

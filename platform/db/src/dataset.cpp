@@ -1,13 +1,248 @@
 #include "vargo/db/dataset.h"
 #include "vargo/db/database.h"
+#include "vargo/db/engine.h"
 
 #include "vargo/format/datetime.h"
 #include "vargo/format/numbers.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 namespace vargo::db {
+
+// ---------------------------------------------------------------- rows
+
+// One stored value as the readings see it: numbers as they are, fetched text
+// and bytes where the row store keeps them, anything else (values set while
+// editing) as a QVariant.
+struct DataSet::Cell {
+    enum Kind : std::uint8_t { Null, Integer, Float, Text, Blob, Variant };
+    Kind kind = Null;
+    std::uint32_t length = 0;
+    union {
+        qint64 i = 0;
+        double d;
+        const char* bytes;
+        size_t variant;
+    };
+
+    QString text() const { return QString::fromUtf8(bytes, static_cast<qsizetype>(length)); }
+};
+
+// Rows of a dataset in blocks of a fixed number of rows: a kind byte and an
+// 8-byte value per cell (a number, or where text or bytes are: a length
+// followed by the bytes, in chunks that never move). About 9 bytes a cell
+// plus the text itself, and no block is ever copied to grow.
+class DataSet::Rows {
+public:
+    explicit Rows(int columns) : m_columns(static_cast<size_t>(std::max(columns, 0))) { }
+
+    int count() const { return m_count; }
+    int columns() const { return static_cast<int>(m_columns); }
+
+    Cell at(int row, int column) const
+    {
+        const size_t k = slot(row, column);
+        const Block& b = m_blocks[static_cast<size_t>(row) / kBlockRows];
+        Cell c;
+        c.kind = static_cast<Cell::Kind>(b.kinds[k]);
+        switch (c.kind) {
+        case Cell::Text:
+        case Cell::Blob:
+            std::memcpy(&c.length, b.values[k].bytes, sizeof c.length);
+            c.bytes = b.values[k].bytes + sizeof c.length;
+            break;
+        case Cell::Integer:
+            c.i = b.values[k].i;
+            break;
+        case Cell::Float:
+            c.d = b.values[k].d;
+            break;
+        case Cell::Variant:
+            c.variant = b.values[k].variant;
+            break;
+        case Cell::Null:
+            break;
+        }
+        return c;
+    }
+
+    void append(const RowBuffer& r)
+    {
+        const int row = grow();
+        Block& b = m_blocks.back();
+        const int n = std::min(r.size(), columns());
+        for (int c = 0; c < n; ++c) {
+            const size_t k = slot(row, c);
+            switch (r.type(c)) {
+            case CellType::Null:
+                break;
+            case CellType::Integer:
+                b.kinds[k] = Cell::Integer;
+                b.values[k].i = r.integer(c);
+                break;
+            case CellType::Float:
+            case CellType::DateTime: // dates are their day numbers
+                b.kinds[k] = Cell::Float;
+                b.values[k].d = r.number(c);
+                break;
+            case CellType::Text:
+            case CellType::Blob:
+                b.kinds[k] = r.type(c) == CellType::Text ? Cell::Text : Cell::Blob;
+                b.values[k].bytes = store(r.bytes(c));
+                break;
+            }
+        }
+    }
+
+    void append(const std::vector<QVariant>& values) { set(grow(), values); }
+
+    void set(int row, const std::vector<QVariant>& values)
+    {
+        Block& b = m_blocks[static_cast<size_t>(row) / kBlockRows];
+        for (int c = 0; c < columns(); ++c) {
+            const size_t k = slot(row, c);
+            // A value edited again takes the place the last one had.
+            const size_t place = b.kinds[k] == Cell::Variant ? b.values[k].variant : m_variants.size();
+            b.kinds[k] = Cell::Null;
+            b.values[k].i = 0;
+            const QVariant& v = static_cast<size_t>(c) < values.size() ? values[static_cast<size_t>(c)] : QVariant();
+            if (!v.isValid())
+                continue;
+            if (v.typeId() == QMetaType::LongLong) {
+                b.kinds[k] = Cell::Integer;
+                b.values[k].i = v.toLongLong();
+            } else if (v.typeId() == QMetaType::Double) {
+                b.kinds[k] = Cell::Float;
+                b.values[k].d = v.toDouble();
+            } else {
+                // Set while editing: kept as it was given.
+                b.kinds[k] = Cell::Variant;
+                b.values[k].variant = place;
+                if (place == m_variants.size())
+                    m_variants.push_back(v);
+                else
+                    m_variants[place] = v;
+            }
+        }
+    }
+
+    std::vector<QVariant> values(int row) const
+    {
+        std::vector<QVariant> v;
+        v.reserve(m_columns);
+        for (int c = 0; c < columns(); ++c)
+            v.push_back(value(at(row, c)));
+        return v;
+    }
+
+    QVariant value(const Cell& cell) const
+    {
+        switch (cell.kind) {
+        case Cell::Null:
+            return {};
+        case Cell::Integer:
+            return QVariant(cell.i);
+        case Cell::Float:
+            return QVariant(cell.d);
+        case Cell::Text:
+            return QVariant(cell.text());
+        case Cell::Blob:
+            return QVariant(QByteArray(cell.bytes, static_cast<qsizetype>(cell.length)));
+        case Cell::Variant:
+            return m_variants[cell.variant];
+        }
+        return {};
+    }
+
+    void erase(int row)
+    {
+        for (int r = row; r + 1 < m_count; ++r) {
+            Block& to = m_blocks[static_cast<size_t>(r) / kBlockRows];
+            const Block& from = m_blocks[static_cast<size_t>(r + 1) / kBlockRows];
+            for (int c = 0; c < columns(); ++c) {
+                to.kinds[slot(r, c)] = from.kinds[slot(r + 1, c)];
+                to.values[slot(r, c)] = from.values[slot(r + 1, c)];
+            }
+        }
+        --m_count;
+        if (m_count % static_cast<int>(kBlockRows) == 0 && !m_blocks.empty())
+            m_blocks.pop_back();
+    }
+
+private:
+    union Value {
+        qint64 i;
+        double d;
+        const char* bytes; // a length, then the bytes
+        size_t variant;
+    };
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> kinds;
+        std::unique_ptr<Value[]> values;
+    };
+    static constexpr size_t kBlockRows = 512;
+    static constexpr size_t kChunk = 256 * 1024;
+
+    size_t slot(int row, int column) const
+    {
+        return (static_cast<size_t>(row) % kBlockRows) * m_columns + static_cast<size_t>(column);
+    }
+
+    // A new row of nulls at the end; its index.
+    int grow()
+    {
+        if (static_cast<size_t>(m_count) % kBlockRows == 0) {
+            const size_t cells = kBlockRows * m_columns;
+            Block b{std::make_unique<std::uint8_t[]>(cells), std::make_unique<Value[]>(cells)};
+            m_blocks.push_back(std::move(b));
+        }
+        const int row = m_count++;
+        Block& b = m_blocks.back();
+        for (int c = 0; c < columns(); ++c) {
+            b.kinds[slot(row, c)] = Cell::Null;
+            b.values[slot(row, c)].i = 0;
+        }
+        return row;
+    }
+
+    const char* store(std::string_view bytes)
+    {
+        if (bytes.size() > std::numeric_limits<std::uint32_t>::max() - sizeof(std::uint32_t))
+            throw DatabaseError(QStringLiteral("A value of the result is larger than 4 GB"));
+        const auto length = static_cast<std::uint32_t>(bytes.size());
+        const size_t need = sizeof length + bytes.size();
+        char* p;
+        if (need > kChunk / 4) {
+            m_large.emplace_back(new char[need]);
+            p = m_large.back().get();
+        } else {
+            if (need > m_free) {
+                m_chunks.emplace_back(new char[kChunk]);
+                m_free = kChunk;
+            }
+            p = m_chunks.back().get() + (kChunk - m_free);
+            m_free -= need;
+        }
+        std::memcpy(p, &length, sizeof length);
+        if (!bytes.empty())
+            std::memcpy(p + sizeof length, bytes.data(), bytes.size());
+        return p;
+    }
+
+    size_t m_columns;
+    int m_count = 0;
+    std::vector<Block> m_blocks;
+    std::vector<std::unique_ptr<char[]>> m_chunks;
+    std::vector<std::unique_ptr<char[]>> m_large; // one value each
+    size_t m_free = 0; // bytes left in the last chunk
+    std::vector<QVariant> m_variants;
+};
 
 // ---------------------------------------------------------------- Field
 
@@ -23,11 +258,41 @@ QVariant Field::value() const
 
 bool Field::isNull() const
 {
+    if (const auto c = m_owner->cellAt(m_index))
+        return c->kind == DataSet::Cell::Null;
     return value().isNull();
 }
 
+// The readings below go straight from the stored number or text where there
+// is one, and through the QVariant otherwise (a row being edited, bytes,
+// values set while editing); both give the same result.
+
 QString Field::asString() const
 {
+    using Cell = DataSet::Cell;
+    if (const auto c = m_owner->cellAt(m_index)) {
+        switch (c->kind) {
+        case Cell::Null:
+            return {};
+        case Cell::Text:
+            return c->text();
+        case Cell::Integer:
+        case Cell::Float: {
+            const double d = c->kind == Cell::Integer ? static_cast<double>(c->i) : c->d;
+            if (m_type == FieldType::Date || m_type == FieldType::DateTime)
+                return vargo::DateTimeToStr(d);
+            if (m_type == FieldType::Float)
+                return vargo::FloatToStr(d);
+            if (c->kind == Cell::Integer)
+                return QString::number(c->i);
+            if (m_type == FieldType::Integer || d == std::trunc(d))
+                return QString::number(static_cast<qint64>(d));
+            return vargo::FloatToStr(d);
+        }
+        default:
+            break;
+        }
+    }
     const QVariant v = value();
     if (v.isNull())
         return {};
@@ -55,18 +320,40 @@ QString Field::asString() const
     return v.toString();
 }
 
+namespace {
+
+double textToFloat(const QString& s)
+{
+    double d = 0;
+    if (!vargo::TryStrToFloat(s, d))
+        throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
+    return d;
+}
+
+} // namespace
+
 double Field::asFloat() const
 {
+    using Cell = DataSet::Cell;
+    if (const auto c = m_owner->cellAt(m_index)) {
+        switch (c->kind) {
+        case Cell::Null:
+            return 0.0;
+        case Cell::Integer:
+            return static_cast<double>(c->i);
+        case Cell::Float:
+            return c->d;
+        case Cell::Text:
+            return textToFloat(c->text());
+        default:
+            break;
+        }
+    }
     const QVariant v = value();
     if (v.isNull())
         return 0.0;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        double d = 0;
-        if (!vargo::TryStrToFloat(s, d))
-            throw DatabaseError(QStringLiteral("'%1' is not a valid floating point value").arg(s));
-        return d;
-    }
+    if (v.typeId() == QMetaType::QString)
+        return textToFloat(v.toString());
     if (v.typeId() == QMetaType::QByteArray)
         throw DatabaseError(QStringLiteral("Field '%1' cannot be read as a number").arg(m_name));
     return v.toDouble();
@@ -74,31 +361,61 @@ double Field::asFloat() const
 
 qint64 Field::asInteger() const
 {
-    const QVariant v = value();
-    if (v.isNull())
-        return 0;
-    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-        return v.toLongLong();
+    using Cell = DataSet::Cell;
+    if (const auto c = m_owner->cellAt(m_index)) {
+        if (c->kind == Cell::Null)
+            return 0;
+        if (c->kind == Cell::Integer)
+            return c->i;
+    } else {
+        const QVariant v = value();
+        if (v.isNull())
+            return 0;
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            return v.toLongLong();
+    }
     const double d = asFloat();
     if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
         throw DatabaseError(QStringLiteral("Field '%1': value out of integer range").arg(m_name));
     return std::llround(d);
 }
 
+namespace {
+
+DateTime textToDateTime(const QString& s)
+{
+    for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
+        const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
+        if (dt.isValid())
+            return toDateTime(dt);
+    }
+    throw DatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(s));
+}
+
+} // namespace
+
 DateTime Field::asDateTime() const
 {
+    using Cell = DataSet::Cell;
+    if (const auto c = m_owner->cellAt(m_index)) {
+        switch (c->kind) {
+        case Cell::Null:
+            return 0.0;
+        case Cell::Integer:
+            return static_cast<double>(c->i);
+        case Cell::Float:
+            return c->d;
+        case Cell::Text:
+            return textToDateTime(c->text());
+        default:
+            break;
+        }
+    }
     const QVariant v = value();
     if (v.isNull())
         return 0.0;
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString();
-        for (const char* fmt : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-            const QDateTime dt = QDateTime::fromString(s, QString::fromLatin1(fmt));
-            if (dt.isValid())
-                return toDateTime(dt);
-        }
-        throw DatabaseError(QStringLiteral("'%1' is not a valid date and time").arg(s));
-    }
+    if (v.typeId() == QMetaType::QString)
+        return textToDateTime(v.toString());
     return asFloat();
 }
 
@@ -131,7 +448,9 @@ void Field::setValue(const QVariant& v)
 
 // ---------------------------------------------------------------- DataSet
 
-DataSet::DataSet() = default;
+DataSet::DataSet() : m_rows(std::make_unique<Rows>(0))
+{
+}
 
 DataSet::~DataSet()
 {
@@ -161,7 +480,7 @@ void DataSet::detach()
 void DataSet::close()
 {
     m_state = State::Inactive;
-    m_rows.clear();
+    m_rows = std::make_unique<Rows>(0);
     m_fields.clear();
     m_index.clear();
     m_editBuffer.clear();
@@ -188,9 +507,31 @@ void DataSet::setActive(bool active)
     m_state = active ? State::Browse : State::Inactive;
 }
 
+void DataSet::appendRow(const RowBuffer& row)
+{
+    m_rows->append(row);
+}
+
+int DataSet::rowCount() const
+{
+    return m_rows->count();
+}
+
+std::optional<DataSet::Cell> DataSet::cellAt(int fieldIndex) const
+{
+    if (fieldIndex < 0 || fieldIndex >= fieldCount() || m_state == State::Edit || m_state == State::Insert)
+        return std::nullopt;
+    if (!hasRow() || fieldIndex >= m_rows->columns())
+        return Cell{};
+    const Cell c = m_rows->at(m_rec, fieldIndex);
+    if (c.kind == Cell::Blob || c.kind == Cell::Variant)
+        return std::nullopt;
+    return c;
+}
+
 void DataSet::clearRows()
 {
-    m_rows.clear();
+    m_rows = std::make_unique<Rows>(fieldCount());
     m_rec = -1;
     m_eof = m_bof = true;
 }
@@ -204,7 +545,7 @@ void DataSet::resetCursor()
 
 bool DataSet::ensureRow(int index)
 {
-    while (index >= static_cast<int>(m_rows.size())) {
+    while (index >= rowCount()) {
         if (!fetchRow())
             return false;
     }
@@ -253,7 +594,7 @@ void DataSet::prior()
         --m_rec;
     else
         m_bof = true;
-    if (m_rows.empty())
+    if (rowCount() == 0)
         m_eof = true;
 }
 
@@ -263,9 +604,9 @@ void DataSet::last()
     if (m_state != State::Browse)
         post();
     fetchAll();
-    m_rec = static_cast<int>(m_rows.size()) - 1;
+    m_rec = rowCount() - 1;
     m_eof = true;
-    m_bof = m_rows.empty();
+    m_bof = rowCount() == 0;
 }
 
 void DataSet::setRecNo(int n)
@@ -274,18 +615,18 @@ void DataSet::setRecNo(int n)
     if (n < 1)
         n = 1;
     ensureRow(n - 1);
-    if (m_rows.empty()) {
+    if (rowCount() == 0) {
         m_rec = -1;
         m_eof = m_bof = true;
         return;
     }
-    m_rec = std::min(n, static_cast<int>(m_rows.size())) - 1;
+    m_rec = std::min(n, rowCount()) - 1;
     m_eof = m_bof = false;
 }
 
 bool DataSet::isEmpty() const
 {
-    return m_rows.empty() && !const_cast<DataSet*>(this)->ensureRow(0);
+    return rowCount() == 0 && !const_cast<DataSet*>(this)->ensureRow(0);
 }
 
 int DataSet::recordCount()
@@ -293,7 +634,7 @@ int DataSet::recordCount()
     if (m_state == State::Inactive)
         return 0;
     fetchAll();
-    return static_cast<int>(m_rows.size());
+    return rowCount();
 }
 
 Field& DataSet::field(int index)
@@ -333,8 +674,7 @@ QVariant DataSet::valueAt(int fieldIndex) const
         return m_editBuffer[static_cast<size_t>(fieldIndex)];
     if (!hasRow())
         return {};
-    const auto& row = m_rows[static_cast<size_t>(m_rec)];
-    return fieldIndex < static_cast<int>(row.size()) ? row[static_cast<size_t>(fieldIndex)] : QVariant();
+    return fieldIndex < m_rows->columns() ? m_rows->value(m_rows->at(m_rec, fieldIndex)) : QVariant();
 }
 
 void DataSet::edit()
@@ -348,7 +688,7 @@ void DataSet::edit()
         append();
         return;
     }
-    m_editBuffer = m_rows[static_cast<size_t>(m_rec)];
+    m_editBuffer = m_rows->values(m_rec);
     m_editBuffer.resize(m_fields.size());
     m_state = State::Edit;
 }
@@ -368,10 +708,10 @@ void DataSet::append()
 void DataSet::post()
 {
     if (m_state == State::Edit) {
-        m_rows[static_cast<size_t>(m_rec)] = std::move(m_editBuffer);
+        m_rows->set(m_rec, m_editBuffer);
     } else if (m_state == State::Insert) {
-        m_rows.push_back(std::move(m_editBuffer));
-        m_rec = static_cast<int>(m_rows.size()) - 1;
+        m_rows->append(m_editBuffer);
+        m_rec = rowCount() - 1;
     } else {
         return;
     }
@@ -396,10 +736,10 @@ void DataSet::deleteRecord()
     cancel();
     if (!hasRow())
         fail(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    m_rows.erase(m_rows.begin() + m_rec);
-    if (m_rec >= static_cast<int>(m_rows.size()))
-        m_rec = static_cast<int>(m_rows.size()) - 1;
-    if (m_rows.empty() && !ensureRow(0)) {
+    m_rows->erase(m_rec);
+    if (m_rec >= rowCount())
+        m_rec = rowCount() - 1;
+    if (rowCount() == 0 && !ensureRow(0)) {
         m_rec = -1;
         m_eof = m_bof = true;
     } else if (m_rec < 0) {
@@ -418,10 +758,10 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
     for (const QString& f : fields)
         idx.push_back(fieldByName(f).index());
     fetchAll();
-    for (size_t r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < rowCount(); ++r) {
         bool match = true;
         for (size_t k = 0; k < idx.size() && match; ++k) {
-            const QVariant& cell = m_rows[r][static_cast<size_t>(idx[k])];
+            const QVariant cell = m_rows->value(m_rows->at(r, idx[k]));
             const QVariant& want = values[static_cast<qsizetype>(k)];
             if (cell.isNull() || want.isNull()) {
                 match = cell.isNull() && want.isNull();
@@ -433,7 +773,7 @@ bool DataSet::locate(const QStringList& fields, const QVariantList& values, bool
             }
         }
         if (match) {
-            m_rec = static_cast<int>(r);
+            m_rec = r;
             m_eof = m_bof = false;
             return true;
         }

@@ -844,6 +844,13 @@ public:
 
     qint64 rowsAffected() const override { return m_changes; }
 
+    void release() override
+    {
+        closeCursor();
+        m_batch.reset();
+        m_next = 0;
+    }
+
 private:
     void fetchBatch(int rows)
     {

@@ -76,8 +76,48 @@ QString SqlLines::text() const
 
 // ---------------------------------------------------------------- Query
 
+namespace {
+
+// A statement taken from its connection's cache for one run, given back when
+// the run ends (also when it ends by an error).
+class Lease {
+public:
+    Lease(Connection& conn, const Connection::Translation& t, size_t index) : m_conn(&conn), m_sql(t.statements[index])
+    {
+        if (index < t.parameters.size())
+            m_names = t.parameters[index];
+        m_hasNames = index < t.parameters.size();
+        m_stmt = conn.takeStatement(m_sql, names());
+    }
+    ~Lease() { giveBack(); }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    EngineStatement* get() const { return m_stmt.get(); }
+    EngineStatement* operator->() const { return m_stmt.get(); }
+    explicit operator bool() const { return m_stmt != nullptr; }
+
+    void giveBack()
+    {
+        if (m_stmt && Connection::isLive(m_conn))
+            m_conn->recycleStatement(m_sql, names(), std::move(m_stmt));
+        m_stmt.reset();
+    }
+
+private:
+    const std::vector<std::string>* names() const { return m_hasNames ? &m_names : nullptr; }
+    Connection* m_conn = nullptr;
+    std::string m_sql;
+    std::vector<std::string> m_names;
+    bool m_hasNames = false;
+    std::unique_ptr<EngineStatement> m_stmt;
+};
+
+} // namespace
+
 struct Query::Cursor {
-    std::unique_ptr<EngineStatement> stmt;
+    Cursor(Connection& conn, const Connection::Translation& t, size_t index) : stmt(conn, t, index) { }
+    Lease stmt;
     RowBuffer row;
 };
 
@@ -182,29 +222,24 @@ Connection::Translation Query::translated(Connection& conn)
     }
 }
 
-std::unique_ptr<EngineStatement> Query::prepared(Connection& conn, const Connection::Translation& t, size_t index,
-                                                 std::vector<ParamValue>& values)
+void Query::bindValues(const EngineStatement& st, std::vector<ParamValue>& values)
 {
-    std::unique_ptr<EngineStatement> st
-        = conn.engine().prepare(t.statements[index], index < t.parameters.size() ? &t.parameters[index] : nullptr);
     values.clear();
-    if (!st)
-        return st; // only comments or blanks
-    for (const QString& name : st->parameterNames()) {
+    for (const QString& name : st.parameterNames()) {
         Param* p = findParam(name);
         if (!p || !p->isBound())
             fail(QStringLiteral("No value for parameter '%1'").arg(name));
         values.push_back({p->dataType(), p->value()});
     }
-    return st;
 }
 
 void Query::runToEnd(Connection& conn, const Connection::Translation& t, size_t index)
 {
-    std::vector<ParamValue> values;
-    std::unique_ptr<EngineStatement> st = prepared(conn, t, index, values);
+    Lease st(conn, t, index);
     if (!st)
-        return;
+        return; // only comments or blanks
+    std::vector<ParamValue> values;
+    bindValues(*st.get(), values);
     st->execute(values);
     m_rowsAffected = static_cast<int>(st->rowsAffected());
 }
@@ -221,9 +256,10 @@ void Query::open()
     const size_t last = t.statements.size() - 1;
     for (size_t k = 0; k < last; ++k)
         runToEnd(conn, t, k);
+    auto cursor = std::make_unique<Cursor>(conn, t, last);
     std::vector<ParamValue> values;
-    auto cursor = std::make_unique<Cursor>();
-    cursor->stmt = prepared(conn, t, last, values);
+    if (cursor->stmt)
+        bindValues(*cursor->stmt.get(), values);
     if (!cursor->stmt || !cursor->stmt->open(values))
         fail(QStringLiteral("The statement returns no result set"));
     std::vector<std::unique_ptr<Field>> fields;
@@ -253,13 +289,7 @@ bool Query::fetchRow()
         m_cursor.reset();
         return false;
     }
-    // The dataset keeps QVariants; the conversion happens here, at its edge.
-    const RowBuffer& r = m_cursor->row;
-    std::vector<QVariant> row;
-    row.reserve(static_cast<size_t>(r.size()));
-    for (int i = 0; i < r.size(); ++i)
-        row.push_back(r.toVariant(i));
-    appendRow(std::move(row));
+    appendRow(m_cursor->row);
     return true;
 }
 

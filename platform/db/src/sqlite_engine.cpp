@@ -119,6 +119,7 @@ public:
 
     void execute(const std::vector<ParamValue>& values) override
     {
+        release();
         bind(values);
         int rc;
         while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
@@ -131,6 +132,9 @@ public:
         const int columns = sqlite3_column_count(m_st);
         if (columns == 0)
             return false;
+        release();
+        m_done = false;
+        m_columns.clear();
         bind(values);
         // Read the first row before the field types are fixed: columns
         // without a declared type take the type of their first value.
@@ -139,7 +143,10 @@ public:
             finish(rc);
         else
             m_pending = true;
-        for (int i = 0; i < columns; ++i) {
+        // A statement kept from an earlier run is prepared again by its step
+        // when the schema changed since: its columns are known only now.
+        const int shape = sqlite3_column_count(m_st);
+        for (int i = 0; i < shape; ++i) {
             FieldType t = typeFromDeclaration(sqlite3_column_decltype(m_st, i));
             if (t == FieldType::Unknown)
                 t = rc == SQLITE_ROW ? typeFromValue(sqlite3_column_type(m_st, i)) : FieldType::String;
@@ -170,6 +177,14 @@ public:
     }
 
     qint64 rowsAffected() const override { return m_changes; }
+
+    void release() override
+    {
+        if (!m_done || m_pending)
+            sqlite3_reset(m_st);
+        m_done = true;
+        m_pending = false;
+    }
 
 private:
     void bind(const std::vector<ParamValue>& values)

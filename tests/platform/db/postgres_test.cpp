@@ -6,6 +6,7 @@
 #include "vargo/db/query.h"
 
 #include "pg_test.h"
+#include "statement_reuse.h"
 #include "qt_print.h"
 
 #include <QFile>
@@ -270,6 +271,12 @@ TEST_F(PgFixture, StatementsInterleaveAndWritesCommitAtOnce)
         EXPECT_EQ(outer.field(0).asInteger(), ++n);
     EXPECT_EQ(n, 1000);
     EXPECT_EQ(inner.recordCount(), 100);
+}
+
+TEST_F(PgFixture, RunsOfOneTextEachSeeTheirOwnValuesAndRows)
+{
+    conn->execNative("INSERT INTO t (id) VALUES (1), (2), (3)");
+    checkStatementReuse(session, kLibraryDatabase);
 }
 
 TEST_F(PgFixture, TheAdoptedConnectionSeesTheHostsUncommittedRows)

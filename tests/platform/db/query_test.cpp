@@ -1,5 +1,8 @@
 #include "db_fixture.h"
+#include "statement_reuse.h"
 #include "vargo/db/query.h"
+
+#include <functional>
 
 using namespace vargo::db;
 
@@ -182,6 +185,97 @@ TEST_F(DbFixture, CachedUpdatesEditOnlyMemory)
     check.sql().add("select NOME from T where ID = 1");
     check.open();
     EXPECT_EQ(check.fieldByName("NOME").asString(), "um") << "nothing is written back";
+}
+
+TEST_F(DbFixture, RunsOfOneTextEachSeeTheirOwnValuesAndRows)
+{
+    checkStatementReuse(vargo::db::Session::defaultSession(), kLibraryDatabase);
+}
+
+// Every reading of a fetched row is the same whether it comes from the stored
+// cell or, while the row is edited, from the QVariant the cell gives.
+TEST_F(DbFixture, ReadingsOfStoredAndEditedRowsAgree)
+{
+    conn->execNative("CREATE TABLE V (ID INTEGER, DIA DATE, TXT VARCHAR2(10), NUM NUMBER(15,2), LIVRE);"
+                     "INSERT INTO V VALUES (1, 45000.25, '12,5', 7, 3.0), (2, 45001, '01/02/2024', 2.5, 'x'),"
+                     "(3, NULL, '', NULL, 9007199254740993), (4, 45002, 'não', -0.125, 2.75);");
+    conn->execNative(QStringLiteral("INSERT INTO V VALUES (5, 1, '%1', 1, NULL)").arg(QString(100000, QLatin1Char('y'))));
+    Query q;
+    q.sql().add("select ID, DIA, TXT, NUM, LIVRE, ID * 1.5 as META from V order by ID");
+    q.setCachedUpdates(true);
+    q.open();
+    const auto read = [&](Field& f) {
+        QStringList out;
+        out << (f.isNull() ? "null" : "set") << f.asString() << f.displayText() << f.value().toString()
+            << QString::number(f.value().typeId());
+        for (const auto& reading : std::initializer_list<std::function<QString()>>{
+                 [&] { return QString::number(f.asFloat(), 'g', 17); }, [&] { return QString::number(f.asInteger()); },
+                 [&] { return QString::number(f.asDateTime(), 'g', 17); }}) {
+            try {
+                out << reading();
+            } catch (const DatabaseError& e) {
+                out << "error: " + e.message();
+            }
+        }
+        return out;
+    };
+    q.fieldByName("NUM").setDisplayFormat("#,##0.00");
+    int rows = 0;
+    for (; !q.eof(); q.next(), ++rows) {
+        std::vector<QStringList> stored;
+        for (int i = 0; i < q.fieldCount(); ++i)
+            stored.push_back(read(q.field(i)));
+        q.edit();
+        for (int i = 0; i < q.fieldCount(); ++i)
+            EXPECT_EQ(read(q.field(i)), stored[static_cast<size_t>(i)])
+                << "row " << rows << ", " << q.field(i).fieldName().toStdString();
+        q.post(); // and once more from the row as posted
+        for (int i = 0; i < q.fieldCount(); ++i)
+            EXPECT_EQ(read(q.field(i)), stored[static_cast<size_t>(i)])
+                << "row " << rows << ", " << q.field(i).fieldName().toStdString();
+    }
+    EXPECT_EQ(rows, 5);
+    q.last();
+    EXPECT_EQ(q.fieldByName("TXT").asString().size(), 100000);
+    EXPECT_TRUE(q.locate({"TXT"}, {"NÃO"}, true));
+    EXPECT_EQ(q.fieldByName("ID").asInteger(), 4);
+}
+
+TEST_F(DbFixture, RowsDeletedAndAppendedAcrossAThousandKeepTheirOrder)
+{
+    Query q;
+    q.sql().add("with recursive n(x) as (select 1 union all select x + 1 from n where x < 1100)");
+    q.sql().add("select x as ID, 'r' || x as NOME from n");
+    q.setCachedUpdates(true);
+    q.open();
+    std::vector<qint64> want;
+    for (qint64 i = 1; i <= 1100; ++i)
+        want.push_back(i);
+    for (int at : {1024, 513, 512, 1}) { // 1-based, the last first
+        q.setRecNo(at);
+        q.deleteRecord();
+        want.erase(want.begin() + (at - 1));
+    }
+    while (q.recordCount() > 1020) { // back over a block boundary from the end
+        q.last();
+        q.deleteRecord();
+        want.pop_back();
+    }
+    q.append();
+    q.fieldByName("ID").setAsInteger(-1);
+    q.fieldByName("NOME").setAsString("novo");
+    q.post();
+    want.push_back(-1);
+    std::vector<qint64> seen;
+    QStringList names;
+    for (q.first(); !q.eof(); q.next()) {
+        seen.push_back(q.fieldByName("ID").asInteger());
+        names << q.fieldByName("NOME").asString();
+    }
+    EXPECT_EQ(seen, want);
+    EXPECT_EQ(names.front(), "r2");
+    EXPECT_EQ(names.at(600), QStringLiteral("r%1").arg(want[600]));
+    EXPECT_EQ(names.back(), "novo");
 }
 
 TEST(MemTableRows, AppendLocateAndEdit)

@@ -79,6 +79,21 @@ public:
     std::vector<std::string> translate(const QString& sql) const { return translation(sql).statements; }
     Translation translation(const QString& sql) const;
 
+    /// A prepared native statement for `sql` (translated), taken from the
+    /// connection's statement cache when one is kept there, else prepared;
+    /// null for text with no statement. Give it back with
+    /// `recycleStatement` when done, so the next run of the same text binds
+    /// it again instead of preparing it anew.
+    std::unique_ptr<EngineStatement> takeStatement(const std::string& sql,
+                                                   const std::vector<std::string>* parameterNames = nullptr);
+    /// Keeps a statement from `takeStatement` for the next run of its text
+    /// (released first; the least recently kept one goes past the cache's
+    /// bound, and one kept already for the text is dropped).
+    void recycleStatement(const std::string& sql, const std::vector<std::string>* parameterNames,
+                          std::unique_ptr<EngineStatement> statement);
+    /// Statements kept at most.
+    static constexpr size_t kStatementCacheSize = 32;
+
     /// Runs SQL (any number of statements, no parameters) natively, untranslated.
     void execNative(const QString& sql);
 
@@ -119,6 +134,11 @@ private:
     QString m_path;
     QString m_userName;
     Translator m_translator;
+    struct CachedStatement {
+        std::string key;
+        std::unique_ptr<EngineStatement> statement;
+    };
+    std::vector<CachedStatement> m_statements; // most recently kept last
     std::vector<std::shared_ptr<void>> m_state;
     bool m_readOnly = false;
     int m_readOnlyScopes = 0;

@@ -9,12 +9,14 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vargo::db {
 
 class DataSet;
 class Database;
+class RowBuffer;
 
 class Field {
 public:
@@ -109,7 +111,8 @@ protected:
     std::unique_ptr<Field> makeField(int index, const QString& name, FieldType type, int size = 0);
     void setActive(bool active);
     void resetCursor();
-    void appendRow(std::vector<QVariant> row) { m_rows.push_back(std::move(row)); }
+    /// Keeps a fetched row as it is typed (numbers, UTF-8 text, bytes).
+    void appendRow(const RowBuffer& row);
     void clearRows();
     /// Reads one more row from the source; false when there are none.
     virtual bool fetchRow() { return false; }
@@ -120,7 +123,13 @@ protected:
 
 private:
     friend class Field;
-    bool hasRow() const { return m_rec >= 0 && m_rec < static_cast<int>(m_rows.size()); }
+    class Rows;
+    struct Cell;
+    int rowCount() const;
+    bool hasRow() const { return m_rec >= 0 && m_rec < rowCount(); }
+    /// The stored number or text of the current row; none while a row is
+    /// edited or where only the QVariant reading applies.
+    std::optional<Cell> cellAt(int fieldIndex) const;
     bool ensureRow(int index);
     void fetchAll();
     void requireBrowse(const char* op) const;
@@ -129,7 +138,7 @@ private:
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_index; // upper-cased name → field index
-    std::vector<std::vector<QVariant>> m_rows;
+    std::unique_ptr<Rows> m_rows;
     std::vector<QVariant> m_editBuffer;
     int m_rec = -1;
     bool m_eof = true;

@@ -102,6 +102,9 @@ public:
     virtual bool fetch(RowBuffer& row) = 0;
     /// Rows changed by the last execute().
     virtual qint64 rowsAffected() const = 0;
+    /// Ends what open() began (rows not read are dropped, locks and server
+    /// cursors released), so that the statement can be kept and run again.
+    virtual void release() = 0;
 };
 
 /// One open connection of an engine.

@@ -110,8 +110,7 @@ private:
     void sqlChanged();
     Database& resolveDatabase();
     Connection::Translation translated(Connection& conn);
-    std::unique_ptr<EngineStatement> prepared(Connection& conn, const Connection::Translation& t, size_t index,
-                                              std::vector<ParamValue>& values);
+    void bindValues(const EngineStatement& st, std::vector<ParamValue>& values);
     void runToEnd(Connection& conn, const Connection::Translation& t, size_t index);
 
     QString m_databaseName;
