@@ -40,6 +40,17 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
     }
+    // A page's lines with the time of printing (dd/mm/yyyy hh:mm) blanked:
+    // the file and the printed job are two runs, a minute may turn between.
+    static QStringList pageLines(const QString& pdf, int page)
+    {
+        static const QRegularExpression when(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d"));
+        QStringList lines = cupstest::pdfPageLines(pdf, page);
+        for (QString& line : lines)
+            line.replace(when, QStringLiteral("<printed at>"));
+        lines.sort();
+        return lines;
+    }
     // Each page of the captured job against the file's pages `expected`.
     static void expectPages(int jobId, const QString& file, const QList<int>& expected, const char* what)
     {
@@ -47,8 +58,7 @@ protected:
         const QString printed = cupstest::capturedPdf(jobId);
         ASSERT_EQ(cupstest::pdfPages(printed), expected.size()) << what;
         for (int i = 0; i < expected.size(); ++i)
-            EXPECT_EQ(cupstest::pdfPageLines(printed, i + 1), cupstest::pdfPageLines(file, expected[i]))
-                << what << ", page " << i + 1;
+            EXPECT_EQ(pageLines(printed, i + 1), pageLines(file, expected[i])) << what << ", page " << i + 1;
     }
 };
 
