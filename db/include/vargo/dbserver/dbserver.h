@@ -32,14 +32,6 @@ struct ServerConfig {
 // rows; they need the routines' "VARGO"."SESSION_KEY"() (pgRoutinesScript).
 std::vector<std::string> schemaStatements(ora::Target target);
 
-// The wording rows of VARGO.ERRO_MENSAGEM (empty code / pattern: none).
-struct ErrorWording {
-    int seq;
-    std::string code, pattern, text;
-    int priority;
-};
-std::vector<ErrorWording> errorWordings();
-
 // Creates every table, index and view and the error-wording rows. Safe to run
 // on an empty database and again on one it already created. Throws
 // std::runtime_error naming the failing statement.
