@@ -174,12 +174,9 @@ void copyValue(std::string& line, sqlite3_stmt* st, int col, bool isDate)
         return;
     }
     default: {
+        // Texts as written, an empty one too: both engines hold the same rows.
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(st, col));
         const int n = sqlite3_column_bytes(st, col);
-        if (n == 0) { // Oracle's '' is NULL
-            line += "\\N";
-            return;
-        }
         for (int i = 0; i < n; ++i) {
             switch (p[i]) {
             case '\\':

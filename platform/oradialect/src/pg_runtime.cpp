@@ -36,6 +36,12 @@ CREATE OR REPLACE FUNCTION ora.txt(timestamp) RETURNS text LANGUAGE sql IMMUTABL
   SELECT CASE WHEN $1 = date_trunc('day', $1) THEN to_char($1, 'DD/MM/YYYY') ELSE to_char($1, 'DD/MM/YYYY HH24:MI:SS') END
 $$;
 
+-- A number where Oracle converts a text implicitly (SUM, AVG of a text column).
+CREATE OR REPLACE FUNCTION ora.num(integer) RETURNS integer LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
+CREATE OR REPLACE FUNCTION ora.num(bigint) RETURNS bigint LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
+CREATE OR REPLACE FUNCTION ora.num(numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
+CREATE OR REPLACE FUNCTION ora.num(double precision) RETURNS double precision LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
+
 -- Arithmetic in days: date + n, date - n, date - date.
 CREATE OR REPLACE FUNCTION ora.add(numeric, numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT $1 + $2 $$;
 CREATE OR REPLACE FUNCTION ora.add(timestamp, numeric) RETURNS timestamp LANGUAGE sql IMMUTABLE AS $$
@@ -224,6 +230,8 @@ BEGIN
   RETURN ora.to_number(s);
 END
 $$;
+
+CREATE OR REPLACE FUNCTION ora.num(text) RETURNS numeric LANGUAGE sql IMMUTABLE AS $$ SELECT ora.to_number($1) $$;
 
 -- Names of months and week days, as the masks MONTH, MON, DAY, DY print them.
 CREATE OR REPLACE FUNCTION ora.cased(name text, written text) RETURNS text LANGUAGE sql IMMUTABLE AS $$

@@ -140,6 +140,32 @@ public:
         }
     }
 
+    void writeOver(const Expr& e)
+    {
+        if (e.over) {
+            out += " OVER (";
+            bool space = false;
+            if (!e.over->partition.empty()) {
+                out += "PARTITION BY ";
+                list(e.over->partition);
+                space = true;
+            }
+            if (!e.over->order.empty()) {
+                if (space)
+                    out += ' ';
+                out += "ORDER BY ";
+                orderItems(e.over->order);
+                space = true;
+            }
+            if (!e.over->frame.empty()) {
+                if (space)
+                    out += ' ';
+                out += e.over->frame;
+            }
+            out += ')';
+        }
+    }
+
     void expr(const Expr& e)
     {
         switch (e.kind) {
@@ -194,28 +220,7 @@ public:
                 out += '*';
             list(e.args);
             out += ')';
-            if (e.over) {
-                out += " OVER (";
-                bool space = false;
-                if (!e.over->partition.empty()) {
-                    out += "PARTITION BY ";
-                    list(e.over->partition);
-                    space = true;
-                }
-                if (!e.over->order.empty()) {
-                    if (space)
-                        out += ' ';
-                    out += "ORDER BY ";
-                    orderItems(e.over->order);
-                    space = true;
-                }
-                if (!e.over->frame.empty()) {
-                    if (space)
-                        out += ' ';
-                    out += e.over->frame;
-                }
-                out += ')';
-            }
+            writeOver(e);
             break;
         case Expr::Unary:
             out += '(';
@@ -391,6 +396,15 @@ public:
             out += ") END)";
             return true;
         }
+        if ((n == "SUM" || n == "AVG") && e.args.size() == 1 && !e.starArg) {
+            // Oracle sums a text column's numbers; PostgreSQL only numbers.
+            out += n;
+            out += e.distinct ? "(DISTINCT ora.num(" : "(ora.num(";
+            typedArg(*e.args[0], "numeric");
+            out += "))";
+            writeOver(e);
+            return true;
+        }
         if (n.rfind("ORA_", 0) != 0) {
             const size_t k = n.find("__");
             if (k == std::string::npos || e.over)
@@ -508,6 +522,15 @@ public:
                 ident(*n);
             }
         }
+        // PostgreSQL binds a JOIN tighter than a comma, so an ON condition
+        // could not name a table listed before the comma (SQLite reads the
+        // list left to right): up to the last ANSI join the commas are
+        // written as CROSS JOIN.
+        size_t lastJoin = 0;
+        if (pg)
+            for (size_t i = 1; i < b.from.size(); ++i)
+                if (b.from[i].join != TableRef::Comma)
+                    lastJoin = i;
         for (size_t i = 0; i < b.from.size(); ++i) {
             const TableRef& r = b.from[i];
             if (i == 0) {
@@ -515,7 +538,7 @@ public:
             } else {
                 switch (r.join) {
                 case TableRef::Comma:
-                    out += ", ";
+                    out += i < lastJoin ? " CROSS JOIN " : ", ";
                     break;
                 case TableRef::Inner:
                     out += " JOIN ";
