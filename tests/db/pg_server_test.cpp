@@ -7,7 +7,7 @@
 // check does: numbers at 12 significant digits, dates as days since
 // 1899-12-30, SEQUENCIAL_RESUMO left out (it only numbers each group's rows).
 
-#include "../support/pg_test_db.h"
+#include "pg_test.h"
 #include "db_test_util.h"
 
 #include "vargo/dbserver/dbserver.h"
@@ -199,8 +199,11 @@ std::string timestampOf(double days)
 
 class Server {
 public:
-    explicit Server(const std::string& uri) : m_conn(pgtest::connect(uri))
+    explicit Server(const std::string& uri) : m_conn(pgtest::connect(uri).release())
     {
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
+        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
         m_translator.setRoutines(dbserver::routinesWithoutArguments());
     }
     ~Server() { PQfinish(m_conn); }
@@ -313,24 +316,23 @@ class PgServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        if (pgtest::clusterUri().empty())
+        if (!pgtest::serverProblem().empty())
             return;
         s_dir = new dbtest::TempDir;
         s_file = s_dir->file("demo.db");
         dbserver::generateDemo(s_file, 1, 20251);
-        s_db = new pgtest::Database("vargo_demo");
+        s_db = new pgtest::TestDatabase;
         dbserver::PostgresDemoOptions o;
         o.server.rolePassword = "SENHADETESTE";
         dbserver::fillPostgresDemo(s_db->uri(), o);
         // The demo's users as login roles with the demo role's rights.
-        PGconn* c = pgtest::connect(s_db->uri());
+        auto c = pgtest::connect(s_db->uri());
         for (const char* role : {"supervisor", "vendedor"})
-            pgtest::exec(c,
+            pgtest::exec(c.get(),
                          std::string("DO $$ BEGIN CREATE ROLE ") + role
                              + " LOGIN; EXCEPTION WHEN duplicate_object OR "
                                "unique_violation THEN NULL; END $$; GRANT vargo TO "
                              + role);
-        PQfinish(c);
     }
     static void TearDownTestSuite()
     {
@@ -342,16 +344,15 @@ protected:
     // A session of the login role (as demo-db made it) on the server.
     static std::unique_ptr<Server> session(const std::string& role = "vargo")
     {
-        return std::make_unique<Server>(s_db->uri() + (s_db->uri().find('?') == std::string::npos ? "?" : "&")
-                                        + "user=" + role);
+        return std::make_unique<Server>(s_db->uri(role));
     }
 
     static dbtest::TempDir* s_dir;
-    static pgtest::Database* s_db;
+    static pgtest::TestDatabase* s_db;
     static std::string s_file;
 };
 dbtest::TempDir* PgServer::s_dir = nullptr;
-pgtest::Database* PgServer::s_db = nullptr;
+pgtest::TestDatabase* PgServer::s_db = nullptr;
 std::string PgServer::s_file;
 
 // "COLUMN: embedded | server" per column of two canonical rows (SEQUENCIAL_RESUMO left out).
@@ -432,7 +433,7 @@ std::string statementText(const std::string& function)
 
 TEST_F(PgServer, FillHoldsTheDemoRowsOfEveryTable)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     Embedded file(s_file, "VARGO");
     auto server = session();
     const char* tables[] = {"VARGO_FIS.EMPRESA",
@@ -465,7 +466,7 @@ TEST_F(PgServer, FillHoldsTheDemoRowsOfEveryTable)
 // companies, periods and users: the same rows on both engines.
 TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     const auto p = dbserver::demoPeriod();
     const std::string mainSql = statementText("mainDataText"), deductions = statementText("deductionsText");
     auto mainBinds = [&](double agent, int grouping, double company, double rate, double from, double to) {
@@ -534,7 +535,7 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
 // service invoices), with their items, observations, freight and summaries.
 TEST_F(PgServer, MirrorHostSqlReturnsTheEmbeddedRows)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     const auto& q = dbserver::hostMirrorSql();
     Embedded file(s_file, "VARGO");
     auto server = session();
@@ -604,7 +605,7 @@ TEST_F(PgServer, MirrorHostSqlReturnsTheEmbeddedRows)
 // Package state is per session: the company, the session tables' rows.
 TEST_F(PgServer, CompanyAndSessionRowsBelongToOneSession)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     auto a = session(), b = session();
     a->run("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:e); END;", {{"e", Bind::Number, 2}});
     b->run("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(:e); END;", {{"e", Bind::Number, 1}});
@@ -630,7 +631,7 @@ TEST_F(PgServer, CompanyAndSessionRowsBelongToOneSession)
 
 TEST_F(PgServer, RoutinesAnswerAsOnTheEmbeddedEngine)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     Embedded file(s_file, "VARGO");
     auto server = session();
     struct Probe {
@@ -660,7 +661,7 @@ TEST_F(PgServer, RoutinesAnswerAsOnTheEmbeddedEngine)
 // The clock: SYSDATE is the server's, moved by the session's offset.
 TEST_F(PgServer, SysdateTakesTheSessionClockOffset)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     auto s = session();
     const double before = std::stod(s->value("select sysdate from dual"));
     s->exec("SELECT set_config('vargo.clock_offset_days', '-1.5', false)");
@@ -673,7 +674,7 @@ TEST_F(PgServer, SysdateTakesTheSessionClockOffset)
 // installation's password.
 TEST_F(PgServer, AccountingFaultAndRole)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     auto s = session();
     s->run("BEGIN VARGO.PKG_VARGO.SET_EMPRESA(1); END;");
     try {
@@ -712,7 +713,7 @@ TEST_F(PgServer, AccountingFaultAndRole)
 // demo-db refuses a database that already holds the schema, and leaves it as it was.
 TEST_F(PgServer, FillRefusesADatabaseWithTheSchema)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     try {
         dbserver::fillPostgresDemo(s_db->uri(), {});
         ADD_FAILURE() << "filled twice";

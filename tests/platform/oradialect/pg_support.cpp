@@ -66,8 +66,11 @@ double daysOfTimestamp(const std::string& t)
 
 PgDb::PgDb(const std::string& fixture)
 {
-    m_db = std::make_unique<pgtest::Database>("vargo_ora");
-    m_conn = pgtest::connect(m_db->uri());
+    m_db = std::make_unique<pgtest::TestDatabase>();
+    m_conn = pgtest::connect(m_db->uri()).release();
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
+    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
     pgtest::exec(m_conn, vargo::ora::postgresRuntimeScript());
     if (!fixture.empty())
         pgtest::exec(m_conn, fixture);

@@ -1,13 +1,13 @@
 #pragma once
 // The PostgreSQL side of the dialect tests: a database of its own on the
-// test run's server (pg_test_db.h) holding the ora runtime, where Oracle
+// test run's server (pg_test.h) holding the ora runtime, where Oracle
 // statements run through the translator's PostgreSQL writer with libpq.
 // Values come back rendered as support.h renders SQLite's: NULL as "NULL",
 // numbers in their shortest decimal form, dates as days since 1899-12-30.
 
 #include "support.h"
 
-#include "../../support/pg_test_db.h"
+#include "pg_test.h"
 
 #include <memory>
 #include <string>
@@ -36,7 +36,7 @@ public:
 
 private:
     Rows run(const std::string& sql, const std::vector<std::string>& names, const Binds& binds);
-    std::unique_ptr<pgtest::Database> m_db;
+    std::unique_ptr<pgtest::TestDatabase> m_db;
     PGconn* m_conn = nullptr;
     vargo::ora::Translator m_translator{vargo::ora::Target::PostgreSQL};
     std::vector<std::string> m_columns;

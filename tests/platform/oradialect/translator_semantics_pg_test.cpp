@@ -31,7 +31,7 @@ class SemanticsPg : public ::testing::TestWithParam<Case> { };
 
 TEST_P(SemanticsPg, MatchesOracleRows)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     const Case& c = GetParam();
     auto db = fixtureDb();
     Rows rows;
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(OraDialect, SemanticsPg, ::testing::ValuesIn(kCases),
 
 TEST(OraStatementsPg, DeleteWithoutFromInsertAndUpdate)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     PgDb db(kFixturePg);
     db.oracle("DELETE produto WHERE id = 5");
     db.oracle("INSERT INTO produto (id, nome, preco, grupo) VALUES (:id, :nome, :preco, '')",
@@ -67,7 +67,7 @@ TEST(OraStatementsPg, DeleteWithoutFromInsertAndUpdate)
 
 TEST(OraStatementsPg, BlockRunsEachCallAndStatementInOrder)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     PgDb db(kFixturePg);
     db.exec(R"(CREATE SCHEMA "VARGO"; CREATE TABLE "LOG" ("N" serial, "WHAT" text);
 CREATE FUNCTION "VARGO"."PKG_VARGO__SET_EMPRESA"(numeric) RETURNS void LANGUAGE sql AS
@@ -92,7 +92,7 @@ INSERT INTO "VARGO_FIS"."INCONSISTENCIA_CONTABILIZACAO" VALUES (1);)");
 
 TEST(OraStatementsPg, RoutinesWithoutParenthesesWhenRegistered)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     PgDb db(kFixturePg);
     db.exec(R"(CREATE SCHEMA "VARGO";
 CREATE FUNCTION "VARGO"."PKG_VARGO__GET_EMPRESA"() RETURNS numeric LANGUAGE sql AS $$ SELECT 3::numeric $$;)");
@@ -108,7 +108,7 @@ CREATE FUNCTION "VARGO"."PKG_VARGO__GET_EMPRESA"() RETURNS numeric LANGUAGE sql 
 // SYSDATE is the server's clock, moved by the session's offset in days.
 TEST(OraStatementsPg, SysdateFollowsTheSessionClockOffset)
 {
-    REQUIRE_SERVER();
+    VARGO_REQUIRE_PG();
     PgDb db;
     const double before = std::stod(db.oracle("select sysdate - trunc(sysdate) + trunc(sysdate) from dual")[0][0]);
     db.exec("SELECT set_config('vargo.clock_offset_days', '2.5', false)");
