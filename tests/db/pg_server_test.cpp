@@ -203,7 +203,8 @@ public:
     {
         if (PQstatus(m_conn) != CONNECTION_OK)
             throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         m_translator.setRoutines(dbserver::routinesWithoutArguments());
     }
     ~Server() { PQfinish(m_conn); }
@@ -311,6 +312,9 @@ private:
     ora::Translator m_translator{ora::Target::PostgreSQL};
 };
 
+// The server asks every role but the superuser for its password.
+const char* const kLoginPassword = "senha-de-teste";
+
 // One scale-1 demo on both engines for the whole suite.
 class PgServer : public ::testing::Test {
 protected:
@@ -324,15 +328,16 @@ protected:
         s_db = new pgtest::TestDatabase;
         dbserver::PostgresDemoOptions o;
         o.server.rolePassword = "SENHADETESTE";
+        o.loginPassword = kLoginPassword;
         dbserver::fillPostgresDemo(s_db->uri(), o);
         // The demo's users as login roles with the demo role's rights.
         auto c = pgtest::connect(s_db->uri());
         for (const char* role : {"supervisor", "vendedor"})
             pgtest::exec(c.get(),
                          std::string("DO $$ BEGIN CREATE ROLE ") + role
-                             + " LOGIN; EXCEPTION WHEN duplicate_object OR "
-                               "unique_violation THEN NULL; END $$; GRANT vargo TO "
-                             + role);
+                             + " LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$; "
+                               "ALTER ROLE "
+                             + role + " PASSWORD '" + kLoginPassword + "'; GRANT vargo TO " + role);
     }
     static void TearDownTestSuite()
     {
@@ -344,7 +349,7 @@ protected:
     // A session of the login role (as demo-db made it) on the server.
     static std::unique_ptr<Server> session(const std::string& role = "vargo")
     {
-        return std::make_unique<Server>(s_db->uri(role));
+        return std::make_unique<Server>(s_db->uri(role) + "&password=" + kLoginPassword);
     }
 
     static dbtest::TempDir* s_dir;

@@ -70,7 +70,8 @@ PgDb::PgDb(const std::string& fixture)
     m_conn = pgtest::connect(m_db->uri()).release();
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
-    PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        m_conn, [](void*, const char*) {}, nullptr);
     pgtest::exec(m_conn, vargo::ora::postgresRuntimeScript());
     if (!fixture.empty())
         pgtest::exec(m_conn, fixture);
