@@ -728,6 +728,68 @@ TEST_F(PgServer, FillRefusesADatabaseWithTheSchema)
     }
 }
 
+// The type the library gives a parameter, by its name: DATA* are dates,
+// these are numbers, the rest texts (untyped).
+Oid typeOfParameter(const std::string& name)
+{
+    std::string n;
+    for (char ch : name)
+        n += char(std::toupper(static_cast<unsigned char>(ch)));
+    if (n.compare(0, 5, ":DATA") == 0)
+        return 1114;
+    static const std::set<std::string> numbers = {":EMPRESA",
+                                                  ":AGENTE",
+                                                  ":COMISSAO",
+                                                  ":ID_EQUIPE_VENDA",
+                                                  ":AGRUPAMENTO",
+                                                  ":CODIGO_REPRESENTANTE",
+                                                  ":CODIGO_EMPRESA",
+                                                  ":SEQUENCIAL_NOTA_SAIDA",
+                                                  ":SEQUENCIAL_ROMANEIO"};
+    return numbers.count(n) ? 1700 : 0;
+}
+
+// Every statement of the library (the sections of the dialect tests'
+// library_statements.sql) prepares on the server's schema: names, types and
+// overloads resolve as PostgreSQL analyses them.
+TEST_F(PgServer, EveryLibraryStatementPreparesOnTheServer)
+{
+    VARGO_REQUIRE_PG();
+    std::ifstream f(VARGO_LIBRARY_STATEMENTS, std::ios::binary);
+    ASSERT_TRUE(f) << VARGO_LIBRARY_STATEMENTS;
+    std::map<std::string, std::string> sections;
+    std::string line, current;
+    while (std::getline(f, line)) {
+        if (line.rfind("@@ ", 0) == 0)
+            current = line.substr(3);
+        else if (!current.empty())
+            sections[current] += line + "\n";
+    }
+    sections["relatorio_comissoes"] = statementText("mainDataText");
+    sections["deductions"] = statementText("deductionsText");
+    ASSERT_GE(sections.size(), 25u);
+    auto c = pgtest::connect(s_db->uri("vargo") + "&password=" + kLoginPassword);
+    PQsetNoticeProcessor(
+        c.get(), [](void*, const char*) {}, nullptr);
+    ora::Translator t(ora::Target::PostgreSQL);
+    t.setRoutines(dbserver::routinesWithoutArguments());
+    int n = 0;
+    for (const auto& [name, sql] : sections) {
+        SCOPED_TRACE(name);
+        const auto& r = t.translate(sql);
+        for (size_t i = 0; i < r.statements.size(); ++i) {
+            std::vector<Oid> types;
+            for (const std::string& p : r.parameters[i])
+                types.push_back(typeOfParameter(p));
+            std::string stmt = std::to_string(++n);
+            stmt.insert(stmt.begin(), 's');
+            PGresult* res = PQprepare(c.get(), stmt.c_str(), r.statements[i].c_str(), int(types.size()), types.data());
+            EXPECT_EQ(PQresultStatus(res), PGRES_COMMAND_OK) << PQresultErrorMessage(res) << r.statements[i].substr(0, 2000);
+            PQclear(res);
+        }
+    }
+}
+
 TEST(PgUri, PasswordsInTheUriAreFound)
 {
     EXPECT_TRUE(dbserver::isPostgresUri("postgresql://h/db"));
