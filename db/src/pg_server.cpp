@@ -362,6 +362,12 @@ END $$)");
         exec(c, "REVOKE ALL ON \"VARGO\".\"ROLE_SECRET\" FROM " + role);
         exec(c, "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA " + schemas + " TO " + role);
         exec(c, "GRANT SELECT ON public.\"DUAL\" TO PUBLIC");
+        // The translated statements join a dozen tables, commas before
+        // ANSI joins written as CROSS JOIN: the planner may reorder them all.
+        const std::string database = quotedIdent(c, PQdb(c));
+        exec(c, "ALTER DATABASE " + database + " SET join_collapse_limit = 20");
+        exec(c, "ALTER DATABASE " + database + " SET from_collapse_limit = 20");
+        exec(c, "ALTER DATABASE " + database + " SET geqo_threshold = 20");
         exec(c, "COMMIT");
     } catch (...) {
         PGresult* r = PQexec(c, "ROLLBACK");

@@ -25,7 +25,7 @@ $$;
 -- point, no trailing zeros, 15 significant digits as the embedded engine.
 CREATE OR REPLACE FUNCTION ora.txt(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT $1 $$;
 CREATE OR REPLACE FUNCTION ora.txt(numeric) RETURNS text LANGUAGE sql IMMUTABLE AS $$
-  SELECT CASE WHEN $1 = 0 THEN '0'
+  SELECT CASE WHEN $1 = trunc($1) AND abs($1) < 1e15 THEN trunc($1)::text
               ELSE regexp_replace(trim_scale(round($1, 14 - floor(log(abs($1)))::int))::text, '^(-?)0\.', '\1.') END
 $$;
 CREATE OR REPLACE FUNCTION ora.txt(integer) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT $1::text $$;
