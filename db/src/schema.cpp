@@ -665,8 +665,10 @@ std::string postgresType(const std::string& t)
         return "bytea";
     if (t.rfind("NUMBER", 0) == 0)
         return "numeric" + t.substr(6);
+    // Texts compare and sort by their bytes, as on SQLite, whatever the
+    // database's locale.
     if (t.rfind("VARCHAR2", 0) == 0)
-        return "varchar" + t.substr(8);
+        return "varchar" + t.substr(8) + " COLLATE \"C\"";
     throw std::runtime_error("schema: no PostgreSQL type for " + t);
 }
 

@@ -179,9 +179,9 @@ BEGIN
   RETURN 0;
 END
 $$;
-CREATE OR REPLACE FUNCTION ora.upper(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT upper($1 COLLATE "und-x-icu") $$;
-CREATE OR REPLACE FUNCTION ora.lower(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT lower($1 COLLATE "und-x-icu") $$;
-CREATE OR REPLACE FUNCTION ora.initcap(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT initcap($1 COLLATE "und-x-icu") $$;
+CREATE OR REPLACE FUNCTION ora.upper(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT upper($1 COLLATE "und-x-icu") COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION ora.lower(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT lower($1 COLLATE "und-x-icu") COLLATE "C" $$;
+CREATE OR REPLACE FUNCTION ora.initcap(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT initcap($1 COLLATE "und-x-icu") COLLATE "C" $$;
 CREATE OR REPLACE FUNCTION ora.trim(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim($1, ' '), '') $$;
 CREATE OR REPLACE FUNCTION ora.trim(text, text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(btrim($1, $2), '') $$;
 CREATE OR REPLACE FUNCTION ora.ltrim(text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT NULLIF(ltrim($1, ' '), '') $$;
