@@ -342,9 +342,11 @@ void fillPostgresDemo(const std::string& conninfo, const PostgresDemoOptions& o)
 END $$)");
         // The demo's login role and the rights a session needs.
         const std::string role = quotedIdent(c, o.loginRole);
-        exec(c,
-             "DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " + quotedLiteral(c, o.loginRole)
-                 + ") THEN CREATE ROLE " + role + " LOGIN; END IF; END $$");
+        // Roles belong to the whole cluster: another database's fill may be
+        // creating or changing the same role at this moment, so the change is
+        // retried until it is the only one.
+        std::string change = "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " + quotedLiteral(c, o.loginRole)
+            + ") THEN CREATE ROLE " + role + " LOGIN; END IF;";
         if (!o.loginPassword.empty()) {
             // Sent as a SCRAM verifier, so the password text never reaches the server's logs.
             char* verifier = PQencryptPasswordConn(c, o.loginPassword.c_str(), o.loginRole.c_str(), "scram-sha-256");
@@ -352,8 +354,12 @@ END $$)");
                 throw std::runtime_error(serverName(c) + ": cannot encrypt the login password");
             const std::string v = verifier;
             PQfreemem(verifier);
-            exec(c, "ALTER ROLE " + role + " PASSWORD " + quotedLiteral(c, v));
+            change += " ALTER ROLE " + role + " PASSWORD " + quotedLiteral(c, v) + ";";
         }
+        exec(c,
+             "DO $vargo$ DECLARE tries int := 0; BEGIN LOOP BEGIN " + change
+                 + " EXIT; EXCEPTION WHEN OTHERS THEN tries := tries + 1; IF tries > 50 THEN RAISE; END IF; "
+                   "PERFORM pg_sleep(0.1); END; END LOOP; END $vargo$");
         std::string schemas;
         for (const char* s : {"VARGO", "VARGO_FIS", "VARGO_RH", "VARGO_VEN", "VARGO_FIN", "VARGO_MAT", "VARGO_NFE"})
             schemas += std::string(schemas.empty() ? "" : ", ") + "\"" + s + "\"";

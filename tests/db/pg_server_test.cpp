@@ -332,12 +332,16 @@ protected:
         dbserver::fillPostgresDemo(s_db->uri(), o);
         // The demo's users as login roles with the demo role's rights.
         auto c = pgtest::connect(s_db->uri());
+        // Roles belong to the cluster, which the suites share: retried while
+        // another suite changes them.
         for (const char* role : {"supervisor", "vendedor"})
             pgtest::exec(c.get(),
-                         std::string("DO $$ BEGIN CREATE ROLE ") + role
-                             + " LOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$; "
-                               "ALTER ROLE "
-                             + role + " PASSWORD '" + kLoginPassword + "'; GRANT vargo TO " + role);
+                         std::string("DO $$ DECLARE tries int := 0; BEGIN LOOP BEGIN ")
+                             + "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + role + "') THEN CREATE ROLE "
+                             + role + " LOGIN; END IF; ALTER ROLE " + role + " PASSWORD '" + kLoginPassword
+                             + "'; GRANT vargo TO " + role
+                             + "; EXIT; EXCEPTION WHEN OTHERS THEN tries := tries + 1; IF tries > 50 THEN RAISE; "
+                               "END IF; PERFORM pg_sleep(0.1); END; END LOOP; END $$");
     }
     static void TearDownTestSuite()
     {

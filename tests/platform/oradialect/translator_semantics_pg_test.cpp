@@ -20,7 +20,10 @@ namespace {
 std::unique_ptr<PgDb> fixtureDb()
 {
     auto db = std::make_unique<PgDb>(kFixturePg);
-    db->exec(R"(DO $$ BEGIN CREATE ROLE joao; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$;
+    // Roles belong to the cluster the suites share: created once, whoever comes first.
+    db->exec(R"(DO $$ DECLARE tries int := 0; BEGIN LOOP BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'joao') THEN CREATE ROLE joao; END IF; EXIT;
+EXCEPTION WHEN OTHERS THEN tries := tries + 1; IF tries > 50 THEN RAISE; END IF; PERFORM pg_sleep(0.1); END; END LOOP; END $$;
 GRANT USAGE ON SCHEMA "VARGO_FIS" TO joao;
 GRANT ALL ON ALL TABLES IN SCHEMA public, "VARGO_FIS" TO joao;
 SET SESSION AUTHORIZATION joao;)");
