@@ -127,8 +127,10 @@ int jobDemo(JobContext& c)
         }
         written << path;
     };
-    sqlToFile(QStringLiteral("session.tsv"),
-              QStringLiteral("select 1 as ligado, user as usuario, sysdate as data_servidor from dual"));
+    sqlToFile(
+        QStringLiteral("session.tsv"),
+        QStringLiteral("select 1 as ligado, user as usuario, to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') as data_servidor "
+                       "from dual"));
     areaDemos(c, dir, written);
     c.out << "Demo outputs:\n";
     for (const QString& p : written)

@@ -133,9 +133,11 @@ void appendInt(std::string& out, long long v)
 
 void appendDouble(std::string& out, double v)
 {
-    // The shortest text that reads back as the same double.
+    // 15 significant digits, as many as a spreadsheet keeps: the binary tail
+    // past them (a sum of doubles on one engine, an exact decimal sum on
+    // another) is noise, and the same amount is written the same way.
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
     out.append(buf, r.ptr);
 }
 
