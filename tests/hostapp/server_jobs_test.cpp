@@ -176,7 +176,7 @@ std::vector<Job> jobs()
          ""},
         {"sql aggregate",
          {"sql",
-          "select codigo_representante, count(*) n, sum(valor) total from vargo_fin.titulo_receber t, "
+          "select p.codigo_representante, count(*) n, sum(t.valor) total from vargo_fin.titulo_receber t, "
           "vargo_ven.pedido p, vargo_fin.relacionamento_titulo_receber r "
           "where r.sequencial_titulo_receber = t.sequencial_titulo_receber "
           "and p.sequencial_pedido = r.sequencial_pedido group by p.codigo_representante order by 1"},
