@@ -133,11 +133,9 @@ void appendInt(std::string& out, long long v)
 
 void appendDouble(std::string& out, double v)
 {
-    // 15 significant digits, as many as a spreadsheet keeps: the binary tail
-    // past them (a sum of doubles on one engine, an exact decimal sum on
-    // another) is noise, and the same amount is written the same way.
+    // The shortest text that reads back as the same double.
     char buf[32];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15);
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 
