@@ -25,6 +25,11 @@ namespace vargo::commission::detail {
 //   sees within the chosen team filter. A DISTINCT in the inner view would
 //   not do: it leaves the copies under two teams apart, and it would merge
 //   two equal lines of one order, which are two sales.
+// - Lines the ERP's ORDER BY leaves tied (the items of one title) come in
+//   product, weight, amount and commission order, and SEQUENCIAL_RESUMO
+//   numbers each agent's rate group in the printed order: the ERP left both
+//   to the engine's plan, so two engines (or two plans) printed the same
+//   lines in another order.
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
@@ -32,7 +37,7 @@ const char* mainDataText()
     ,  DECODE(:EMPRESA,0,'<TODAS>',(SELECT CODIGO_EMPRESA || ' - '|| RAZAO_SOCIAL FROM VARGO_FIS.EMPRESA WHERE CODIGO_EMPRESA = :EMPRESA)) EMPRESA
     ,  (TO_CHAR(:DATA_INI,'DD/MM/YYYY') || ' A ' || TO_CHAR(:DATA_FIM,'DD/MM/YYYY')) PERIODO
     ,  SUM(V.VALOR_COMISSAO) OVER(PARTITION BY V.CODIGO_REPRESENTANTE, V.COMISSAO) RESUMO_VLR_COMISSAO
-    ,  ROW_NUMBER() OVER(PARTITION BY V.CODIGO_REPRESENTANTE, V.COMISSAO ORDER BY V.CODIGO_REPRESENTANTE, V.COMISSAO) SEQUENCIAL_RESUMO
+    ,  ROW_NUMBER() OVER(PARTITION BY V.CODIGO_REPRESENTANTE, V.COMISSAO ORDER BY V.CODIGO_EQUIPE_VENDA, V.RAZAO_SOCIAL_CLIENTE, V.DATA_BAIXA, V.SEQUENCIAL_PEDIDO, V.NUMERO_TITULO, V.CODIGO_PRODUTO, V.QUANTIDADE_PESO, V.VALOR_TOTAL, V.VALOR_COMISSAO) SEQUENCIAL_RESUMO
     ,  (TO_CHAR(V.NUMERO_PEDIDO)||V.CODIGO_PRODUTO) CTRL_PEDIDO_PRODUTO
 FROM (SELECT TMP.*
         ,    DECODE(TMP.COMPOSICAO, 'O', 'Comissão sobre Venda', 'Comissão') TIPO_LANCAMENTO
@@ -298,9 +303,20 @@ ORDER BY V.CODIGO_EQUIPE_VENDA
       ,  V.SEQUENCIAL_PEDIDO
       ,  V.NUMERO_TITULO
       ,  V.COMISSAO
+      ,  V.CODIGO_PRODUTO
+      ,  V.QUANTIDADE_PESO
+      ,  V.VALOR_TOTAL
+      ,  V.VALOR_COMISSAO
 )SQL";
 }
 
+// Corrections to the ERP's deductions statement: the first two ROWNUM = 1
+// terms (the row that takes the ICMS-ST remainder, and the one that takes
+// the base's rounding difference) read their sources in order, by kind,
+// order, title, rate, movement and amount; the ERP left that to the engine's
+// plan, so another plan gave the remainder to another line. The last one
+// (the commission's rounding cent) still reads the windowed rows as the
+// engine gives them.
 const char* deductionsText()
 {
     return R"SQL(  SELECT T6.*,
@@ -827,13 +843,15 @@ GROUP BY PD.DATA_FATURAMENTO
         ,TC.COMPOSICAO
         ,TR.VALOR
         ,TR.VALOR_ICMSST
+ORDER BY TIPO, NUMERO_PEDIDO, NUMERO_TITULO, COMISSAO, CODIGO_MOVIMENTACAO, TOTAL_ITEM, VALOR_LIQUIDO
 ) T
-                         WHERE T.VALOR_LIQUIDO > 0 )T1 )T3 )T4 WHERE T4.VALOR_BASE >= 0)T5
+                         WHERE T.VALOR_LIQUIDO > 0 )T1
+                         ORDER BY T1.TIPO, T1.NUMERO_PEDIDO, T1.NUMERO_TITULO, T1.COMISSAO, T1.CODIGO_MOVIMENTACAO, T1.TOTAL_ITEM, T1.VALOR_LIQUIDO )T3 )T4 WHERE T4.VALOR_BASE >= 0)T5
                            )T6
                          WHERE ROUND(T6.VALOR_COMISSAO,2) >= 0
                            and t6.comissao = DECODE(:COMISSAO, 0, T6.COMISSAO, :COMISSAO)
 
-ORDER BY T6.TIPO, T6.RAZAO_SOCIAL_CLIENTE, T6.DATA_BAIXA, T6.NUMERO_PEDIDO, T6.NUMERO_TITULO, T6.COMISSAO
+ORDER BY T6.TIPO, T6.RAZAO_SOCIAL_CLIENTE, T6.DATA_BAIXA, T6.NUMERO_PEDIDO, T6.NUMERO_TITULO, T6.COMISSAO, T6.DESCRICAO_MOVIMENTACAO, T6.VALOR_BASE, T6.VALOR_COMISSAO
 )SQL";
 }
 

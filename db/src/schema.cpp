@@ -1,65 +1,90 @@
-// Tables, views, indexes and error wordings of the host database.
+// Tables, views, indexes and error wordings of the host database, described
+// once and written for each engine.
 //
-// Oracle SCHEMA.NAME is stored as SCHEMA__NAME. Declared types tell the
-// database access layer how to read a column: DATE (days since 1899-12-30 as
-// REAL), NUMBER(p,s) / INTEGER, VARCHAR2(n), BLOB. Every statement uses IF NOT
-// EXISTS / OR IGNORE so running createSchema twice changes nothing.
+// Columns are declared with Oracle's types. On SQLite, Oracle SCHEMA.NAME is
+// stored as SCHEMA__NAME and the declared types tell the database access
+// layer how to read a column: DATE (days since 1899-12-30 as REAL),
+// NUMBER(p,s) / INTEGER, VARCHAR2(n), BLOB. On PostgreSQL the schemas are
+// real schemas, names are Oracle's upper-case names (quoted), and the types
+// become timestamp(0), numeric, bigint, varchar and bytea. Views are Oracle
+// queries, written for each engine by the translator. Every statement uses
+// IF NOT EXISTS / OR IGNORE (OR REPLACE for views on PostgreSQL) so running
+// the schema twice changes nothing.
 
 #include "vargo/dbserver/dbserver.h"
+#include "schema_p.h"
 #include "sqlite_util_p.h"
 
+#include "vargo/oradialect/translator.h"
+
 #include <sqlite3.h>
+
+#include <set>
 
 namespace vargo::dbserver {
 namespace {
 
+// One object of the schema.
+struct Object {
+    enum Kind {
+        Dual, // Oracle's one-row table
+        Table, // text: column definitions and table constraints
+        SessionTable, // a table whose rows belong to one database session
+        Index, // text: "TABLE (COLUMNS)"
+        UniqueIndex,
+        SessionIndex, // an index of a session table
+        View, // text: the Oracle query
+    } kind;
+    const char* schema;
+    const char* name;
+    const char* text;
+};
+
 // One statement per entry so an error names the statement that failed.
-const char* const kSchema[] = {
+const Object kObjects[] = {
     // ---- VARGO: shared objects --------------------------------------------------
     // Oracle's one-row table; our translator may drop "FROM DUAL", but statements
     // that keep it still work.
-    R"(CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1)))",
-    R"(INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL))",
+    {Object::Dual, "", "DUAL", ""},
     // Selection the host writes before a mirror export (CHAVE 1 = selected invoices).
-    R"(CREATE TABLE IF NOT EXISTS VARGO__CLAUSULA_IN (
+    {Object::SessionTable, "VARGO", "CLAUSULA_IN", R"(
     NUMERO NUMBER NOT NULL,
-    CHAVE  NUMBER NOT NULL))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO__CLAUSULA_IN_I1 ON VARGO__CLAUSULA_IN (CHAVE, NUMERO))",
+    CHAVE  NUMBER NOT NULL)"},
+    {Object::SessionIndex, "VARGO", "CLAUSULA_IN_I1", "CLAUSULA_IN (CHAVE, NUMERO)"},
     // System configuration: one row (the demo writes it; an empty table is legal).
-    R"(CREATE TABLE IF NOT EXISTS VARGO__CONFIG_VARGO (
+    {Object::Table, "VARGO", "CONFIG_VARGO", R"(
     CALCULO_FATURAMENTO VARCHAR2(20),
     TABELA_PAUTA        INTEGER,
     NOME_SISTEMA        VARCHAR2(60),
-    VERSAO_BANCO        VARCHAR2(20)))",
+    VERSAO_BANCO        VARCHAR2(20))"},
     // Hand-over rows the host writes before DBSync.
-    R"(CREATE TABLE IF NOT EXISTS VARGO__VARGO_SESSION (
+    {Object::SessionTable, "VARGO", "VARGO_SESSION", R"(
     NAME    VARCHAR2(200) NOT NULL,
     C_VALUE VARCHAR2(4000),
-    N_VALUE NUMBER))",
+    N_VALUE NUMBER)"},
     // Companies each database user may work with.
-    R"(CREATE TABLE IF NOT EXISTS VARGO__EMPRESA_USUARIO (
+    {Object::Table, "VARGO", "EMPRESA_USUARIO", R"(
     USERNAME       VARCHAR2(30) NOT NULL,
     CODIGO_EMPRESA INTEGER NOT NULL,
-    PRIMARY KEY (USERNAME, CODIGO_EMPRESA)))",
+    PRIMARY KEY (USERNAME, CODIGO_EMPRESA))"},
     // The session user is Oracle's USER, which the dialect runtime provides as
     // ORA_USER() on every connection that runs translated statements.
-    R"(CREATE VIEW IF NOT EXISTS VARGO__EMPRESAS_PERMITIDAS AS
-    SELECT CODIGO_EMPRESA, USERNAME
-      FROM VARGO__EMPRESA_USUARIO
-     WHERE USERNAME = ORA_USER())",
+    {Object::View, "VARGO", "EMPRESAS_PERMITIDAS", R"(SELECT CODIGO_EMPRESA, USERNAME
+      FROM VARGO.EMPRESA_USUARIO
+     WHERE USERNAME = USER)"},
     // Wording of raw error messages for VARGO.PKG_ERRO.MENSAGEM_ERRO. A row
     // matches when the message contains CODIGO_ERRO (if given) and PADRAO (if
     // given); the lowest PRIORIDADE wins. "%s" in MENSAGEM is replaced by the
     // message text after its "ORA-nnnnn: " prefix.
-    R"(CREATE TABLE IF NOT EXISTS VARGO__ERRO_MENSAGEM (
+    {Object::Table, "VARGO", "ERRO_MENSAGEM", R"(
     SEQUENCIAL  INTEGER PRIMARY KEY,
     CODIGO_ERRO VARCHAR2(20),
     PADRAO      VARCHAR2(200),
     MENSAGEM    VARCHAR2(2000) NOT NULL,
-    PRIORIDADE  INTEGER DEFAULT 100 NOT NULL))",
+    PRIORIDADE  INTEGER DEFAULT 100 NOT NULL)"},
 
     // ---- VARGO_FIS: companies, fiscal tables ------------------------------------
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIS__EMPRESA (
+    {Object::Table, "VARGO_FIS", "EMPRESA", R"(
     CODIGO_EMPRESA     INTEGER PRIMARY KEY,
     RAZAO_SOCIAL       VARCHAR2(100) NOT NULL,
     NOME_FANTASIA      VARCHAR2(60),
@@ -72,68 +97,67 @@ const char* const kSchema[] = {
     FONE               VARCHAR2(20),
     CNPJ               VARCHAR2(18),
     INSCRICAO_ESTADUAL VARCHAR2(20),
-    LOGOTIPO           BLOB))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIS__INCONSISTENCIA_CONTABILIZACAO (
+    LOGOTIPO           BLOB)"},
+    {Object::Table, "VARGO_FIS", "INCONSISTENCIA_CONTABILIZACAO", R"(
     SEQUENCIAL     INTEGER PRIMARY KEY,
     CODIGO_EMPRESA INTEGER,
     DATA           DATE,
     CHAVE          NUMBER,
     ESPECIE        VARCHAR2(40),
     DOCUMENTO      VARCHAR2(40),
-    DESCRICAO_ERRO VARCHAR2(4000)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIS__CLASSIFICACAO_FISCAL (
+    DESCRICAO_ERRO VARCHAR2(4000))"},
+    {Object::Table, "VARGO_FIS", "CLASSIFICACAO_FISCAL", R"(
     ID_CLASSIFICACAO_FISCAL INTEGER PRIMARY KEY,
     CODIGO_CLASSIFICACAO    VARCHAR2(10) NOT NULL,
     CODIGO_NCM              VARCHAR2(10) NOT NULL,
-    DESCRICAO               VARCHAR2(100)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIS__NATUREZA_OPERACAO (
+    DESCRICAO               VARCHAR2(100))"},
+    {Object::Table, "VARGO_FIS", "NATUREZA_OPERACAO", R"(
     CODIGO_NATUREZA_OPERACAO VARCHAR2(10) PRIMARY KEY,
     DESCRICAO                VARCHAR2(100) NOT NULL,
-    OBSERVACAO               VARCHAR2(60)))",
+    OBSERVACAO               VARCHAR2(60))"},
 
     // ---- VARGO_RH ----------------------------------------------------------------
-    R"(CREATE TABLE IF NOT EXISTS VARGO_RH__FUNCIONARIO (
+    {Object::Table, "VARGO_RH", "FUNCIONARIO", R"(
     CODIGO_FUNCIONARIO INTEGER PRIMARY KEY,
     NOME               VARCHAR2(100) NOT NULL,
     USERNAME           VARCHAR2(30),
     ID_ENTIDADE        INTEGER,
     VISUALIZAR_REGIOES INTEGER DEFAULT 0 NOT NULL,
-    CARGO              VARCHAR2(40)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_RH__FUNCIONARIO_I1 ON VARGO_RH__FUNCIONARIO (USERNAME))",
+    CARGO              VARCHAR2(40))"},
+    {Object::Index, "VARGO_RH", "FUNCIONARIO_I1", "FUNCIONARIO (USERNAME)"},
 
     // ---- VARGO_VEN: sales ---------------------------------------------------------
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__PARAMETROS (
+    {Object::Table, "VARGO_VEN", "PARAMETROS", R"(
     CODIGO_EMPRESA          INTEGER PRIMARY KEY,
     FILTRO_DIGITACAO_PEDIDO VARCHAR2(1),
     UTILIZA_SELO_FISCAL     INTEGER DEFAULT 0,
     PERCENTUAL_BASE         NUMBER(7,2) DEFAULT 0,
     IMPRIME_IPI_NOTA        INTEGER DEFAULT 0,
-    IMPRIME_FRETE_NOTA      INTEGER DEFAULT 0))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__ENTIDADE (
+    IMPRIME_FRETE_NOTA      INTEGER DEFAULT 0)"},
+    {Object::Table, "VARGO_VEN", "ENTIDADE", R"(
     ID_ENTIDADE   INTEGER PRIMARY KEY,
     NOME          VARCHAR2(100) NOT NULL,
-    TIPO_ENTIDADE VARCHAR2(1)))",
-    R"(CREATE VIEW IF NOT EXISTS VARGO_VEN__V_ENTIDADE AS
-    SELECT ID_ENTIDADE, NOME, TIPO_ENTIDADE FROM VARGO_VEN__ENTIDADE)",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__EQUIPE_VENDA (
+    TIPO_ENTIDADE VARCHAR2(1))"},
+    {Object::View, "VARGO_VEN", "V_ENTIDADE", R"(SELECT ID_ENTIDADE, NOME, TIPO_ENTIDADE FROM VARGO_VEN.ENTIDADE)"},
+    {Object::Table, "VARGO_VEN", "EQUIPE_VENDA", R"(
     ID_EQUIPE_VENDA     INTEGER PRIMARY KEY,
     CODIGO_EQUIPE_VENDA VARCHAR2(10) NOT NULL,
-    DESCRICAO           VARCHAR2(60) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__EQUIPE_VENDA_MEMBRO (
+    DESCRICAO           VARCHAR2(60) NOT NULL)"},
+    {Object::Table, "VARGO_VEN", "EQUIPE_VENDA_MEMBRO", R"(
     ID_EQUIPE_VENDA      INTEGER NOT NULL,
     CODIGO_REPRESENTANTE INTEGER NOT NULL,
-    PRIMARY KEY (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__EQUIPE_VENDA_MEMBRO_I1 ON VARGO_VEN__EQUIPE_VENDA_MEMBRO (CODIGO_REPRESENTANTE))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__EQUIPE_VENDA_USUARIO (
+    PRIMARY KEY (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE))"},
+    {Object::Index, "VARGO_VEN", "EQUIPE_VENDA_MEMBRO_I1", "EQUIPE_VENDA_MEMBRO (CODIGO_REPRESENTANTE)"},
+    {Object::Table, "VARGO_VEN", "EQUIPE_VENDA_USUARIO", R"(
     ID_EQUIPE_VENDA         INTEGER NOT NULL,
     USERNAME                VARCHAR2(30) NOT NULL,
     VISUALIZA_PEDIDO_EQUIPE INTEGER DEFAULT 0 NOT NULL,
-    PRIMARY KEY (ID_EQUIPE_VENDA, USERNAME)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__EQUIPE_VENDA_USUARIO_I1 ON VARGO_VEN__EQUIPE_VENDA_USUARIO (USERNAME))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__LINHA_PRODUTO (
+    PRIMARY KEY (ID_EQUIPE_VENDA, USERNAME))"},
+    {Object::Index, "VARGO_VEN", "EQUIPE_VENDA_USUARIO_I1", "EQUIPE_VENDA_USUARIO (USERNAME)"},
+    {Object::Table, "VARGO_VEN", "LINHA_PRODUTO", R"(
     SEQUENCIAL_LINHA INTEGER PRIMARY KEY,
-    DESCRICAO        VARCHAR2(60) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__PRODUTO (
+    DESCRICAO        VARCHAR2(60) NOT NULL)"},
+    {Object::Table, "VARGO_VEN", "PRODUTO", R"(
     SEQUENCIAL_PRODUTO          INTEGER PRIMARY KEY,
     CODIGO_PRODUTO              INTEGER NOT NULL,
     DESCRICAO                   VARCHAR2(100) NOT NULL,
@@ -144,47 +168,47 @@ const char* const kSchema[] = {
     TIPO_FRETE                  INTEGER,
     PRECO_CUSTO                 NUMBER(12,4),
     CODIGO_SITUACAO_TRIBUTARIA  VARCHAR2(3),
-    ALIQUOTA_IPI                NUMBER(5,2)))",
-    R"(CREATE UNIQUE INDEX IF NOT EXISTS VARGO_VEN__PRODUTO_U1 ON VARGO_VEN__PRODUTO (CODIGO_PRODUTO))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__TABELA_PRECO (
+    ALIQUOTA_IPI                NUMBER(5,2))"},
+    {Object::UniqueIndex, "VARGO_VEN", "PRODUTO_U1", "PRODUTO (CODIGO_PRODUTO)"},
+    {Object::Table, "VARGO_VEN", "TABELA_PRECO", R"(
     SEQUENCIAL_TABELA_PRECO INTEGER PRIMARY KEY,
-    DESCRICAO               VARCHAR2(60) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__ITEM_PRECO (
+    DESCRICAO               VARCHAR2(60) NOT NULL)"},
+    {Object::Table, "VARGO_VEN", "ITEM_PRECO", R"(
     SEQUENCIAL_TABELA_PRECO INTEGER NOT NULL,
     SEQUENCIAL_PRODUTO      INTEGER NOT NULL,
     PRECO                   NUMBER(12,4),
-    PRIMARY KEY (SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__CONDICAO_PAGAMENTO (
+    PRIMARY KEY (SEQUENCIAL_PRODUTO, SEQUENCIAL_TABELA_PRECO))"},
+    {Object::Table, "VARGO_VEN", "CONDICAO_PAGAMENTO", R"(
     SEQUENCIAL_CONDICAO_PAGAMENTO INTEGER PRIMARY KEY,
     DESCRICAO                     VARCHAR2(60) NOT NULL,
     NUMERO_PARCELAS               INTEGER NOT NULL,
-    PRAZO_DIAS                    INTEGER NOT NULL))",
+    PRAZO_DIAS                    INTEGER NOT NULL)"},
     // Over-price premium for VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO. A
     // null line or payment condition is a wildcard; the most specific row wins.
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__PREMIO_SOBRE_PRECO (
+    {Object::Table, "VARGO_VEN", "PREMIO_SOBRE_PRECO", R"(
     ID_TIPO_COMISSAO              INTEGER NOT NULL,
     SEQUENCIAL_LINHA              INTEGER,
     SEQUENCIAL_CONDICAO_PAGAMENTO INTEGER,
-    PERCENTUAL_PREMIO             NUMBER(7,4) NOT NULL))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__PREMIO_SOBRE_PRECO_I1 ON VARGO_VEN__PREMIO_SOBRE_PRECO (ID_TIPO_COMISSAO))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__CATEGORIA_PEDIDO (
+    PERCENTUAL_PREMIO             NUMBER(7,4) NOT NULL)"},
+    {Object::Index, "VARGO_VEN", "PREMIO_SOBRE_PRECO_I1", "PREMIO_SOBRE_PRECO (ID_TIPO_COMISSAO)"},
+    {Object::Table, "VARGO_VEN", "CATEGORIA_PEDIDO", R"(
     SEQUENCIAL_CATEGORIA_PEDIDO INTEGER PRIMARY KEY,
     DESCRICAO                   VARCHAR2(60) NOT NULL,
-    OPERACAO                    VARCHAR2(1) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__CONDICAO_DESCONTO (
+    OPERACAO                    VARCHAR2(1) NOT NULL)"},
+    {Object::Table, "VARGO_VEN", "CONDICAO_DESCONTO", R"(
     SEQUENCIAL_CONDICAO_DESCONTO INTEGER PRIMARY KEY,
     CODIGO_INSTRUCAO_COBRANCA    INTEGER NOT NULL,
     DESCRICAO                    VARCHAR2(60),
-    PERCENTUAL                   NUMBER(5,2)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__ROMANEIO (
+    PERCENTUAL                   NUMBER(5,2))"},
+    {Object::Table, "VARGO_VEN", "ROMANEIO", R"(
     SEQUENCIAL_ROMANEIO INTEGER PRIMARY KEY,
     CODIGO_EMPRESA      INTEGER,
     DATA_ROMANEIO       DATE,
     CODIGO_MOTORISTA    INTEGER,
     PLACA_VEICULO       VARCHAR2(8),
     DISTRIBUICAO        INTEGER DEFAULT 0 NOT NULL,
-    DESCRICAO           VARCHAR2(60)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__PEDIDO (
+    DESCRICAO           VARCHAR2(60))"},
+    {Object::Table, "VARGO_VEN", "PEDIDO", R"(
     SEQUENCIAL_PEDIDO             INTEGER PRIMARY KEY,
     NUMERO_PEDIDO                 INTEGER NOT NULL,
     CODIGO_EMPRESA                INTEGER NOT NULL,
@@ -199,10 +223,10 @@ const char* const kSchema[] = {
     SEQUENCIAL_ROMANEIO           INTEGER,
     ID_EQUIPE_VENDA               INTEGER,
     SEQUENCIAL_REGIAO_VENDA       INTEGER,
-    ORDEM_COMPRA                  VARCHAR2(20)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__PEDIDO_I1 ON VARGO_VEN__PEDIDO (CODIGO_REPRESENTANTE, CODIGO_EMPRESA))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__PEDIDO_I2 ON VARGO_VEN__PEDIDO (SEQUENCIAL_ROMANEIO))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__ITEM_PEDIDO (
+    ORDEM_COMPRA                  VARCHAR2(20))"},
+    {Object::Index, "VARGO_VEN", "PEDIDO_I1", "PEDIDO (CODIGO_REPRESENTANTE, CODIGO_EMPRESA)"},
+    {Object::Index, "VARGO_VEN", "PEDIDO_I2", "PEDIDO (SEQUENCIAL_ROMANEIO)"},
+    {Object::Table, "VARGO_VEN", "ITEM_PEDIDO", R"(
     SEQUENCIAL_ITEM_PEDIDO INTEGER PRIMARY KEY,
     SEQUENCIAL_PEDIDO      INTEGER NOT NULL,
     SEQUENCIAL_PRODUTO     INTEGER NOT NULL,
@@ -215,11 +239,11 @@ const char* const kSchema[] = {
     VALOR_UNITARIO_TABELA  NUMBER(12,4),
     DESCONTO               NUMBER(12,2) DEFAULT 0 NOT NULL,
     DESCONTO_CONTRATUAL    NUMBER(5,2),
-    COMISSAO               NUMBER(5,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__ITEM_PEDIDO_I1 ON VARGO_VEN__ITEM_PEDIDO (SEQUENCIAL_PEDIDO))",
+    COMISSAO               NUMBER(5,2))"},
+    {Object::Index, "VARGO_VEN", "ITEM_PEDIDO_I1", "ITEM_PEDIDO (SEQUENCIAL_PEDIDO)"},
     // Sale lines as the commission statements read them (one row per order item,
     // denormalised with the order, customer, agent and team of the sale).
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__VENDA_BRUTA (
+    {Object::Table, "VARGO_VEN", "VENDA_BRUTA", R"(
     SEQUENCIAL_VENDA              INTEGER PRIMARY KEY,
     CODIGO_EMPRESA                INTEGER NOT NULL,
     SEQUENCIAL_PEDIDO             INTEGER NOT NULL,
@@ -251,10 +275,10 @@ const char* const kSchema[] = {
     VALOR_TOTAL_TABELA            NUMBER(14,4),
     PRECO_CUSTO                   NUMBER(12,4),
     COMISSAO                      NUMBER(5,2),
-    DESCONTO_PROMOCIONAL          NUMBER(5,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__VENDA_BRUTA_I1 ON VARGO_VEN__VENDA_BRUTA (SEQUENCIAL_PEDIDO))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__VENDA_BRUTA_I2 ON VARGO_VEN__VENDA_BRUTA (CODIGO_REPRESENTANTE, CODIGO_EMPRESA))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_VEN__ITEM_SAIDA_PRODUTO (
+    DESCONTO_PROMOCIONAL          NUMBER(5,2))"},
+    {Object::Index, "VARGO_VEN", "VENDA_BRUTA_I1", "VENDA_BRUTA (SEQUENCIAL_PEDIDO)"},
+    {Object::Index, "VARGO_VEN", "VENDA_BRUTA_I2", "VENDA_BRUTA (CODIGO_REPRESENTANTE, CODIGO_EMPRESA)"},
+    {Object::Table, "VARGO_VEN", "ITEM_SAIDA_PRODUTO", R"(
     SEQUENCIAL_ITEM_SAIDA         INTEGER PRIMARY KEY,
     SEQUENCIAL_NOTA_SAIDA         INTEGER NOT NULL,
     SEQUENCIA                     INTEGER NOT NULL,
@@ -274,22 +298,22 @@ const char* const kSchema[] = {
     VALOR_ICMS                    NUMBER(14,2),
     ALIQUOTA_IPI                  NUMBER(5,2),
     VALOR_IPI                     NUMBER(14,2),
-    DESCONTO_SUFRAMA              NUMBER(14,2) DEFAULT 0 NOT NULL))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_VEN__ITEM_SAIDA_PRODUTO_I1 ON VARGO_VEN__ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA))",
+    DESCONTO_SUFRAMA              NUMBER(14,2) DEFAULT 0 NOT NULL)"},
+    {Object::Index, "VARGO_VEN", "ITEM_SAIDA_PRODUTO_I1", "ITEM_SAIDA_PRODUTO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA)"},
 
     // ---- VARGO_FIN: finance -------------------------------------------------------
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__REGIAO_VENDA (
+    {Object::Table, "VARGO_FIN", "REGIAO_VENDA", R"(
     SEQUENCIAL_REGIAO_VENDA INTEGER PRIMARY KEY,
-    DESCRICAO               VARCHAR2(60) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__REGIAO_USUARIO (
+    DESCRICAO               VARCHAR2(60) NOT NULL)"},
+    {Object::Table, "VARGO_FIN", "REGIAO_USUARIO", R"(
     SEQUENCIAL_REGIAO_VENDA INTEGER NOT NULL,
     USUARIO                 VARCHAR2(30) NOT NULL,
-    PRIMARY KEY (USUARIO, SEQUENCIAL_REGIAO_VENDA)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__REGIAO_REPRESENTANTE (
+    PRIMARY KEY (USUARIO, SEQUENCIAL_REGIAO_VENDA))"},
+    {Object::Table, "VARGO_FIN", "REGIAO_REPRESENTANTE", R"(
     SEQUENCIAL_REGIAO_VENDA INTEGER NOT NULL,
     CODIGO_REPRESENTANTE    INTEGER NOT NULL,
-    PRIMARY KEY (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__CLIENTE (
+    PRIMARY KEY (CODIGO_REPRESENTANTE, SEQUENCIAL_REGIAO_VENDA))"},
+    {Object::Table, "VARGO_FIN", "CLIENTE", R"(
     CODIGO_CLIENTE          INTEGER PRIMARY KEY,
     RAZAO_SOCIAL            VARCHAR2(100) NOT NULL,
     NOME_FANTAZIA           VARCHAR2(60),
@@ -304,27 +328,27 @@ const char* const kSchema[] = {
     FONE                    VARCHAR2(20),
     SUFRAMA                 VARCHAR2(12),
     DATA_VALIDADE_SUFRAMA   DATE,
-    SEQUENCIAL_REGIAO_VENDA INTEGER))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__TIPO_COMISSAO (
+    SEQUENCIAL_REGIAO_VENDA INTEGER)"},
+    {Object::Table, "VARGO_FIN", "TIPO_COMISSAO", R"(
     ID_TIPO_COMISSAO             INTEGER PRIMARY KEY,
     DESCRICAO                    VARCHAR2(60) NOT NULL,
     COMPOSICAO                   VARCHAR2(1),
     LIQUIDACAO                   INTEGER DEFAULT 0 NOT NULL,
     APLICAR_ALIQUOTA_SOBRE_PRECO INTEGER DEFAULT 0 NOT NULL,
     ALIQUOTA_SOBREPRECO          NUMBER(7,2) DEFAULT 0 NOT NULL,
-    ESPECIE_COMISSAO_FUNDERSUL   INTEGER))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__ESPECIE_COMISSAO (
+    ESPECIE_COMISSAO_FUNDERSUL   INTEGER)"},
+    {Object::Table, "VARGO_FIN", "ESPECIE_COMISSAO", R"(
     SEQUENCIAL_ESPECIE_COMISSAO INTEGER PRIMARY KEY,
     DESCRICAO                   VARCHAR2(60) NOT NULL,
-    OPERACAO                    VARCHAR2(1) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__REPRESENTANTE (
+    OPERACAO                    VARCHAR2(1) NOT NULL)"},
+    {Object::Table, "VARGO_FIN", "REPRESENTANTE", R"(
     CODIGO_REPRESENTANTE INTEGER PRIMARY KEY,
     ID_ENTIDADE          INTEGER,
     RAZAO_SOCIAL         VARCHAR2(100) NOT NULL,
     NOME_FANTASIA        VARCHAR2(60),
     ID_TIPO_COMISSAO     INTEGER,
-    ALIQUOTA_COMISSAO    NUMBER(5,2)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__TITULO_RECEBER (
+    ALIQUOTA_COMISSAO    NUMBER(5,2))"},
+    {Object::Table, "VARGO_FIN", "TITULO_RECEBER", R"(
     SEQUENCIAL_TITULO_RECEBER INTEGER PRIMARY KEY,
     CODIGO_EMPRESA            INTEGER NOT NULL,
     NUMERO_TITULO             VARCHAR2(20) NOT NULL,
@@ -336,14 +360,15 @@ const char* const kSchema[] = {
     DATA_BAIXA                DATE,
     VALOR                     NUMBER(14,2) NOT NULL,
     VALOR_ICMSST              NUMBER(14,2),
-    ABATIMENTO                NUMBER(14,2) DEFAULT 0))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__TITULO_RECEBER_I1 ON VARGO_FIN__TITULO_RECEBER (DATA_BAIXA))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER (
+    ABATIMENTO                NUMBER(14,2) DEFAULT 0)"},
+    {Object::Index, "VARGO_FIN", "TITULO_RECEBER_I1", "TITULO_RECEBER (DATA_BAIXA)"},
+    {Object::Table, "VARGO_FIN", "RELACIONAMENTO_TITULO_RECEBER", R"(
     SEQUENCIAL_TITULO_RECEBER INTEGER NOT NULL,
     SEQUENCIAL_PEDIDO         INTEGER NOT NULL,
-    PRIMARY KEY (SEQUENCIAL_PEDIDO, SEQUENCIAL_TITULO_RECEBER)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER_I1 ON VARGO_FIN__RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__CONTA_CORRENTE_AGENTE (
+    PRIMARY KEY (SEQUENCIAL_PEDIDO, SEQUENCIAL_TITULO_RECEBER))"},
+    {Object::Index, "VARGO_FIN", "RELACIONAMENTO_TITULO_RECEBER_I1",
+     "RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER)"},
+    {Object::Table, "VARGO_FIN", "CONTA_CORRENTE_AGENTE", R"(
     SEQUENCIAL_CONTA_CORRENTE   INTEGER PRIMARY KEY,
     CODIGO_EMPRESA              INTEGER NOT NULL,
     CODIGO_REPRESENTANTE        INTEGER NOT NULL,
@@ -356,86 +381,87 @@ const char* const kSchema[] = {
     VALOR_BASE                  NUMBER(14,2),
     ALIQUOTA_COMISSAO           NUMBER(5,2),
     VALOR_COMISSAO              NUMBER(14,2),
-    HISTORICO                   VARCHAR2(200)))",
+    HISTORICO                   VARCHAR2(200))"},
     // ID_TIPO_COMISSAO last makes I1 cover the commission statement's
     // "commission types of the agent's account for this order and company" list,
     // evaluated once per sale line and commission type: no table row is read.
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__CONTA_CORRENTE_AGENTE_I1 ON VARGO_FIN__CONTA_CORRENTE_AGENTE (SEQUENCIAL_PEDIDO, CODIGO_REPRESENTANTE, CODIGO_EMPRESA, ID_TIPO_COMISSAO))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__CONTA_CORRENTE_AGENTE_I2 ON VARGO_FIN__CONTA_CORRENTE_AGENTE (SEQUENCIAL_TITULO_LIBERACAO))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__TIPO_BAIXA (
+    {Object::Index, "VARGO_FIN", "CONTA_CORRENTE_AGENTE_I1",
+     "CONTA_CORRENTE_AGENTE (SEQUENCIAL_PEDIDO, CODIGO_REPRESENTANTE, CODIGO_EMPRESA, ID_TIPO_COMISSAO)"},
+    {Object::Index, "VARGO_FIN", "CONTA_CORRENTE_AGENTE_I2", "CONTA_CORRENTE_AGENTE (SEQUENCIAL_TITULO_LIBERACAO)"},
+    {Object::Table, "VARGO_FIN", "TIPO_BAIXA", R"(
     CODIGO_TIPO_BAIXA      INTEGER PRIMARY KEY,
     DESCRICAO              VARCHAR2(60) NOT NULL,
-    GERAR_ESTORNO_COMISSAO INTEGER DEFAULT 0 NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__RECEBIMENTO_FATURA (
+    GERAR_ESTORNO_COMISSAO INTEGER DEFAULT 0 NOT NULL)"},
+    {Object::Table, "VARGO_FIN", "RECEBIMENTO_FATURA", R"(
     SEQUENCIAL_RECEBIMENTO    INTEGER PRIMARY KEY,
     SEQUENCIAL_TITULO_RECEBER INTEGER NOT NULL,
     CODIGO_TIPO_BAIXA         INTEGER NOT NULL,
     DATA_RECEBIMENTO          DATE,
-    VALOR_LIQUIDO             NUMBER(14,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__RECEBIMENTO_FATURA_I1 ON VARGO_FIN__RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__RECEBIMENTO_TITULO (
+    VALOR_LIQUIDO             NUMBER(14,2))"},
+    {Object::Index, "VARGO_FIN", "RECEBIMENTO_FATURA_I1", "RECEBIMENTO_FATURA (SEQUENCIAL_TITULO_RECEBER)"},
+    {Object::Table, "VARGO_FIN", "RECEBIMENTO_TITULO", R"(
     SEQUENCIAL_RECEBIMENTO_TITULO INTEGER PRIMARY KEY,
     SEQUENCIAL_TITULO_RECEBER     INTEGER NOT NULL,
     DATA_RECEBIMENTO              DATE,
     VALOR_RECEBIDO                NUMBER(14,2),
     DESCONTO1                     NUMBER(14,2),
-    DESCONTO2                     NUMBER(14,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__RECEBIMENTO_TITULO_I1 ON VARGO_FIN__RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE (
+    DESCONTO2                     NUMBER(14,2))"},
+    {Object::Index, "VARGO_FIN", "RECEBIMENTO_TITULO_I1", "RECEBIMENTO_TITULO (SEQUENCIAL_TITULO_RECEBER)"},
+    {Object::Table, "VARGO_FIN", "RECEBIMENTO_TITULO_CHEQUE", R"(
     SEQUENCIAL_RECEBIMENTO_CHEQUE INTEGER PRIMARY KEY,
     SEQUENCIAL_TITULO_RECEBER     INTEGER NOT NULL,
     NUMERO_CHEQUE                 VARCHAR2(20),
     DATA_RECEBIMENTO              DATE,
     VALOR_RECEBIDO                NUMBER(14,2),
     DESCONTO1                     NUMBER(14,2),
-    DESCONTO2                     NUMBER(14,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE_I1 ON VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE (SEQUENCIAL_TITULO_RECEBER))",
+    DESCONTO2                     NUMBER(14,2))"},
+    {Object::Index, "VARGO_FIN", "RECEBIMENTO_TITULO_CHEQUE_I1", "RECEBIMENTO_TITULO_CHEQUE (SEQUENCIAL_TITULO_RECEBER)"},
     // TIPO_MODIFICACAO: 'A' raises the abatement, 'S' lowers it, 'V' moves the
     // due date. CAMPO_MODIFICACAO: 'A' abatement, 'V' due date.
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__INSTRUCAO_COBRANCA (
+    {Object::Table, "VARGO_FIN", "INSTRUCAO_COBRANCA", R"(
     CODIGO_INSTRUCAO_COBRANCA INTEGER PRIMARY KEY,
     DESCRICAO                 VARCHAR2(60) NOT NULL,
     TIPO_MODIFICACAO          VARCHAR2(1),
     CAMPO_MODIFICACAO         VARCHAR2(1),
-    GERA_ESTORNO_COMISSAO     INTEGER DEFAULT 0 NOT NULL))",
+    GERA_ESTORNO_COMISSAO     INTEGER DEFAULT 0 NOT NULL)"},
     // COMPLEMENTO is free text holding an amount ("150.00", "R$ 1.234,56");
     // VARGO.TRANSFORMA_VALOR reads it.
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__INSTRUCAO_TITULO (
+    {Object::Table, "VARGO_FIN", "INSTRUCAO_TITULO", R"(
     SEQUENCIAL_INSTRUCAO_TITULO INTEGER PRIMARY KEY,
     SEQUENCIAL_TITULO_RECEBER   INTEGER NOT NULL,
     CODIGO_INSTRUCAO_COBRANCA   INTEGER NOT NULL,
     DATA_INSTRUCAO              DATE,
     COMPLEMENTO                 VARCHAR2(100),
     SITUACAO_APROVACAO          VARCHAR2(1),
-    ID_BOLETIM_OCORRENCIA_DEV   INTEGER))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_FIN__INSTRUCAO_TITULO_I1 ON VARGO_FIN__INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__TITULO_PAGAR (
+    ID_BOLETIM_OCORRENCIA_DEV   INTEGER)"},
+    {Object::Index, "VARGO_FIN", "INSTRUCAO_TITULO_I1", "INSTRUCAO_TITULO (SEQUENCIAL_TITULO_RECEBER)"},
+    {Object::Table, "VARGO_FIN", "TITULO_PAGAR", R"(
     SEQUENCIAL_TITULO_PAGAR INTEGER PRIMARY KEY,
     CODIGO_EMPRESA          INTEGER,
     NUMERO_TITULO           VARCHAR2(20) NOT NULL,
     DATA_EMISSAO            DATE,
     DATA_BAIXA              DATE,
-    VALOR                   NUMBER(14,2) NOT NULL))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_FIN__PARAMETROS (
+    VALOR                   NUMBER(14,2) NOT NULL)"},
+    {Object::Table, "VARGO_FIN", "PARAMETROS", R"(
     CODIGO_EMPRESA            INTEGER PRIMARY KEY,
     REC_ABATE_COMISSAO_DESC1  INTEGER DEFAULT 0,
     REC_ABATE_COMISSAO_DESC2  INTEGER DEFAULT 0,
-    CODIGO_INSTRUCAO_INTEGRAL INTEGER))",
+    CODIGO_INSTRUCAO_INTEGRAL INTEGER)"},
 
     // ---- VARGO_MAT: outgoing invoices ---------------------------------------------
-    R"(CREATE TABLE IF NOT EXISTS VARGO_MAT__TRANSPORTADORA (
+    {Object::Table, "VARGO_MAT", "TRANSPORTADORA", R"(
     CODIGO_TRANSPORTADORA INTEGER PRIMARY KEY,
     RAZAO_SOCIAL          VARCHAR2(100) NOT NULL,
     CGC                   VARCHAR2(18),
     ENDERECO              VARCHAR2(100),
     CIDADE                VARCHAR2(60),
     UF                    VARCHAR2(2),
-    INSCRICAO_ESTADUAL    VARCHAR2(20)))",
+    INSCRICAO_ESTADUAL    VARCHAR2(20))"},
     // ORIGEM 'A': generated from an order (items in VARGO_VEN.ITEM_SAIDA_PRODUTO);
     // 'S': service invoice (items in VARGO_MAT.ITEM_NOTA_SERVICO). TIPO_FRETE is
     // the stored code 'C' (CIF) / 'F' (FOB). UF is the destination state ('EX'
     // abroad).
-    R"(CREATE TABLE IF NOT EXISTS VARGO_MAT__NOTA_SAIDA (
+    {Object::Table, "VARGO_MAT", "NOTA_SAIDA", R"(
     SEQUENCIAL_NOTA_SAIDA     INTEGER PRIMARY KEY,
     NOTA_SAIDA                INTEGER NOT NULL,
     SERIE                     VARCHAR2(3),
@@ -477,11 +503,11 @@ const char* const kSchema[] = {
     PESO_LIQUIDO              NUMBER(12,3),
     OBSERVACOES               VARCHAR2(200),
     OBSERVACOES_CORPO         VARCHAR2(4000),
-    DATAS_VENCIMENTO          VARCHAR2(200)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_MAT__NOTA_SAIDA_I1 ON VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_PEDIDO))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_MAT__NOTA_SAIDA_I2 ON VARGO_MAT__NOTA_SAIDA (SEQUENCIAL_ROMANEIO))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_MAT__NOTA_SAIDA_I3 ON VARGO_MAT__NOTA_SAIDA (CODIGO_EMPRESA, NOTA_SAIDA))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_MAT__ITEM_NOTA_SERVICO (
+    DATAS_VENCIMENTO          VARCHAR2(200))"},
+    {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I1", "NOTA_SAIDA (SEQUENCIAL_PEDIDO)"},
+    {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I2", "NOTA_SAIDA (SEQUENCIAL_ROMANEIO)"},
+    {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I3", "NOTA_SAIDA (CODIGO_EMPRESA, NOTA_SAIDA)"},
+    {Object::Table, "VARGO_MAT", "ITEM_NOTA_SERVICO", R"(
     SEQUENCIAL_ITEM_SERVICO    INTEGER PRIMARY KEY,
     SEQUENCIAL_NOTA_SAIDA      INTEGER NOT NULL,
     SEQUENCIA                  INTEGER NOT NULL,
@@ -492,41 +518,41 @@ const char* const kSchema[] = {
     QUANTIDADE                 NUMBER(12,3),
     VALOR_UNITARIO             NUMBER(12,4),
     TOTAL_ITEM                 NUMBER(14,2),
-    ALIQUOTA_ICMS              NUMBER(5,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_MAT__ITEM_NOTA_SERVICO_I1 ON VARGO_MAT__ITEM_NOTA_SERVICO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA))",
+    ALIQUOTA_ICMS              NUMBER(5,2))"},
+    {Object::Index, "VARGO_MAT", "ITEM_NOTA_SERVICO_I1", "ITEM_NOTA_SERVICO (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA)"},
     // TIPO_OBSERVACAO 'F': fiscal observation; 'M': observation of marchant and
     // distribution loads.
-    R"(CREATE TABLE IF NOT EXISTS VARGO_MAT__OBSERVACAO_NOTA_SAIDA (
+    {Object::Table, "VARGO_MAT", "OBSERVACAO_NOTA_SAIDA", R"(
     SEQUENCIAL_OBSERVACAO INTEGER PRIMARY KEY,
     SEQUENCIAL_NOTA_SAIDA INTEGER NOT NULL,
     SEQUENCIA             INTEGER NOT NULL,
     TIPO_OBSERVACAO       VARCHAR2(1) NOT NULL,
-    OBSERVACAO            VARCHAR2(4000)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_MAT__OBSERVACAO_NOTA_SAIDA_I1 ON VARGO_MAT__OBSERVACAO_NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA))",
+    OBSERVACAO            VARCHAR2(4000))"},
+    {Object::Index, "VARGO_MAT", "OBSERVACAO_NOTA_SAIDA_I1", "OBSERVACAO_NOTA_SAIDA (SEQUENCIAL_NOTA_SAIDA, SEQUENCIA)"},
     // TIPO_FRETE 1 CIF, 2 FOB, 3 other (the code products carry).
-    R"(CREATE TABLE IF NOT EXISTS VARGO_MAT__FRETE_NOTA_SAIDA (
+    {Object::Table, "VARGO_MAT", "FRETE_NOTA_SAIDA", R"(
     SEQUENCIAL_NOTA_SAIDA INTEGER NOT NULL,
     TIPO_FRETE            INTEGER NOT NULL,
     VALOR_FRETE           NUMBER(14,2),
     BASE_ICMS             NUMBER(14,2),
     ALIQUOTA_ICMS         NUMBER(5,2),
     VALOR_ICMS            NUMBER(14,2),
-    PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA, TIPO_FRETE)))",
+    PRIMARY KEY (SEQUENCIAL_NOTA_SAIDA, TIPO_FRETE))"},
 
     // ---- VARGO_NFE: electronic invoice ---------------------------------------------
-    R"(CREATE TABLE IF NOT EXISTS VARGO_NFE__NOTA_FISCAL (
+    {Object::Table, "VARGO_NFE", "NOTA_FISCAL", R"(
     ID_NOTA_FISCAL        INTEGER PRIMARY KEY,
     SEQUENCIAL_NOTA_SAIDA INTEGER,
     CHAVE_ACESSO          VARCHAR2(44),
-    SITUACAO              VARCHAR2(1)))",
-    R"(CREATE TABLE IF NOT EXISTS VARGO_NFE__ITEM_NOTA (
+    SITUACAO              VARCHAR2(1))"},
+    {Object::Table, "VARGO_NFE", "ITEM_NOTA", R"(
     ID_ITEM_NOTA   INTEGER PRIMARY KEY,
     ID_NOTA_FISCAL INTEGER NOT NULL,
     CODIGO_PRODUTO INTEGER,
     QUANTIDADE     NUMBER(12,3),
     VALOR_TOTAL    NUMBER(14,2),
-    VALOR_FRETE    NUMBER(14,2)))",
-    R"(CREATE INDEX IF NOT EXISTS VARGO_NFE__ITEM_NOTA_I1 ON VARGO_NFE__ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_PRODUTO))",
+    VALOR_FRETE    NUMBER(14,2))"},
+    {Object::Index, "VARGO_NFE", "ITEM_NOTA_I1", "ITEM_NOTA (ID_NOTA_FISCAL, CODIGO_PRODUTO)"},
 };
 
 // Wording of the errors users meet. Codes first, then SQLite's own texts for
@@ -558,9 +584,206 @@ const Wording kWordings[] = {
     {16, "ORA-20", nullptr, "%s", 50},
     {17, nullptr, "no such table", "Objeto do banco de dados não encontrado. Contate o suporte.", 30},
     {18, nullptr, "no such column", "Campo não encontrado no banco de dados. Contate o suporte.", 30},
+    // The server's own texts for the same faults.
+    {19, nullptr, "duplicate key value violates unique constraint", "Registro já cadastrado. Verifique os dados informados.",
+     20},
+    {20, nullptr, "violates foreign key constraint", "Registro relacionado não encontrado ou com dependentes.", 20},
+    {21, nullptr, "violates not-null constraint", "Campo obrigatório não informado.", 20},
+    {22, nullptr, "division by zero", "Divisão por zero no cálculo. Verifique os valores dos documentos.", 20},
+    {23, nullptr, "could not obtain lock", "O banco de dados está ocupado por outra operação. Tente novamente.", 20},
 };
 
+// ---- writers -------------------------------------------------------------------
+
+std::string sqliteName(const Object& o)
+{
+    return std::string(o.schema) + "__" + o.name;
+}
+
+std::string sqliteIndex(const Object& o, const char* prefix)
+{
+    const std::string text = o.text;
+    return std::string(o.kind == Object::UniqueIndex ? "CREATE UNIQUE INDEX IF NOT EXISTS " : "CREATE INDEX IF NOT EXISTS ")
+        + prefix + sqliteName(o) + " ON " + o.schema + "__" + text;
+}
+
+std::string translatedView(const Object& o, ora::Target target)
+{
+    ora::Translator t(target);
+    return t.translate(o.text).statements.at(0);
+}
+
+std::string quoted(const std::string& name)
+{
+    return '"' + name + '"';
+}
+
+// Top-level comma-separated items of a column list.
+std::vector<std::string> items(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    for (char c : text) {
+        if (c == '(')
+            ++depth;
+        if (c == ')')
+            --depth;
+        if (c == ',' && depth == 0) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(cur);
+    for (std::string& s : out) {
+        const size_t b = s.find_first_not_of(" \n");
+        const size_t e = s.find_last_not_of(" \n");
+        s = b == std::string::npos ? "" : s.substr(b, e - b + 1);
+    }
+    return out;
+}
+
+// "A, B" -> "\"A\", \"B\"".
+std::string quotedList(const std::string& list)
+{
+    std::string out;
+    for (const std::string& n : items(list))
+        out += (out.empty() ? "" : ", ") + quoted(n);
+    return out;
+}
+
+// An Oracle column type as PostgreSQL's.
+std::string postgresType(const std::string& t)
+{
+    if (t == "INTEGER")
+        return "bigint";
+    if (t == "DATE")
+        return "timestamp(0)";
+    if (t == "BLOB")
+        return "bytea";
+    if (t.rfind("NUMBER", 0) == 0)
+        return "numeric" + t.substr(6);
+    // Texts compare and sort by their bytes, as on SQLite, whatever the
+    // database's locale.
+    if (t.rfind("VARCHAR2", 0) == 0)
+        return "varchar" + t.substr(8) + " COLLATE \"C\"";
+    throw std::runtime_error("schema: no PostgreSQL type for " + t);
+}
+
+std::string postgresColumns(const std::string& text)
+{
+    std::string out;
+    for (const std::string& item : items(text)) {
+        out += out.empty() ? "\n    " : ",\n    ";
+        if (item.rfind("PRIMARY KEY", 0) == 0) {
+            const size_t open = item.find('('), close = item.rfind(')');
+            out += "PRIMARY KEY (" + quotedList(item.substr(open + 1, close - open - 1)) + ")";
+            continue;
+        }
+        const size_t nameEnd = item.find(' ');
+        size_t typeBegin = item.find_first_not_of(' ', nameEnd);
+        size_t typeEnd = item.find(' ', typeBegin);
+        const size_t paren = item.find('(', typeBegin);
+        if (paren != std::string::npos && (typeEnd == std::string::npos || paren < typeEnd))
+            typeEnd = item.find(')', paren) + 1;
+        const std::string type
+            = item.substr(typeBegin, typeEnd == std::string::npos ? std::string::npos : typeEnd - typeBegin);
+        std::string rest = typeEnd == std::string::npos ? "" : item.substr(typeEnd);
+        out += quoted(item.substr(0, nameEnd)) + " " + postgresType(type);
+        // SQLite numbers a row whose INTEGER PRIMARY KEY is not given; so does an identity.
+        if (type == "INTEGER" && rest == " PRIMARY KEY")
+            rest = " GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY";
+        out += rest;
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<detail::TableName> detail::dataTables()
+{
+    std::vector<TableName> out;
+    for (const Object& o : kObjects)
+        if (o.kind == Object::Table)
+            out.push_back({o.schema, o.name});
+    return out;
+}
+
+std::vector<std::string> schemaStatements(ora::Target target)
+{
+    std::vector<std::string> out;
+    if (target == ora::Target::SQLite) {
+        for (const Object& o : kObjects) {
+            switch (o.kind) {
+            case Object::Dual:
+                out.push_back("CREATE TABLE IF NOT EXISTS DUAL (DUMMY VARCHAR2(1))");
+                out.push_back("INSERT INTO DUAL (DUMMY) SELECT 'X' WHERE NOT EXISTS (SELECT 1 FROM DUAL)");
+                break;
+            case Object::Table:
+            case Object::SessionTable:
+                out.push_back("CREATE TABLE IF NOT EXISTS " + sqliteName(o) + " (" + o.text + ")");
+                break;
+            case Object::Index:
+            case Object::UniqueIndex:
+            case Object::SessionIndex:
+                out.push_back(sqliteIndex(o, ""));
+                break;
+            case Object::View:
+                out.push_back("CREATE VIEW IF NOT EXISTS " + sqliteName(o) + " AS " + translatedView(o, target));
+                break;
+            }
+        }
+        return out;
+    }
+    std::set<std::string> schemas;
+    for (const Object& o : kObjects)
+        if (*o.schema && schemas.insert(o.schema).second)
+            out.push_back("CREATE SCHEMA IF NOT EXISTS " + quoted(o.schema));
+    for (const Object& o : kObjects) {
+        const std::string name = quoted(o.schema) + "." + quoted(o.name);
+        switch (o.kind) {
+        case Object::Dual:
+            out.push_back("CREATE OR REPLACE VIEW public.\"DUAL\" AS SELECT CAST('X' AS varchar(1)) AS \"DUMMY\"");
+            break;
+        case Object::Table:
+            out.push_back("CREATE TABLE IF NOT EXISTS " + name + " (" + postgresColumns(o.text) + ")");
+            break;
+        case Object::SessionTable:
+            // Oracle keeps these rows private to the session: each row carries
+            // its session's key, and row-level security shows a session its own
+            // rows only (owners included).
+            out.push_back("CREATE TABLE IF NOT EXISTS " + name + " (" + postgresColumns(o.text)
+                          + ",\n    \"SESSION_KEY\" text DEFAULT \"VARGO\".\"SESSION_KEY\"() NOT NULL)");
+            out.push_back("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY");
+            out.push_back("ALTER TABLE " + name + " FORCE ROW LEVEL SECURITY");
+            out.push_back("DROP POLICY IF EXISTS \"OWN_SESSION\" ON " + name);
+            out.push_back("CREATE POLICY \"OWN_SESSION\" ON " + name
+                          + " USING (\"SESSION_KEY\" = \"VARGO\".\"SESSION_KEY\"()) WITH CHECK (\"SESSION_KEY\" = "
+                            "\"VARGO\".\"SESSION_KEY\"())");
+            break;
+        case Object::Index:
+        case Object::UniqueIndex:
+        case Object::SessionIndex: {
+            const std::string text = o.text;
+            const size_t open = text.find('(');
+            const std::string table = text.substr(0, text.find(' '));
+            std::string cols = quotedList(text.substr(open + 1, text.rfind(')') - open - 1));
+            if (o.kind == Object::SessionIndex)
+                cols = "\"SESSION_KEY\", " + cols;
+            out.push_back(std::string(o.kind == Object::UniqueIndex ? "CREATE UNIQUE INDEX IF NOT EXISTS "
+                                                                    : "CREATE INDEX IF NOT EXISTS ")
+                          + quoted(o.name) + " ON " + quoted(o.schema) + "." + quoted(table) + " (" + cols + ")");
+            break;
+        }
+        case Object::View:
+            out.push_back("CREATE OR REPLACE VIEW " + name + " AS " + translatedView(o, target));
+            break;
+        }
+    }
+    return out;
+}
 
 void createSchema(sqlite3* db)
 {
@@ -569,8 +792,8 @@ void createSchema(sqlite3* db)
     // A savepoint works both alone and inside a caller's transaction.
     detail::exec(db, "SAVEPOINT create_schema");
     try {
-        for (const char* sql : kSchema)
-            detail::exec(db, sql);
+        for (const std::string& sql : schemaStatements(ora::Target::SQLite))
+            detail::exec(db, sql.c_str());
         detail::Statement ins(db,
                               "INSERT OR IGNORE INTO VARGO__ERRO_MENSAGEM "
                               "(SEQUENCIAL, CODIGO_ERRO, PADRAO, MENSAGEM, PRIORIDADE) VALUES (?,?,?,?,?)");
@@ -589,30 +812,19 @@ void createSchema(sqlite3* db)
     detail::exec(db, "RELEASE create_schema");
 }
 
-namespace {
-
 // Rows that belong to one database session: the host's hand-over rows and
 // its mirror selection. Oracle keeps such tables private to the session; the
 // same names as connection-private temporary tables shadow the shared ones
 // (SQLite looks in temp first), so a session neither sees nor waits for
 // another's rows, and a read-only database file still takes them.
-const char* const kSessionTables[] = {
-    R"(CREATE TEMP TABLE IF NOT EXISTS VARGO__VARGO_SESSION (
-    NAME    VARCHAR2(200) NOT NULL,
-    C_VALUE VARCHAR2(4000),
-    N_VALUE NUMBER))",
-    R"(CREATE TEMP TABLE IF NOT EXISTS VARGO__CLAUSULA_IN (
-    NUMERO NUMBER NOT NULL,
-    CHAVE  NUMBER NOT NULL))",
-    R"(CREATE INDEX IF NOT EXISTS temp.VARGO__CLAUSULA_IN_I1 ON VARGO__CLAUSULA_IN (CHAVE, NUMERO))",
-};
-
-} // namespace
-
 void installSessionTables(sqlite3* db)
 {
-    for (const char* sql : kSessionTables)
-        detail::exec(db, sql);
+    for (const Object& o : kObjects) {
+        if (o.kind == Object::SessionTable)
+            detail::exec(db, ("CREATE TEMP TABLE IF NOT EXISTS " + sqliteName(o) + " (" + o.text + ")").c_str());
+        else if (o.kind == Object::SessionIndex)
+            detail::exec(db, sqliteIndex(o, "temp.").c_str());
+    }
 }
 
 bool isVargoDatabase(sqlite3* db)

@@ -19,7 +19,9 @@
 #include <QWidget>
 #include <stdexcept>
 
+#include "vargo/app/settings.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/dbserver/pg_server.h"
 
 namespace {
 
@@ -73,13 +75,32 @@ int jobDemoDb(JobContext& c)
     if (!ok)
         throw std::invalid_argument("--seed must be a whole number");
     int last = -1;
-    vargo::dbserver::generateDemo(vargo::io::fileNameBytes(output).toStdString(), scale, seed, [&](int percent) {
+    auto progress = [&](int percent) {
         if (percent / 10 != last / 10) {
             c.err << "demo-db: " << percent << "%\n";
             c.err.flush();
         }
         last = percent;
-    });
+    };
+    const std::string target = output.toStdString();
+    if (vargo::dbserver::isPostgresUri(target)) {
+        // A server database: secrets come from ~/.pgpass (PGPASSFILE) or the
+        // installation settings, never from the command line.
+        if (vargo::dbserver::uriHasPassword(target))
+            throw std::invalid_argument("demo-db: the connection URI carries a password; put it in ~/.pgpass "
+                                        "(or the file PGPASSFILE names) instead");
+        const auto settings = vargo::app::InstallationSettings::load();
+        vargo::dbserver::PostgresDemoOptions o;
+        o.scale = scale;
+        o.seed = seed;
+        o.server.rolePassword = settings.rolePassword.toStdString();
+        o.loginPassword = settings.password.toStdString();
+        o.progress = progress;
+        vargo::dbserver::fillPostgresDemo(target, o);
+        c.out << "Filled " << output << " (scale " << scale << ")\n";
+        return 0;
+    }
+    vargo::dbserver::generateDemo(vargo::io::fileNameBytes(output).toStdString(), scale, seed, progress);
     c.out << "Created " << vargo::io::displayName(output) << " (scale " << scale << ")\n";
     return 0;
 }
@@ -106,8 +127,10 @@ int jobDemo(JobContext& c)
         }
         written << path;
     };
-    sqlToFile(QStringLiteral("session.tsv"),
-              QStringLiteral("select 1 as ligado, user as usuario, sysdate as data_servidor from dual"));
+    sqlToFile(
+        QStringLiteral("session.tsv"),
+        QStringLiteral("select 1 as ligado, user as usuario, to_char(sysdate, 'DD/MM/YYYY HH24:MI:SS') as data_servidor "
+                       "from dual"));
     areaDemos(c, dir, written);
     c.out << "Demo outputs:\n";
     for (const QString& p : written)
@@ -201,7 +224,7 @@ const std::vector<Job>& jobs()
             {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
              QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"), true,
              jobSql},
-            {QStringLiteral("demo-db"), QStringLiteral("--output PATH [--scale N] [--seed S]"),
+            {QStringLiteral("demo-db"), QStringLiteral("--output PATH|URI [--scale N] [--seed S]"),
              QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
              false, jobDemoDb},
             {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),

@@ -211,6 +211,9 @@ void NotaCorantil::legenda()
     q.sql().add(QStringLiteral("  WHERE CF.Id_Classificacao_Fiscal          = P.Id_Classificacao_Fiscal "));
     q.sql().add(QStringLiteral("    AND P.Sequencial_Produto                = NS.Sequencial_Produto "));
     q.sql().add(QStringLiteral("    AND NS.SEQUENCIAL_NOTA_SAIDA            = :SEQ_NOTA "));
+    // In code order: a DISTINCT alone leaves the order (and so which codes
+    // fit the legend's lines) to the engine's plan.
+    q.sql().add(QStringLiteral("  ORDER BY 1, 2 "));
     q.paramByName(QStringLiteral("SEQ_NOTA")).setAsFloat(C("SEQUENCIAL_NOTA_SAIDA").asFloat());
     q.open();
     int linha = P > 1 ? 78 : 77;

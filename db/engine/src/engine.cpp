@@ -120,10 +120,7 @@ void setupServer(db::Connection& connection, const EngineConfig& config)
         std::erase_if(servers, [](const auto& w) { return w.expired(); });
         servers.push_back(session);
     }
-    // The translator's PostgreSQL writer plugs in here, as this one line:
-    //   installTranslator(connection, std::make_shared<ora::Translator>(ora::Target::PostgreSQL));
-    // Until the writer exists, server connections run statements as written
-    // (no translator installed: Connection::translation passes the text on).
+    installTranslator(connection, std::make_shared<ora::Translator>(ora::Target::PostgreSQL));
 }
 
 } // namespace

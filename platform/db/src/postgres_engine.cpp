@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <cctype>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -234,7 +235,10 @@ struct Bound {
     std::vector<int> lengths;
     std::vector<int> formats;
 
-    explicit Bound(const std::vector<ParamValue>& params)
+    /// Texts go untyped unless `typedText`: the server reads them as the
+    /// type their place asks for, as Oracle converts a bound text to the
+    /// NUMBER or DATE it is compared with.
+    explicit Bound(const std::vector<ParamValue>& params, bool typedText = false)
     {
         const size_t n = params.size();
         types.resize(n);
@@ -270,7 +274,7 @@ struct Bound {
                     storage[k] = v.toByteArray();
                 break;
             default:
-                types[k] = kText;
+                types[k] = typedText ? kText : InvalidOid;
                 if (!null)
                     storage[k] = v.toString().toUtf8();
                 // Oracle reads an empty string as NULL; the statements rely on it.
@@ -284,6 +288,7 @@ struct Bound {
         }
     }
     int count() const { return static_cast<int>(types.size()); }
+    bool hasUntyped() const { return std::find(types.begin(), types.end(), InvalidOid) != types.end(); }
 };
 
 // ---------------------------------------------------------------- cells
@@ -650,6 +655,13 @@ public:
 
     bool usable() const { return PQstatus(m_conn) == CONNECTION_OK; }
 
+    /// After a failure: the server could not tell an untyped text's type
+    /// from its place (`:p IS NULL`, a function with several forms).
+    bool failedOnUntypedText() const
+    {
+        return m_lastState == QLatin1String("42P18") || m_lastState == QLatin1String("42725");
+    }
+
 private:
     struct Step {
         std::string sql;
@@ -727,6 +739,7 @@ private:
     {
         const char* state = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         const QString sqlState = QString::fromLatin1(state ? state : "");
+        m_lastState = sqlState;
         // Class 08 (connection exception) and 57P (the server ending the
         // session) may come before libpq sees the connection closed.
         if (PQstatus(m_conn) != CONNECTION_OK || sqlState.startsWith(QLatin1String("08"))
@@ -756,6 +769,7 @@ private:
     quint64 m_generation = 0;
     quint64 m_cursors = 0;
     bool m_scopeInTransaction = false;
+    mutable QString m_lastState;
     const Bound m_none{{}};
 };
 
@@ -782,8 +796,7 @@ public:
     {
         closeCursor();
         m_conn.endImplicit();
-        const Bound bound(values);
-        Result r(m_conn.call(m_sql.c_str(), &bound, true));
+        Result r = withTexts(values, [&](const Bound& bound) { return Result(m_conn.call(m_sql.c_str(), &bound, true)); });
         const char* tuples = PQcmdTuples(r.get());
         m_changes = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
     }
@@ -791,11 +804,12 @@ public:
     bool open(const std::vector<ParamValue>& values) override
     {
         closeCursor();
-        const Bound bound(values);
         if (returnsRowsByItsFirstWord(m_sql)) {
             const std::string name = m_conn.nextCursorName();
-            m_batch = m_conn.openCursor("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql, bound,
-                                        "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + name, m_generation);
+            m_batch = withTexts(values, [&](const Bound& bound) {
+                return m_conn.openCursor("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql, bound,
+                                         "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + name, m_generation);
+            });
             m_cursor = name;
             m_next = 0;
             // A short batch is the last: the cursor (and its own transaction)
@@ -805,7 +819,8 @@ public:
         } else {
             // INSERT ... RETURNING and the like: one result, read whole.
             m_conn.endImplicit();
-            m_batch.reset(m_conn.call(m_sql.c_str(), &bound, true));
+            m_batch
+                = withTexts(values, [&](const Bound& bound) { return Result(m_conn.call(m_sql.c_str(), &bound, true)); });
             m_next = 0;
             if (PQresultStatus(m_batch.get()) != PGRES_TUPLES_OK) {
                 m_batch.reset();
@@ -852,6 +867,27 @@ public:
     }
 
 private:
+    /// Runs `step` with the texts untyped; where the server cannot place one
+    /// of them, again with every text typed as text (remembered for this
+    /// statement: the failure left nothing behind, as it ran in a savepoint
+    /// or a transaction of its own).
+    template <typename Step> Result withTexts(const std::vector<ParamValue>& values, Step step)
+    {
+        if (!m_typedText) {
+            const Bound bound(values);
+            if (!bound.hasUntyped())
+                return step(bound);
+            try {
+                return step(bound);
+            } catch (const DatabaseError&) {
+                if (!m_conn.usable() || !m_conn.failedOnUntypedText())
+                    throw;
+                m_typedText = true;
+            }
+        }
+        return step(Bound(values, true));
+    }
+
     void fetchBatch(int rows)
     {
         const std::string sql = "FETCH FORWARD " + std::to_string(rows) + " FROM " + m_cursor;
@@ -906,6 +942,7 @@ private:
     Result m_batch;
     int m_next = 0;
     qint64 m_changes = 0;
+    bool m_typedText = false;
     std::string m_scratch;
     const Bound m_none{{}};
 };

@@ -20,12 +20,14 @@ std::string joined(const std::vector<Name>& names, const char* sep)
 
 // A schema-qualified table is stored as the table "SCHEMA__TABLE" of the one
 // SQLite file; the original table name stays usable as qualifier.
-void mapTable(std::vector<Name>& names, Name& alias)
+// On PostgreSQL the schema is a real schema and stays.
+void mapTable(std::vector<Name>& names, Name& alias, Target target)
 {
     if (names.size() == 2) {
         if (alias.text.empty())
             alias = names[1];
-        names = {Name{names[0].text + "__" + names[1].text, names[0].quoted || names[1].quoted}};
+        if (target == Target::SQLite)
+            names = {Name{names[0].text + "__" + names[1].text, names[0].quoted || names[1].quoted}};
     }
 }
 
@@ -60,6 +62,7 @@ struct NameFn {
 };
 
 struct TableFn {
+    Target target;
     void operator()(Query& q) const
     {
         if (q.kind != Query::Select)
@@ -76,7 +79,7 @@ struct TableFn {
                 continue;
             }
             if (it->kind == TableRef::Table)
-                mapTable(it->names, it->alias);
+                mapTable(it->names, it->alias, target);
             ++it;
         }
     }
@@ -84,17 +87,17 @@ struct TableFn {
 
 } // namespace
 
-void passNames(Statement& s, const std::set<std::string, std::less<>>& routines)
+void passNames(Statement& s, const std::set<std::string, std::less<>>& routines, Target target)
 {
     NameFn ef{routines};
-    TableFn qf;
+    TableFn qf{target};
     walkStatement(s, ef, qf);
     if (!s.table.empty()) {
         if (s.kind == Statement::Insert) {
             Name none;
-            mapTable(s.table, none);
+            mapTable(s.table, none, target);
         } else {
-            mapTable(s.table, s.alias);
+            mapTable(s.table, s.alias, target);
         }
     }
     if (s.kind == Statement::Call && s.call && s.call->text.empty()) {

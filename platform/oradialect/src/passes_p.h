@@ -2,6 +2,8 @@
 
 #include "ast_p.h"
 
+#include "vargo/oradialect/translator.h"
+
 #include <set>
 #include <string>
 
@@ -17,10 +19,12 @@ void passRedundantDistinct(Statement& s);
 // AND x = c)" where that provably keeps the same rows. Runs on the tree as
 // written.
 void passInToExists(Statement& s);
-// Schema-qualified tables become "SCHEMA__TABLE" (keeping the table name as
-// alias), DUAL leaves the FROM clause, qualified routine calls become
-// "A__B__C" functions. routines holds upper-cased qualified names.
-void passNames(Statement& s, const std::set<std::string, std::less<>>& routines);
+// Schema-qualified tables become "SCHEMA__TABLE" on SQLite (the table name
+// kept as alias; PostgreSQL keeps the schema and takes the same alias), DUAL
+// leaves the FROM clause, qualified routine calls become "A__B__C" functions
+// (the writer for PostgreSQL reads that as schema A, function B__C).
+// routines holds upper-cased qualified names.
+void passNames(Statement& s, const std::set<std::string, std::less<>>& routines, Target target);
 
 // Oracle's (+) outer-join markers become ANSI LEFT JOINs.
 void passOuterJoins(Statement& s);
@@ -35,5 +39,9 @@ void passFunctions(Statement& s);
 
 // SQLite text of a rewritten statement.
 std::string writeStatement(const Statement& s);
+
+// PostgreSQL text of a rewritten statement; params receives the bind name
+// of each $n in order.
+std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params);
 
 } // namespace vargo::ora

@@ -35,12 +35,19 @@ struct TextHash {
 } // namespace
 
 struct Translator::Impl {
+    Target target = Target::SQLite;
     std::set<std::string, std::less<>> routines;
     std::unordered_map<std::string, Translated, TextHash, std::equal_to<>> cache;
 };
 
-Translator::Translator() : d(std::make_unique<Impl>())
+Translator::Translator(Target target) : d(std::make_unique<Impl>())
 {
+    d->target = target;
+}
+
+Target Translator::target() const
+{
+    return d->target;
 }
 
 Translator::~Translator() = default;
@@ -66,11 +73,17 @@ const Translated& Translator::translate(std::string_view oracleSql)
     for (Statement& s : statements) {
         passRedundantDistinct(s);
         passInToExists(s);
-        passNames(s, d->routines);
+        passNames(s, d->routines, d->target);
         passOuterJoins(s);
         passRownum(s);
         passFunctions(s);
-        t.statements.push_back(writeStatement(s));
+        if (d->target == Target::PostgreSQL) {
+            std::vector<std::string> params;
+            t.statements.push_back(writePostgresStatement(s, params));
+            t.parameters.push_back(std::move(params));
+        } else {
+            t.statements.push_back(writeStatement(s));
+        }
     }
     return d->cache.emplace(std::string(oracleSql), std::move(t)).first->second;
 }

@@ -3,6 +3,8 @@
 #include "vargo/oradialect/translator.h"
 
 #include <algorithm>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace vargo::ora {
@@ -12,6 +14,18 @@ namespace {
 class Writer {
 public:
     std::string out;
+    // PostgreSQL: the writer's choices differ where the engines do (see
+    // pgFunc); params collects the bind names of $1, $2, ...
+    bool pg = false;
+    std::vector<std::string>* params = nullptr;
+    int derivedNames = 0;
+
+    // PostgreSQL 15 wants a name for every inline view.
+    void derivedAlias()
+    {
+        if (pg)
+            out += " AS \"ORA_V" + std::to_string(++derivedNames) + '"';
+    }
 
     void ident(const std::string& s)
     {
@@ -126,6 +140,32 @@ public:
         }
     }
 
+    void writeOver(const Expr& e)
+    {
+        if (e.over) {
+            out += " OVER (";
+            bool space = false;
+            if (!e.over->partition.empty()) {
+                out += "PARTITION BY ";
+                list(e.over->partition);
+                space = true;
+            }
+            if (!e.over->order.empty()) {
+                if (space)
+                    out += ' ';
+                out += "ORDER BY ";
+                orderItems(e.over->order);
+                space = true;
+            }
+            if (!e.over->frame.empty()) {
+                if (space)
+                    out += ' ';
+                out += e.over->frame;
+            }
+            out += ')';
+        }
+    }
+
     void expr(const Expr& e)
     {
         switch (e.kind) {
@@ -139,7 +179,15 @@ public:
             out += "NULL";
             break;
         case Expr::Param:
-            out += e.text;
+            if (pg) {
+                auto it = std::find(params->begin(), params->end(), e.text);
+                if (it == params->end())
+                    it = params->insert(params->end(), e.text);
+                out += '$';
+                out += std::to_string(it - params->begin() + 1);
+            } else {
+                out += e.text;
+            }
             break;
         case Expr::Column:
         case Expr::RowNumRef:
@@ -153,13 +201,17 @@ public:
             out += '*';
             break;
         case Expr::RowId:
+            if (pg)
+                out += "CAST(";
             if (!e.names.empty()) {
                 qualified(e.names);
                 out += '.';
             }
-            out += "rowid";
+            out += pg ? "ctid AS text)" : "rowid";
             break;
         case Expr::Func:
+            if (pg && pgFunc(e))
+                break;
             out += e.text;
             out += '(';
             if (e.distinct)
@@ -168,28 +220,7 @@ public:
                 out += '*';
             list(e.args);
             out += ')';
-            if (e.over) {
-                out += " OVER (";
-                bool space = false;
-                if (!e.over->partition.empty()) {
-                    out += "PARTITION BY ";
-                    list(e.over->partition);
-                    space = true;
-                }
-                if (!e.over->order.empty()) {
-                    if (space)
-                        out += ' ';
-                    out += "ORDER BY ";
-                    orderItems(e.over->order);
-                    space = true;
-                }
-                if (!e.over->frame.empty()) {
-                    if (space)
-                        out += ' ';
-                    out += e.over->frame;
-                }
-                out += ')';
-            }
+            writeOver(e);
             break;
         case Expr::Unary:
             out += '(';
@@ -199,8 +230,23 @@ public:
             out += ')';
             break;
         case Expr::Binary:
+            if (pg && (e.text == "+" || e.text == "-") && e.args.size() == 2) {
+                // Date arithmetic in days: the operand types pick the overload.
+                out += e.text == "+" ? "ora.add(" : "ora.sub(";
+                typedArg(*e.args[0], "numeric");
+                out += ", ";
+                typedArg(*e.args[1], "numeric");
+                out += ')';
+                break;
+            }
             out += '(';
-            chain(e);
+            if (pg && e.text == "IS") {
+                expr(*e.args[0]);
+                out += " IS NOT DISTINCT FROM ";
+                expr(*e.args[1]);
+            } else {
+                chain(e);
+            }
             out += ')';
             break;
         case Expr::Between:
@@ -248,15 +294,24 @@ public:
                 i = 1;
             }
             const size_t end = e.args.size() - (e.hasElse ? 1 : 0);
+            // Oracle gives a CASE (DECODE) the type of its first result; PostgreSQL
+            // would read a text first result as the type of the others.
+            const bool asText = pg && i + 1 < end && e.args[i + 1]->kind == Expr::String;
+            auto result = [&](const Expr& r) {
+                if (asText && r.kind != Expr::String && r.kind != Expr::Null)
+                    textArg(r);
+                else
+                    expr(r);
+            };
             for (; i + 1 < end; i += 2) {
                 out += " WHEN ";
                 expr(*e.args[i]);
                 out += " THEN ";
-                expr(*e.args[i + 1]);
+                result(*e.args[i + 1]);
             }
             if (e.hasElse) {
                 out += " ELSE ";
-                expr(*e.args.back());
+                result(*e.args.back());
             }
             out += " END";
             break;
@@ -271,6 +326,169 @@ public:
         case Expr::User:
             throw TranslateError("internal: pseudo-column reached the writer", e.pos);
         }
+    }
+
+    // ---- PostgreSQL ------------------------------------------------------
+
+    // An argument of an overloaded ora.* function: a NULL literal gets a
+    // type, as PostgreSQL cannot choose an overload for an untyped one.
+    void typedArg(const Expr& a, const char* type)
+    {
+        if (a.kind == Expr::Null) {
+            out += "CAST(NULL AS ";
+            out += type;
+            out += ')';
+        } else {
+            expr(a);
+        }
+    }
+
+    // A text argument: Oracle turns numbers and dates into text implicitly,
+    // PostgreSQL only through ora.txt (Oracle's number and date texts).
+    void textArg(const Expr& a)
+    {
+        if (a.kind == Expr::String) {
+            literal(a.text);
+        } else if (a.kind == Expr::Null) {
+            out += "CAST(NULL AS text)";
+        } else {
+            out += "ora.txt(";
+            expr(a);
+            out += ')';
+        }
+    }
+
+    void callArgs(const Expr& e, const char* kinds)
+    {
+        out += '(';
+        for (size_t i = 0; i < e.args.size(); ++i) {
+            if (i)
+                out += ", ";
+            const char k = i < std::char_traits<char>::length(kinds) ? kinds[i] : 'x';
+            if (k == 't')
+                textArg(*e.args[i]);
+            else if (k == 'd')
+                typedArg(*e.args[i], "timestamp");
+            else
+                typedArg(*e.args[i], "numeric");
+        }
+        out += ')';
+    }
+
+    // The Oracle built-ins the function pass named ORA_*, and the database's
+    // routines ("SCHEMA__PKG__FN" is function "PKG__FN" of schema SCHEMA).
+    // Argument kinds: t text, n number, d date, x number or date.
+    bool pgFunc(const Expr& e)
+    {
+        const std::string& n = e.text;
+        if ((n == "MAX" || n == "MIN") && e.args.size() >= 2 && !e.over) {
+            // GREATEST / LEAST: Oracle gives NULL when any argument is NULL.
+            out += "(CASE WHEN ";
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                if (i)
+                    out += " OR ";
+                out += '(';
+                expr(*e.args[i]);
+                out += " IS NULL)";
+            }
+            out += n == "MAX" ? " THEN NULL ELSE GREATEST(" : " THEN NULL ELSE LEAST(";
+            list(e.args);
+            out += ") END)";
+            return true;
+        }
+        if ((n == "SUM" || n == "AVG") && e.args.size() == 1 && !e.starArg) {
+            // Oracle sums a text column's numbers; PostgreSQL only numbers.
+            out += n;
+            out += e.distinct ? "(DISTINCT ora.num(" : "(ora.num(";
+            typedArg(*e.args[0], "numeric");
+            out += "))";
+            writeOver(e);
+            return true;
+        }
+        if (n.rfind("ORA_", 0) != 0) {
+            const size_t k = n.find("__");
+            if (k == std::string::npos || e.over)
+                return false;
+            ident(n.substr(0, k));
+            out += '.';
+            ident(n.substr(k + 2));
+            out += '(';
+            list(e.args);
+            out += ')';
+            return true;
+        }
+        static const std::map<std::string, const char*, std::less<>> kinds = {
+            {"ORA_SIGN", "n"},
+            {"ORA_CEIL", "n"},
+            {"ORA_FLOOR", "n"},
+            {"ORA_POWER", "nn"},
+            {"ORA_MOD", "nn"},
+            {"ORA_ROUND", "xx"},
+            {"ORA_TRUNC", "xx"},
+            {"ORA_TO_CHAR", "xt"},
+            {"ORA_TO_DATE", "tt"},
+            {"ORA_TO_NUMBER", "xt"},
+            {"ORA_SUBSTR", "tnn"},
+            {"ORA_INSTR", "ttnn"},
+            {"ORA_UPPER", "t"},
+            {"ORA_LOWER", "t"},
+            {"ORA_INITCAP", "t"},
+            {"ORA_TRIM", "tt"},
+            {"ORA_LTRIM", "tt"},
+            {"ORA_RTRIM", "tt"},
+            {"ORA_LPAD", "tnt"},
+            {"ORA_RPAD", "tnt"},
+            {"ORA_LENGTH", "t"},
+            {"ORA_REPLACE", "ttt"},
+            {"ORA_TRANSLATE", "ttt"},
+            {"ORA_CHR", "n"},
+            {"ORA_ASCII", "t"},
+            {"ORA_EXTRACT", "td"},
+            {"ORA_ADD_MONTHS", "dn"},
+            {"ORA_LAST_DAY", "d"},
+            {"ORA_MONTHS_BETWEEN", "dd"},
+        };
+        if (n == "ORA_SYSDATE") {
+            out += "ora.sysdate()";
+        } else if (n == "ORA_USER") {
+            out += "ora.session_user_name()";
+        } else if (n == "ORA_DIV") {
+            // Decimal division; PostgreSQL's integer division would truncate.
+            out += "(CAST(";
+            expr(*e.args[0]);
+            out += " AS numeric) / ";
+            expr(*e.args[1]);
+            out += ')';
+        } else if (n == "ORA_CONCAT") {
+            // concat() skips NULLs as Oracle's || does; an empty result is NULL.
+            out += "NULLIF(concat(";
+            for (size_t i = 0; i < e.args.size(); ++i) {
+                if (i)
+                    out += ", ";
+                textArg(*e.args[i]);
+            }
+            out += "), '')";
+        } else if (n == "ORA_LIKE") {
+            // Oracle has no default escape character; PostgreSQL's is "\".
+            out += '(';
+            textArg(*e.args[0]);
+            out += " LIKE ";
+            textArg(*e.args[1]);
+            out += " ESCAPE ";
+            if (e.args.size() > 2)
+                textArg(*e.args[2]);
+            else
+                out += "''";
+            out += ')';
+        } else if (auto it = kinds.find(n); it != kinds.end()) {
+            out += "ora.";
+            for (size_t i = 4; i < n.size(); ++i)
+                out += char(n[i] >= 'A' && n[i] <= 'Z' ? n[i] - 'A' + 'a' : n[i]);
+            callArgs(e, it->second);
+        } else {
+            throw TranslateError("internal: no PostgreSQL form for " + n, e.pos);
+        }
+        return true;
     }
 
     // Column name Oracle gives a select item: the alias, the column name, or
@@ -304,6 +522,15 @@ public:
                 ident(*n);
             }
         }
+        // PostgreSQL binds a JOIN tighter than a comma, so an ON condition
+        // could not name a table listed before the comma (SQLite reads the
+        // list left to right): up to the last ANSI join the commas are
+        // written as CROSS JOIN.
+        size_t lastJoin = 0;
+        if (pg)
+            for (size_t i = 1; i < b.from.size(); ++i)
+                if (b.from[i].join != TableRef::Comma)
+                    lastJoin = i;
         for (size_t i = 0; i < b.from.size(); ++i) {
             const TableRef& r = b.from[i];
             if (i == 0) {
@@ -311,7 +538,7 @@ public:
             } else {
                 switch (r.join) {
                 case TableRef::Comma:
-                    out += ", ";
+                    out += i < lastJoin ? " CROSS JOIN " : ", ";
                     break;
                 case TableRef::Inner:
                     out += " JOIN ";
@@ -340,6 +567,8 @@ public:
             if (!r.alias.text.empty()) {
                 out += " AS ";
                 ident(r.alias.text);
+            } else if (r.kind == TableRef::Derived) {
+                derivedAlias();
             }
             if (r.on) {
                 out += " ON ";
@@ -369,6 +598,15 @@ public:
         if (!q.orderBy.empty() || q.limit >= 0 || q.limitExpr || !q.with.empty() || (right && q.kind == Query::SetOp)) {
             out += "SELECT * FROM (";
             query(q);
+            out += ')';
+            derivedAlias();
+            return 1;
+        }
+        if (q.kind == Query::SetOp && pg) {
+            // PostgreSQL binds INTERSECT tighter than UNION and EXCEPT; Oracle
+            // reads a compound left to right.
+            out += '(';
+            body(q);
             out += ')';
             return 1;
         }
@@ -416,6 +654,7 @@ public:
                     out += "SELECT * FROM (";
                     members(q, a, b);
                     out += ')';
+                    derivedAlias();
                 }
             }
             return (n + per - 1) / per;
@@ -427,6 +666,7 @@ public:
                 if (count >= kMaxCompound) {
                     out.insert(start, "SELECT * FROM (");
                     out += ')';
+                    derivedAlias();
                     count = 1;
                 }
                 op();
@@ -538,7 +778,7 @@ public:
             expr(*s.call);
             break;
         case Statement::SetRole:
-            out += "SELECT SET_ROLE(";
+            out += pg ? "SELECT \"VARGO\".\"SET_ROLE\"(" : "SELECT SET_ROLE(";
             literal(s.role);
             out += ", ";
             literal(s.password);
@@ -553,6 +793,16 @@ public:
 std::string writeStatement(const Statement& s)
 {
     Writer w;
+    w.out.reserve(1024);
+    w.statement(s);
+    return std::move(w.out);
+}
+
+std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params)
+{
+    Writer w;
+    w.pg = true;
+    w.params = &params;
     w.out.reserve(1024);
     w.statement(s);
     return std::move(w.out);

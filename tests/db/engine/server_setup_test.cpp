@@ -33,6 +33,12 @@ TEST(EngineRoot, ServerConnectionsGetTheirSessionSetup)
     db::Database database(session);
     database.setDatabaseName(QStringLiteral("Root"));
     database.setHandle(conn.get());
+    // The library's statements are translated by the PostgreSQL writer.
+    const auto onServer = conn->translate(QStringLiteral("SELECT dummy FROM dual"));
+    ASSERT_EQ(onServer.size(), 1u);
+    EXPECT_NE(onServer.front().find("\"DUMMY\""), std::string::npos) << onServer.front();
+    // The setting is read with a native statement, as written.
+    conn->setTranslator({});
     db::Query q(QStringLiteral("Root"), session);
     q.sql().add(QStringLiteral("SELECT \"DUMMY\", current_setting('vargo.clock_offset_days') FROM public.\"DUAL\""));
     q.open();

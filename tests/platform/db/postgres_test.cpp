@@ -178,6 +178,54 @@ TEST_F(PgFixture, TypedParametersAndValuesRoundTrip)
     EXPECT_EQ(find.field(0).asInteger(), 1);
 }
 
+// A text set with setAsString meets a number or a date column as Oracle
+// converts it (the ERP sets codes AsString); where its place gives it no type
+// (`:p IS NULL`, a select list) it stays a text. Either way inside the
+// host's transaction, which a failed conversion leaves usable.
+TEST_F(PgFixture, TextParametersTakeTheTypeOfTheirPlace)
+{
+    conn->execNative("INSERT INTO t (id, code, valor, nome, data) VALUES (1, 42, 10.5, 'um', '2026-03-01 00:00:00'),"
+                     " (2, 43, 11, 'dois', '2026-03-02 00:00:00')");
+    conn->startTransaction();
+    struct Case {
+        const char* what;
+        const char* sql;
+        const char* value;
+        const char* expected; ///< first column of the first row, or "error"
+    };
+    const Case cases[] = {
+        {"an integer column", "SELECT nome FROM t WHERE id = :p", "2", "dois"},
+        {"a numeric column", "SELECT nome FROM t WHERE code = :p", "42", "um"},
+        {"a decimal in text", "SELECT nome FROM t WHERE valor = :p", "10.5", "um"},
+        {"a date column", "SELECT nome FROM t WHERE data = :p", "2026-03-02", "dois"},
+        {"in arithmetic", "SELECT id + :p AS s FROM t WHERE id = 1", "41", "42"},
+        {"no place to take a type from", "SELECT :p AS v FROM t WHERE id = 1", "livre", "livre"},
+        {"IS NULL", "SELECT nome FROM t WHERE :p IS NULL OR id = 2 ORDER BY id", "x", "dois"},
+        {"a text that is no number", "SELECT nome FROM t WHERE id = :p", "um", "error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Query q(QStringLiteral("Host_Base"), session);
+        q.sql().add(QString::fromLatin1(c.sql));
+        q.paramByName(QStringLiteral("p")).setAsString(QString::fromUtf8(c.value));
+        if (std::string(c.expected) == "error") {
+            EXPECT_THROW(q.open(), vargo::db::DatabaseError);
+            continue;
+        }
+        // Twice: the second run takes the form the first one found.
+        for (int run = 0; run < 2; ++run) {
+            q.close();
+            q.open();
+            ASSERT_FALSE(q.eof());
+            EXPECT_EQ(q.field(0).asString(), QString::fromUtf8(c.expected));
+        }
+    }
+    // The failed conversion left the transaction usable.
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_EQ(count(QStringLiteral("Host_Base")), 2);
+    conn->rollback();
+}
+
 TEST_F(PgFixture, ATranslatorMayNumberTheParametersItself)
 {
     // As the dialect's server writer does: $1, $2 ... named by the source's

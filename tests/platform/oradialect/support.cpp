@@ -67,6 +67,8 @@ Rows Db::run(const std::string& sql, const Binds& binds)
             sqlite3_bind_int64(st, idx, std::get<long long>(value));
         else if (std::holds_alternative<double>(value))
             sqlite3_bind_double(st, idx, std::get<double>(value));
+        else if (std::holds_alternative<Day>(value))
+            sqlite3_bind_double(st, idx, std::get<Day>(value).days);
         else if (std::holds_alternative<std::string>(value))
             sqlite3_bind_text(st, idx, std::get<std::string>(value).c_str(), -1, SQLITE_TRANSIENT);
     }

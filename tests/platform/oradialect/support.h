@@ -12,7 +12,12 @@
 
 namespace oratest {
 
-using Value = std::variant<std::monostate, long long, double, std::string>;
+// A date bound as a date: days since 1899-12-30 (SQLite takes the number,
+// PostgreSQL a timestamp).
+struct Day {
+    double days;
+};
+using Value = std::variant<std::monostate, long long, double, std::string, Day>;
 using Binds = std::vector<std::pair<std::string, Value>>;
 using Row = std::vector<std::string>;
 using Rows = std::vector<Row>;

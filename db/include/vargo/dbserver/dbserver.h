@@ -7,6 +7,8 @@
 // SCHEMA__PKG__NAME. Dates are REAL days since 1899-12-30 (fraction = time of
 // day), declared DATE; money is REAL; codes are INTEGER.
 
+#include "vargo/oradialect/translator.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,13 @@ struct ServerConfig {
     // installation has none configured: every SET ROLE is refused.
     std::string rolePassword;
 };
+
+// The statements that create every schema, table, index and view for the
+// engine (the one description of the schema, written for each engine). On
+// PostgreSQL the tables of VARGO.VARGO_SESSION and VARGO.CLAUSULA_IN hold a
+// SESSION_KEY column and row-level security that shows each session its own
+// rows; they need the routines' "VARGO"."SESSION_KEY"() (pgRoutinesScript).
+std::vector<std::string> schemaStatements(ora::Target target);
 
 // Creates every table, index and view and the error-wording rows. Safe to run
 // on an empty database and again on one it already created. Throws

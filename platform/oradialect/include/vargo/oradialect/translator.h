@@ -19,19 +19,36 @@ private:
     int m_position;
 };
 
-// The SQLite statements that together perform one Oracle statement. An
-// anonymous block may give several; they run in order and the rows of the
-// last one are the result.
+// The engine a translation is written for. One parse and the same rewrite
+// passes serve both; only the writer differs.
+enum class Target {
+    // SQLite SQL for a connection prepared with installRuntime(). Schema
+    // tables are "SCHEMA__TABLE"; bind parameters stay ":NAME".
+    SQLite,
+    // PostgreSQL SQL for a database holding postgresRuntimeScript(). Schema
+    // tables are "SCHEMA"."TABLE", routine A.PKG.FN is "A"."PKG__FN"; the
+    // Oracle built-ins are functions of the schema ora; bind parameters are
+    // $1, $2... named by Translated::parameters.
+    PostgreSQL,
+};
+
+// The statements that together perform one Oracle statement. An anonymous
+// block may give several; they run in order and the rows of the last one are
+// the result.
 struct Translated {
     std::vector<std::string> statements;
+    // PostgreSQL only (empty for SQLite): for each statement, the bind
+    // parameter of $1, $2, ... as written in the Oracle text (":NAME", ":1").
+    // A name written twice is one parameter.
+    std::vector<std::vector<std::string>> parameters;
 };
 
 // Translates Oracle SQL (the dialect the library's statements are written in)
-// into SQLite SQL that runs on a connection prepared with installRuntime().
-// Not thread-safe: one translator per thread.
+// into the target's SQL. Not thread-safe: one translator per thread.
 class Translator {
 public:
-    Translator();
+    explicit Translator(Target target = Target::SQLite);
+    Target target() const;
     ~Translator();
     Translator(const Translator&) = delete;
     Translator& operator=(const Translator&) = delete;
