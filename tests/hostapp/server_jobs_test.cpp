@@ -344,7 +344,7 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
     QElapsedTimer waited;
     waited.start();
     bool waiting = false;
-    while (!waiting && waited.elapsed() < 60000) {
+    while (!waiting && waited.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
         QThread::msleep(100);
         std::unique_ptr<PGresult, decltype(&PQclear)> r(
             PQexec(admin.get(),
@@ -354,7 +354,12 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
             &PQclear);
         waiting = PQresultStatus(r.get()) == PGRES_TUPLES_OK && std::string(PQgetvalue(r.get(), 0, 0)) != "0";
     }
-    ASSERT_TRUE(waiting) << "the report never reached its statement";
+    if (!waiting) {
+        pgtest::exec(admin.get(), "ROLLBACK");
+        const HostRun early = finished(p);
+        FAIL() << "the report never reached its statement; exit " << early.exitCode << ": " << early.err.toStdString()
+               << early.out.toStdString();
+    }
     pgtest::exec(admin.get(),
                  "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + s_db->name()
                      + "' AND usename = 'vargo'");
