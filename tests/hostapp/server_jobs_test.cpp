@@ -340,11 +340,13 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
     p.setProcessEnvironment(hostEnvironment(serverEnv()));
     p.start(QStringLiteral(VARGO_HOST_PATH),
             {"--db", s_server, "commission", "--from", "01/01/2025", "--to", "31/03/2025", "--output", out});
-    // Until the report's statement waits for the lock.
+    // Until the report's statement waits for the lock (or the report ends).
+    // Generous: with the other suites running, the host may need a good
+    // while to start and reach its statement.
     QElapsedTimer waited;
     waited.start();
     bool waiting = false;
-    while (!waiting && waited.elapsed() < 60000 && p.state() != QProcess::NotRunning) {
+    while (!waiting && waited.elapsed() < 300000 && p.state() != QProcess::NotRunning) {
         QThread::msleep(100);
         std::unique_ptr<PGresult, decltype(&PQclear)> r(
             PQexec(admin.get(),
