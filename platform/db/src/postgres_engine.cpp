@@ -8,6 +8,12 @@
 // cursor keeps its remaining rows past that commit). Inside a program
 // transaction every statement runs in a savepoint, so that a failing statement
 // leaves the transaction and its other cursors as they were (as SQLite does).
+//
+// A statement run again on its connection is prepared on the server (named
+// per connection, dropped with the statement) and runs on its generic plan,
+// planned once. A cursor cannot be declared over a prepared statement, so a
+// kept statement whose last run was small (a batch or less) reads its rows
+// whole in the one round trip; one with more rows keeps its cursor.
 
 #include "engines_p.h"
 
