@@ -342,7 +342,9 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
             {"--db", s_server, "commission", "--from", "01/01/2025", "--to", "31/03/2025", "--output", out});
     // Until the report's statement waits for the lock (or the report ends).
     // Generous: with the other suites running, the host may need a good
-    // while to start and reach its statement.
+    // while to start and reach its statement. The sessions are read afresh
+    // at each look: inside the lock's transaction the server would otherwise
+    // show the same picture as at the first look.
     QElapsedTimer waited;
     waited.start();
     bool waiting = false;
@@ -350,8 +352,9 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
         QThread::msleep(100);
         std::unique_ptr<PGresult, decltype(&PQclear)> r(
             PQexec(admin.get(),
-                   ("SELECT count(*) FROM pg_stat_activity WHERE datname = '" + s_db->name()
-                    + "' AND usename = 'vargo' AND wait_event_type = 'Lock'")
+                   ("SELECT pg_stat_clear_snapshot(); "
+                    "SELECT count(*) FROM pg_stat_activity WHERE datname = '"
+                    + s_db->name() + "' AND usename = 'vargo' AND wait_event_type = 'Lock'")
                        .c_str()),
             &PQclear);
         waiting = PQresultStatus(r.get()) == PGRES_TUPLES_OK && std::string(PQgetvalue(r.get(), 0, 0)) != "0";
