@@ -258,7 +258,7 @@ TEST_F(ServerJobs, TheDemoWritesTheSameFilesOnBothEngines)
     // that takes a commission's rounding cent by ROWNUM = 1 over rows each
     // engine returns in its own order (see the deductions statement): these
     // files differ there by one cent and are only checked to be written.
-    const QStringList apart{"comissoes_agente_101.txt", "comissoes_analitico.pdf", "comissoes_analitico_equipe.pdf"};
+    const QStringList apart{};
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
         if (apart.contains(f))
