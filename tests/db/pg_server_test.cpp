@@ -389,44 +389,6 @@ std::string sideBySide(const std::vector<std::string>& columns, const std::strin
     return out;
 }
 
-// The rows without the given columns (and those columns' totals). ROWNUM
-// over a source without an order (the deductions statement adds the rounding
-// difference of a whole source to its "first" row, before the rows are
-// filtered) picks the row the engine reads first, as on Oracle: which row
-// carries the difference, and so the values and totals of VALOR_BASE and
-// VALOR_COMISSAO, are the engine's.
-struct Split {
-    Result rest;
-    std::map<std::string, double> totals;
-};
-Split splitOff(const Result& r, const std::set<std::string>& sumOnly)
-{
-    Split out;
-    std::vector<std::string> names;
-    for (const std::string& c : r.columns)
-        if (c != "SEQUENCIAL_RESUMO")
-            names.push_back(c);
-    out.rest.columns = r.columns;
-    for (const std::string& row : r.rows) {
-        std::string kept;
-        size_t start = 0, col = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (row[i] != '\x1f')
-                continue;
-            const std::string cell = row.substr(start, i - start);
-            if (col < names.size() && sumOnly.count(names[col]))
-                out.totals[names[col]] += cell == "<null>" ? 0 : std::stod(cell);
-            else
-                kept += cell + '\x1f';
-            start = i + 1;
-            ++col;
-        }
-        out.rest.rows.push_back(kept);
-    }
-    std::sort(out.rest.rows.begin(), out.rest.rows.end());
-    return out;
-}
-
 std::string statementText(const std::string& function)
 {
     std::ifstream f(VARGO_COMMISSION_STATEMENTS, std::ios::binary);
@@ -500,9 +462,7 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
         const char* user;
         const std::string& sql;
         Binds binds;
-        std::set<std::string> sumOnly = {};
     };
-    const std::set<std::string> firstLine = {"VALOR_BASE", "VALOR_COMISSAO"};
     const Run runs[] = {
         {"main_all_agents_by_team", "VARGO", mainSql, mainBinds(0, 1, 0, 0, p.firstInvoice, p.lastSettlement)},
         {"main_all_agents_no_team", "VARGO", mainSql, mainBinds(0, 0, 0, 0, p.firstInvoice, p.lastSettlement)},
@@ -510,10 +470,10 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
         {"main_one_month", "VARGO", mainSql, mainBinds(0, 1, 0, 0, p.lastSettlement - 30, p.lastSettlement)},
         {"main_regional_supervisor", "SUPERVISOR", mainSql, mainBinds(0, 1, 0, 0, p.firstInvoice, p.lastSettlement)},
         {"main_seller_himself", "VENDEDOR", mainSql, mainBinds(0, 1, 0, 0, p.firstInvoice, p.lastSettlement)},
-        {"deductions_101", "VARGO", deductions, deductionBinds(101, 0, 0), firstLine},
-        {"deductions_101_company_rate", "VARGO", deductions, deductionBinds(101, 1, 1), firstLine},
-        {"deductions_105", "VARGO", deductions, deductionBinds(105, 0, 0), firstLine},
-        {"deductions_111", "VARGO", deductions, deductionBinds(111, 0, 0), firstLine},
+        {"deductions_101", "VARGO", deductions, deductionBinds(101, 0, 0)},
+        {"deductions_101_company_rate", "VARGO", deductions, deductionBinds(101, 1, 1)},
+        {"deductions_105", "VARGO", deductions, deductionBinds(105, 0, 0)},
+        {"deductions_111", "VARGO", deductions, deductionBinds(111, 0, 0)},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
@@ -523,9 +483,8 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
             ch = char(std::tolower(static_cast<unsigned char>(ch)));
         auto server = session(role);
         try {
-            const Split x = splitOff(file.run(r.sql, r.binds), r.sumOnly);
-            const Split y = splitOff(server->run(r.sql, r.binds), r.sumOnly);
-            const Result &a = x.rest, &b = y.rest;
+            const Result a = file.run(r.sql, r.binds);
+            const Result b = server->run(r.sql, r.binds);
             EXPECT_GT(a.rows.size(), 0u);
             EXPECT_EQ(a.columns, b.columns);
             EXPECT_EQ(a.rows.size(), b.rows.size());
