@@ -315,8 +315,15 @@ ORDER BY V.CODIGO_EQUIPE_VENDA
 // the base's rounding difference) read their sources in order, by kind,
 // order, title, rate, movement and amount; the ERP left that to the engine's
 // plan, so another plan gave the remainder to another line. The last one
-// (the commission's rounding cent) still reads the windowed rows as the
-// engine gives them.
+// (the row that takes the order's commission rounding cent) reads the
+// windowed rows by order, kind, title, rate, movement and amount, then
+// composition, settlement date and base (rows those first keys leave tied
+// still print apart): the order the window over the order number gives them
+// on an engine whose sort keeps ties as they come; a sort that does not (a
+// server's) gave the cent to another line. SEQUENCIAL_RESUMO numbers each
+// rate's rows in that same order (ROWNUM breaks the rate's ties), so the row
+// that opens a rate's summary, and whether a dropped row takes that number,
+// is the same on every engine.
 const char* deductionsText()
 {
     return R"SQL(  SELECT T6.*,
@@ -337,7 +344,7 @@ const char* deductionsText()
                    ,T5.COMISSAO
                    ,DECODE(T5.COMPOSICAO, 'O',DECODE(T5.ACORDO_COMERCIAL, 0, ROUND((T5.VALOR_LIQUIDO / T5.VALOR_TITULO) * (T5.VENDA_LIQUIDA - T5.VENDA_LIQUIDA_TABELA),3), T5.VALOR_LIQUIDO) ,DECODE(ROWNUM,1,T5.VALOR_COMISSAO_ITEM + T5.DIFERENCA_COMISSAO, T5.VALOR_COMISSAO_ITEM)) VALOR_COMISSAO
                    ,SUM(DECODE(T5.COMPOSICAO, 'O',DECODE(T5.ACORDO_COMERCIAL, 0, ROUND((T5.VALOR_LIQUIDO / T5.VALOR_TITULO) * (T5.VENDA_LIQUIDA - T5.VENDA_LIQUIDA_TABELA),3), T5.VALOR_LIQUIDO) ,DECODE(ROWNUM,1,T5.VALOR_COMISSAO_ITEM + T5.DIFERENCA_COMISSAO, T5.VALOR_COMISSAO_ITEM))) OVER(PARTITION BY T5.COMISSAO) RESUMO_VLR_COMISSAO,
-                    ROW_NUMBER() OVER(PARTITION BY T5.COMISSAO ORDER BY T5.COMISSAO) SEQUENCIAL_RESUMO
+                    ROW_NUMBER() OVER(PARTITION BY T5.COMISSAO ORDER BY T5.COMISSAO, ROWNUM) SEQUENCIAL_RESUMO
               FROM (
               SELECT  T4.TIPO
                      ,T4.CODIGO_MOVIMENTACAO
@@ -846,7 +853,8 @@ GROUP BY PD.DATA_FATURAMENTO
 ORDER BY TIPO, NUMERO_PEDIDO, NUMERO_TITULO, COMISSAO, CODIGO_MOVIMENTACAO, TOTAL_ITEM, VALOR_LIQUIDO
 ) T
                          WHERE T.VALOR_LIQUIDO > 0 )T1
-                         ORDER BY T1.TIPO, T1.NUMERO_PEDIDO, T1.NUMERO_TITULO, T1.COMISSAO, T1.CODIGO_MOVIMENTACAO, T1.TOTAL_ITEM, T1.VALOR_LIQUIDO )T3 )T4 WHERE T4.VALOR_BASE >= 0)T5
+                         ORDER BY T1.TIPO, T1.NUMERO_PEDIDO, T1.NUMERO_TITULO, T1.COMISSAO, T1.CODIGO_MOVIMENTACAO, T1.TOTAL_ITEM, T1.VALOR_LIQUIDO )T3 )T4 WHERE T4.VALOR_BASE >= 0
+                         ORDER BY T4.NUMERO_PEDIDO, T4.TIPO, T4.NUMERO_TITULO, T4.COMISSAO, T4.CODIGO_MOVIMENTACAO, T4.TOTAL_ITEM, T4.VALOR_LIQUIDO, T4.COMPOSICAO, T4.DATA_BAIXA, T4.VALOR_BASE)T5
                            )T6
                          WHERE ROUND(T6.VALOR_COMISSAO,2) >= 0
                            and t6.comissao = DECODE(:COMISSAO, 0, T6.COMISSAO, :COMISSAO)

@@ -254,15 +254,8 @@ TEST_F(ServerJobs, TheDemoWritesTheSameFilesOnBothEngines)
     const QStringList files = QDir(onFile.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, QDir(onServer.path()).entryList(QDir::Files, QDir::Name));
     EXPECT_GE(files.size(), 15);
-    // Over the demo's whole period the deductions of agent 101 hold a line
-    // that takes a commission's rounding cent by ROWNUM = 1 over rows each
-    // engine returns in its own order (see the deductions statement): these
-    // files differ there by one cent and are only checked to be written.
-    const QStringList apart{"comissoes_agente_101.txt", "comissoes_analitico.pdf", "comissoes_analitico_equipe.pdf"};
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
-        if (apart.contains(f))
-            continue;
         const QString x = content(QDir(onFile.path()).filePath(f));
         const QString y = content(QDir(onServer.path()).filePath(f));
         EXPECT_TRUE(x == y) << firstDifference(x, y);
