@@ -2,7 +2,9 @@
 // SQLite's query plan for each: the tool used to read what the bench measures.
 //   db_commission_plan <demo.db> [out-dir]
 // writes <out-dir>/commission_{main,deductions}.{sql,plan}.
-//   db_commission_plan <demo.db> --time <file.sql> [agent]
+//   db_commission_plan <demo.db> --plan <file.sql>
+// prints the plan of an already translated statement.
+//   db_commission_plan <demo.db> --time <file.sql> [agent [--rows]]
 // runs an already translated statement (a variant being tried) with the
 // filters of the benchmark (whole demo period, all agents or one) and prints
 // its rows and time.
@@ -70,6 +72,11 @@ int main(int argc, char** argv)
     vargo::dbserver::installServerRoutines(db, {});
     vargo::ora::Translator tr;
     tr.setRoutines(vargo::dbserver::routineNames());
+    if (argc > 3 && std::string(argv[2]) == "--plan") {
+        std::cout << plan(db, readFile(argv[3]));
+        sqlite3_close(db);
+        return 0;
+    }
     if (timing) {
         const std::string sql = readFile(argv[3]);
         const double agent = argc > 4 ? std::atof(argv[4]) : 0;
@@ -92,9 +99,20 @@ int main(int argc, char** argv)
                                                                       : 0;
             sqlite3_bind_double(st, i, v);
         }
+        // --rows after the agent prints every row (columns joined by tabs), to
+        // compare what two variants return.
+        const bool printRows = argc > 5 && std::string(argv[5]) == "--rows";
         long rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
+        while (sqlite3_step(st) == SQLITE_ROW) {
             ++rows;
+            if (!printRows)
+                continue;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* t = sqlite3_column_text(st, c);
+                std::cout << (c ? "\t" : "") << (t ? reinterpret_cast<const char*>(t) : "<null>");
+            }
+            std::cout << "\n";
+        }
         std::cout << "vm steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) << ", full-scan steps "
                   << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) << ", sorts "
                   << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) << ", automatic-index rows "
