@@ -30,6 +30,12 @@ namespace vargo::commission::detail {
 //   numbers each agent's rate group in the printed order: the ERP left both
 //   to the engine's plan, so two engines (or two plans) printed the same
 //   lines in another order.
+// And one change of plan, not of rows: the sales source lists its tables
+// from the settled receivables on and carries the hint ORDERED, so the
+// embedded engine reads receivables by settlement date, then their orders'
+// lines, instead of repeating that range search for every pair of sales
+// team and commission type (the two smallest tables, which its planner puts
+// outermost).
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
