@@ -123,7 +123,24 @@ FROM (SELECT TMP.*
                        VARGO_VEN.VENDA_BRUTA REL,
                        VARGO_MAT.NOTA_SAIDA NF,
                        VARGO_VEN.PRODUTO PR,
-                       VARGO_FIN.REPRESENTANTE R,
+                       /* the agent, with its lowest-id team that the user sees (an agent
+                          without one has no line here: see the team condition below) */
+                       (SELECT R2.CODIGO_REPRESENTANTE,
+                               R2.ID_ENTIDADE,
+                               MIN(EVM2.ID_EQUIPE_VENDA) MENOR_EQUIPE_VENDA
+                          FROM VARGO_FIN.REPRESENTANTE R2,
+                               VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
+                               VARGO_VEN.EQUIPE_VENDA EV2,
+                               VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
+                               VARGO_RH.FUNCIONARIO F2
+                         WHERE EVM2.CODIGO_REPRESENTANTE = R2.CODIGO_REPRESENTANTE
+                           AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
+                           AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
+                           AND F2.USERNAME               = EVU2.USERNAME
+                           AND F2.USERNAME               = TRIM(USER)
+                           AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
+                                (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R2.ID_ENTIDADE = F2.ID_ENTIDADE))
+                         GROUP BY R2.CODIGO_REPRESENTANTE, R2.ID_ENTIDADE) R,
                        VARGO_FIN.TIPO_COMISSAO TC,
                        VARGO_RH.FUNCIONARIO FU,
                        VARGO_VEN.PARAMETROS PV,
@@ -166,20 +183,14 @@ FROM (SELECT TMP.*
                    AND NVL(REL.ID_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EV.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA)
 
                    /* one team membership per line: the lowest team id among the memberships
-                      that pass the team filter above and that the user sees */
-                   AND EV.ID_EQUIPE_VENDA = (SELECT MIN(EVM2.ID_EQUIPE_VENDA)
-                                               FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
-                                                    VARGO_VEN.EQUIPE_VENDA EV2,
-                                                    VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
-                                                    VARGO_RH.FUNCIONARIO F2
-                                              WHERE EVM2.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
-                                                AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
-                                                AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
-                                                AND F2.USERNAME               = EVU2.USERNAME
-                                                AND F2.USERNAME               = TRIM(USER)
-                                                AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
-                                                     (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R.ID_ENTIDADE = F2.ID_ENTIDADE))
-                                                AND NVL(REL.ID_EQUIPE_VENDA, EVM2.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EVM2.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA))
+                      that pass the team filter above and that the user sees. When the sale
+                      records a team and no team is chosen, or records none and one is chosen,
+                      the filter above leaves one membership (the team recorded or chosen);
+                      otherwise every membership the user sees passes it, and the lowest is
+                      R.MENOR_EQUIPE_VENDA. A line's own membership passes both, so its agent
+                      has a lowest team */
+                   AND EV.ID_EQUIPE_VENDA = DECODE(NVL2(REL.ID_EQUIPE_VENDA, 1, 0), DECODE(:ID_EQUIPE_VENDA, 0, 0, 1),
+                                                   R.MENOR_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA)
 
                    AND ( /* por regiao venda */
                          ( (PV.FILTRO_DIGITACAO_PEDIDO = 'R') AND
