@@ -30,12 +30,17 @@ namespace vargo::commission::detail {
 //   numbers each agent's rate group in the printed order: the ERP left both
 //   to the engine's plan, so two engines (or two plans) printed the same
 //   lines in another order.
-// And one change of plan, not of rows: the sales source lists its tables
-// from the settled receivables on and carries the hint ORDERED, so the
-// embedded engine reads receivables by settlement date, then their orders'
-// lines, instead of repeating that range search for every pair of sales
-// team and commission type (the two smallest tables, which its planner puts
-// outermost).
+// And two changes of plan, not of rows, in the sales source:
+// - It lists its tables from the settled receivables on and carries the hint
+//   ORDERED, so the embedded engine reads receivables by settlement date,
+//   then their orders' lines, instead of repeating that range search for
+//   every pair of sales team and commission type (the two smallest tables,
+//   which its planner puts outermost).
+// - The lowest team of the agent that the user sees is computed once per
+//   agent, with the agent's row, instead of by a subquery for every line
+//   (one line's membership passes the team filter and the visibility test,
+//   so the agent has such a team; the team condition says when the lowest
+//   one decides).
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
