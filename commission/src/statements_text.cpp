@@ -41,6 +41,11 @@ namespace vargo::commission::detail {
 //   (one line's membership passes the team filter and the visibility test,
 //   so the agent has such a team; the team condition says when the lowest
 //   one decides).
+// - The commission types named by the order's account entries are a join
+//   with those entries' distinct (agent, order, company, type) rows, not a
+//   test IN the entries for each type: at most one such row matches a line
+//   and a type, so the same lines come, with one search per line instead of
+//   one per commission type.
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
@@ -146,6 +151,11 @@ FROM (SELECT TMP.*
                            AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
                                 (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R2.ID_ENTIDADE = F2.ID_ENTIDADE))
                          GROUP BY R2.CODIGO_REPRESENTANTE, R2.ID_ENTIDADE) R,
+                       (SELECT DISTINCT C.CODIGO_REPRESENTANTE,
+                               C.SEQUENCIAL_PEDIDO,
+                               C.CODIGO_EMPRESA,
+                               C.ID_TIPO_COMISSAO
+                          FROM VARGO_FIN.CONTA_CORRENTE_AGENTE C) CCT,
                        VARGO_FIN.TIPO_COMISSAO TC,
                        VARGO_RH.FUNCIONARIO FU,
                        VARGO_VEN.PARAMETROS PV,
@@ -171,12 +181,10 @@ FROM (SELECT TMP.*
                    AND T.SEQUENCIAL_TITULO_RECEBER   = RT.SEQUENCIAL_TITULO_RECEBER
                    AND PV.CODIGO_EMPRESA             = REL.CODIGO_EMPRESA
                    AND T.DATA_BAIXA                  BETWEEN :DATA_INI AND :DATA_FIM
-                   AND TC.ID_TIPO_COMISSAO           IN(SELECT C.ID_TIPO_COMISSAO
-                                                         FROM  VARGO_FIN.CONTA_CORRENTE_AGENTE C
-                                                        WHERE C.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
-                                                          AND C.SEQUENCIAL_PEDIDO    = REL.SEQUENCIAL_PEDIDO
-                                                          AND C.CODIGO_EMPRESA       = REL.CODIGO_EMPRESA
-                                                         )
+                   AND CCT.CODIGO_REPRESENTANTE      = REL.CODIGO_REPRESENTANTE
+                   AND CCT.SEQUENCIAL_PEDIDO         = REL.SEQUENCIAL_PEDIDO
+                   AND CCT.CODIGO_EMPRESA            = REL.CODIGO_EMPRESA
+                   AND TC.ID_TIPO_COMISSAO           = CCT.ID_TIPO_COMISSAO
                    AND TC.LIQUIDACAO                 > 0
                    AND NF.SEQUENCIAL_PEDIDO          = REL.SEQUENCIAL_PEDIDO
                    AND REL.CODIGO_EMPRESA            = DECODE(:EMPRESA,0,REL.CODIGO_EMPRESA,:EMPRESA)
