@@ -10,8 +10,9 @@ enum class Tok { Ident, QuotedIdent, String, Number, Param, Symbol, Hint, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text; // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol: the symbol;
-        // Hint: the comment's text after "/*+", upper-cased
+    // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol:
+    // the symbol; Hint: the comment's text after "/*+", upper-cased.
+    std::string text;
     int pos = 0; // byte offset of the first character in the source
     int end = 0; // byte offset just past the token
     // Lengths first: the parser asks these questions of every token many times.
