@@ -30,6 +30,22 @@ namespace vargo::commission::detail {
 //   numbers each agent's rate group in the printed order: the ERP left both
 //   to the engine's plan, so two engines (or two plans) printed the same
 //   lines in another order.
+// And two changes of plan, not of rows, in the sales source:
+// - It lists its tables from the settled receivables on and carries the hint
+//   ORDERED, so the embedded engine reads receivables by settlement date,
+//   then their orders' lines, instead of repeating that range search for
+//   every pair of sales team and commission type (the two smallest tables,
+//   which its planner puts outermost).
+// - The lowest team of the agent that the user sees is computed once per
+//   agent, with the agent's row, instead of by a subquery for every line
+//   (one line's membership passes the team filter and the visibility test,
+//   so the agent has such a team; the team condition says when the lowest
+//   one decides).
+// - The commission types named by the order's account entries are a join
+//   with those entries' distinct (agent, order, company, type) rows, not a
+//   test IN the entries for each type: at most one such row matches a line
+//   and a type, so the same lines come, with one search per line instead of
+//   one per commission type.
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
@@ -57,7 +73,7 @@ FROM (SELECT TMP.*
                     ELSE
                        (TMP.VALOR_TOTAL * (1-(TMP.DESCONTO_PROMOCIONAL/100)))  * (TMP.COMISSAO / 100)
                     END )) * (TMP.PERCE / 100),3)+ TMP.SOBRE_PRECO)   VALOR_COMISSAO
-       FROM(    SELECT DECODE(:AGRUPAMENTO, 0, NULL, NVL(DECODE(REL.ID_EQUIPE_VENDA, NULL, EV.CODIGO_EQUIPE_VENDA, REL.CODIGO_EQUIPE_VENDA), '00')) CODIGO_EQUIPE_VENDA,
+       FROM(    SELECT /*+ ORDERED */ DECODE(:AGRUPAMENTO, 0, NULL, NVL(DECODE(REL.ID_EQUIPE_VENDA, NULL, EV.CODIGO_EQUIPE_VENDA, REL.CODIGO_EQUIPE_VENDA), '00')) CODIGO_EQUIPE_VENDA,
                        DECODE(:AGRUPAMENTO, 0, NULL, NVL(DECODE(REL.ID_EQUIPE_VENDA, NULL, EV.DESCRICAO, REL.NOME_EQUIPE_VENDA), 'SEM EQUIPE')) DESCRICAO_EQUIPE_VENDA,
                        REL.CODIGO_REPRESENTANTE,
                        REL.RAZAO_SOCIAL_REPRESENTANTE,
@@ -112,15 +128,37 @@ FROM (SELECT TMP.*
                        REL.DESCONTO_PROMOCIONAL,
                        TC.APLICAR_ALIQUOTA_SOBRE_PRECO,
                        (TC.ALIQUOTA_SOBREPRECO/100) ALIQUOTA_SOBREPRECO
-                  FROM VARGO_VEN.VENDA_BRUTA REL,
-                       VARGO_VEN.PRODUTO PR,
-                       VARGO_FIN.TITULO_RECEBER T,
+                  FROM VARGO_FIN.TITULO_RECEBER T,
                        VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
-                       VARGO_FIN.TIPO_COMISSAO TC,
+                       VARGO_VEN.VENDA_BRUTA REL,
                        VARGO_MAT.NOTA_SAIDA NF,
+                       VARGO_VEN.PRODUTO PR,
+                       /* the agent, with its lowest-id team that the user sees (an agent
+                          without one has no line here: see the team condition below) */
+                       (SELECT R2.CODIGO_REPRESENTANTE,
+                               R2.ID_ENTIDADE,
+                               MIN(EVM2.ID_EQUIPE_VENDA) MENOR_EQUIPE_VENDA
+                          FROM VARGO_FIN.REPRESENTANTE R2,
+                               VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
+                               VARGO_VEN.EQUIPE_VENDA EV2,
+                               VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
+                               VARGO_RH.FUNCIONARIO F2
+                         WHERE EVM2.CODIGO_REPRESENTANTE = R2.CODIGO_REPRESENTANTE
+                           AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
+                           AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
+                           AND F2.USERNAME               = EVU2.USERNAME
+                           AND F2.USERNAME               = TRIM(USER)
+                           AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
+                                (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R2.ID_ENTIDADE = F2.ID_ENTIDADE))
+                         GROUP BY R2.CODIGO_REPRESENTANTE, R2.ID_ENTIDADE) R,
+                       (SELECT DISTINCT C.CODIGO_REPRESENTANTE,
+                               C.SEQUENCIAL_PEDIDO,
+                               C.CODIGO_EMPRESA,
+                               C.ID_TIPO_COMISSAO
+                          FROM VARGO_FIN.CONTA_CORRENTE_AGENTE C) CCT,
+                       VARGO_FIN.TIPO_COMISSAO TC,
                        VARGO_RH.FUNCIONARIO FU,
                        VARGO_VEN.PARAMETROS PV,
-                       VARGO_FIN.REPRESENTANTE R,
                        VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM,
                        VARGO_VEN.EQUIPE_VENDA EV,
                        (SELECT DISTINCT EVU.ID_EQUIPE_VENDA,
@@ -143,12 +181,10 @@ FROM (SELECT TMP.*
                    AND T.SEQUENCIAL_TITULO_RECEBER   = RT.SEQUENCIAL_TITULO_RECEBER
                    AND PV.CODIGO_EMPRESA             = REL.CODIGO_EMPRESA
                    AND T.DATA_BAIXA                  BETWEEN :DATA_INI AND :DATA_FIM
-                   AND TC.ID_TIPO_COMISSAO           IN(SELECT C.ID_TIPO_COMISSAO
-                                                         FROM  VARGO_FIN.CONTA_CORRENTE_AGENTE C
-                                                        WHERE C.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
-                                                          AND C.SEQUENCIAL_PEDIDO    = REL.SEQUENCIAL_PEDIDO
-                                                          AND C.CODIGO_EMPRESA       = REL.CODIGO_EMPRESA
-                                                         )
+                   AND CCT.CODIGO_REPRESENTANTE      = REL.CODIGO_REPRESENTANTE
+                   AND CCT.SEQUENCIAL_PEDIDO         = REL.SEQUENCIAL_PEDIDO
+                   AND CCT.CODIGO_EMPRESA            = REL.CODIGO_EMPRESA
+                   AND TC.ID_TIPO_COMISSAO           = CCT.ID_TIPO_COMISSAO
                    AND TC.LIQUIDACAO                 > 0
                    AND NF.SEQUENCIAL_PEDIDO          = REL.SEQUENCIAL_PEDIDO
                    AND REL.CODIGO_EMPRESA            = DECODE(:EMPRESA,0,REL.CODIGO_EMPRESA,:EMPRESA)
@@ -160,20 +196,14 @@ FROM (SELECT TMP.*
                    AND NVL(REL.ID_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EV.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA)
 
                    /* one team membership per line: the lowest team id among the memberships
-                      that pass the team filter above and that the user sees */
-                   AND EV.ID_EQUIPE_VENDA = (SELECT MIN(EVM2.ID_EQUIPE_VENDA)
-                                               FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
-                                                    VARGO_VEN.EQUIPE_VENDA EV2,
-                                                    VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
-                                                    VARGO_RH.FUNCIONARIO F2
-                                              WHERE EVM2.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
-                                                AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
-                                                AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
-                                                AND F2.USERNAME               = EVU2.USERNAME
-                                                AND F2.USERNAME               = TRIM(USER)
-                                                AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
-                                                     (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R.ID_ENTIDADE = F2.ID_ENTIDADE))
-                                                AND NVL(REL.ID_EQUIPE_VENDA, EVM2.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EVM2.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA))
+                      that pass the team filter above and that the user sees. When the sale
+                      records a team and no team is chosen, or records none and one is chosen,
+                      the filter above leaves one membership (the team recorded or chosen);
+                      otherwise every membership the user sees passes it, and the lowest is
+                      R.MENOR_EQUIPE_VENDA. A line's own membership passes both, so its agent
+                      has a lowest team */
+                   AND EV.ID_EQUIPE_VENDA = DECODE(NVL2(REL.ID_EQUIPE_VENDA, 1, 0), DECODE(:ID_EQUIPE_VENDA, 0, 0, 1),
+                                                   R.MENOR_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA)
 
                    AND ( /* por regiao venda */
                          ( (PV.FILTRO_DIGITACAO_PEDIDO = 'R') AND
