@@ -379,18 +379,55 @@ private:
         appendNumber(m_content, px(left));
         m_content += ' ';
         appendNumber(m_content, py(baseline));
-        m_content += " Td <";
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const std::uint16_t g = m_glyphs[static_cast<size_t>(i)];
-            if (!s.font->isUsed(g))
-                s.font->use(g, QStringView(text).mid(i, 1));
-            appendHexGlyph(m_content, g);
-        }
-        m_content += "> Tj ET\n";
+        m_content += " Td ";
+        glyphRun(s, text);
         if (s.underline)
             underline(s, left, baseline, width);
         if (clip)
             restore(fill, stroke, lineWidth, cap, join);
+    }
+
+    // The glyphs of a text in one string, each where Qt's layout puts it. The
+    // file's widths are whole thousandths of the font size, as text
+    // extraction has always seen them, and Qt's advances are not (they are
+    // rounded to 1/64 of a dot at each size): where the two part by
+    // kShiftFrom the string carries a small shift (TJ) that puts the glyph
+    // back in place. Text extraction with layout (pdftotext -layout) reads
+    // the same columns as from Qt's files only with both in place: on the
+    // analytic commission report a tolerance of 0.5 thousandths moved words
+    // by a column on 31 of 1,886 pages, 0.1 on none.
+    static constexpr long long kShiftFrom = 50; // millionths of the font size
+    void glyphRun(StyleFont& s, const QString& text)
+    {
+        const double fontDots = s.size / kPointsPerDot;
+        double drawn = 0; // where the file's widths put the next glyph, in thousandths
+        double wanted = 0; // where Qt puts it
+        const size_t start = m_content.size();
+        bool shifted = false;
+        m_content += "[<";
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const std::uint16_t g = m_glyphs[static_cast<size_t>(i)];
+            if (!s.font->isUsed(g))
+                s.font->use(g, QStringView(text).mid(i, 1));
+            const long long shift = std::llround((drawn - wanted) * 1000.0);
+            if (std::abs(shift) >= kShiftFrom) {
+                m_content += "> ";
+                appendNumber(m_content, shift / 1000.0);
+                m_content += " <";
+                drawn -= shift / 1000.0;
+                shifted = true;
+            }
+            appendHexGlyph(m_content, g);
+            drawn += s.font->width(g);
+            wanted += s.advance(g) * 1000.0 / fontDots;
+        }
+        if (shifted)
+            m_content += ">] TJ ET\n";
+        else {
+            // No shift: a plain string.
+            m_content.erase(start, 1);
+            m_content += "> Tj ET\n";
+        }
     }
 
     void beginClip(const QRectF& box)

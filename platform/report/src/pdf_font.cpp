@@ -262,9 +262,9 @@ std::uint16_t EmbeddedFont::glyph(char16_t c)
     return static_cast<std::uint16_t>(entry - 1);
 }
 
-int EmbeddedFont::advance(std::uint16_t glyph) const
+int EmbeddedFont::width(std::uint16_t glyph) const
 {
-    return glyph < m_advances.size() ? m_advances[glyph] : 0;
+    return glyph < m_advances.size() ? qRound(m_advances[glyph] * 1000.0 / m_unitsPerEm) : 0;
 }
 
 void EmbeddedFont::write(File& file) const
@@ -300,7 +300,7 @@ void EmbeddedFont::write(File& file) const
             if (!first)
                 widths += ' ';
             first = false;
-            appendNumber(widths, m_advances[static_cast<size_t>(g)] * scale);
+            appendInt(widths, width(static_cast<std::uint16_t>(g)));
         }
         widths += "] ";
     }

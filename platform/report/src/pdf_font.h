@@ -42,8 +42,9 @@ public:
 
     // Glyph of a character in the font's own character map; 0 when missing.
     std::uint16_t glyph(char16_t c);
-    // Advance of a glyph in font units.
-    int advance(std::uint16_t glyph) const;
+    // Advance of a glyph in thousandths of the font size, rounded to whole
+    // units as the font's width array in the file has it.
+    int width(std::uint16_t glyph) const;
     // Records that `glyph` is drawn for `text`.
     void use(std::uint16_t glyph, QStringView text)
     {
