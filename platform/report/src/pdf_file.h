@@ -11,13 +11,16 @@ class QIODevice;
 
 namespace vargo::report::pdf {
 
-// Flate level of every compressed stream. Measured on the analytic
-// commission report at demo scale 100 (1,886 pages, the whole job's CPU time,
-// least of 3 runs; file size):
-//   level 1: see kCompressionFigures below
-// Level 1 keeps the report as small as within a few per cent of level 6 at a
-// fraction of the deflate time; 9 costs the most for almost nothing.
-inline constexpr int kCompressionLevel = 1;
+// Flate level of every compressed stream, chosen by measurement: the
+// analytic commission report at demo scale 100 (1,886 pages; CPU time of the
+// whole job, least of 3 runs, on a shared 2-core machine; file size):
+//   level 1:  7.61 s, 16.3 MB
+//   level 3:  7.71 s, 12.7 MB
+//   level 6:  8.51 s, 10.5 MB
+//   level 9: 11.80 s, 10.1 MB
+// Level 3 costs no more time than 1 (within the machine's noise) for a file
+// a fifth smaller; 6 and 9 save a little more space for a second or four.
+inline constexpr int kCompressionLevel = 3;
 
 // Writes a PDF file object by object as it goes: only the objects' offsets
 // are kept, so a document of thousands of pages is written page by page.
