@@ -86,7 +86,7 @@ QString singleLine(QString text)
     if (variant >= 0)
         text.truncate(variant);
     for (QChar& c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r' || c == QChar::LineSeparator)
+        if (c == u'\t' || c == u'\n' || c == u'\r')
             c = u' ';
     }
     return text;
