@@ -274,6 +274,56 @@ TEST(PdfWriter, PagesTextAndLookAsQtsPdfEngine)
     }
 }
 
+// Primitives that point nowhere (a font or picture index out of range), texts
+// of nothing but control characters, pictures without pixels and a document
+// without pages still make a valid file: poppler reads it without a word.
+TEST(PdfWriter, OddPrimitivesAndNoPagesGiveAValidFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    struct Case {
+        const char* name;
+        int pages;
+        int expectedPages;
+    };
+    const Case cases[] = {{"no pages", 0, 1}, {"odd primitives", 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document doc;
+        doc.pageSize = QSizeF(100, 50);
+        doc.fonts = {FontStyle{}};
+        doc.images = {QImage()};
+        for (int n = 0; n < c.pages; ++n) {
+            Page& page = doc.addPage();
+            page.items.push_back(text("fonte -1", -1, 0, QRectF(5, 5, 40, 5)));
+            page.items.push_back(text("fonte 9", 9, 0, QRectF(5, 10, 40, 5)));
+            page.items.push_back(text("\x01\x02\x1f", 0, 0, QRectF(5, 15, 40, 5)));
+            page.items.push_back(text("", 0, 0, QRectF(5, 20, 40, 5)));
+            page.items.push_back(text("fica", 0, 1, QRectF(5, 25, 0, 0)));
+            Primitive picture = shape(Primitive::Kind::Image, QRectF(50, 5, 20, 20), 0, 0);
+            picture.index = 0; // no pixels
+            page.items.push_back(picture);
+            picture.index = 7;
+            page.items.push_back(picture);
+            page.items.push_back(shape(Primitive::Kind::Line, QRectF(QPointF(5, 40), QPointF(95, 40)), 0.0f, 0xff000000));
+        }
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pdf"));
+        writeOwnPdf(doc, file);
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {file});
+        ASSERT_TRUE(info.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(info.readAllStandardError()), QString());
+        EXPECT_EQ(pageCount(file), c.expectedPages);
+        QProcess toText;
+        toText.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        ASSERT_TRUE(toText.waitForFinished(30000));
+        EXPECT_EQ(QString::fromUtf8(toText.readAllStandardError()), QString());
+        const QString text = QString::fromUtf8(toText.readAllStandardOutput());
+        EXPECT_EQ(text.count(QStringLiteral("fica")), c.pages) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("fonte"))) << text.toStdString();
+    }
+}
+
 // Each face is in the file once, however many pages and sizes use it, and
 // only with the glyphs drawn: a page of a few words is a small file.
 TEST(PdfWriter, FontsEmbeddedOnceWithTheUsedGlyphsOnly)
