@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -336,13 +335,18 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
     // Until the report's statement waits for the lock (or the report ends).
     // Generous: with the other suites running, the host may need a good
     // while to start and reach its statement.
+    // The watch runs on a connection of its own, outside the lock's
+    // transaction: inside a transaction the server shows pg_stat_activity as
+    // it was at the first look, so a report that starts waiting later would
+    // never be seen. waitForFinished lets QProcess notice the report's end.
+    auto watch = pgtest::connect(s_db->uri());
+    ASSERT_EQ(PQstatus(watch.get()), CONNECTION_OK);
     QElapsedTimer waited;
     waited.start();
     bool waiting = false;
-    while (!waiting && waited.elapsed() < 300000 && p.state() != QProcess::NotRunning) {
-        QThread::msleep(100);
+    while (!waiting && waited.elapsed() < 300000 && p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
         std::unique_ptr<PGresult, decltype(&PQclear)> r(
-            PQexec(admin.get(),
+            PQexec(watch.get(),
                    ("SELECT count(*) FROM pg_stat_activity WHERE datname = '" + s_db->name()
                     + "' AND usename = 'vargo' AND wait_event_type = 'Lock'")
                        .c_str()),
