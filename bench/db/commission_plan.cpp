@@ -2,7 +2,13 @@
 // SQLite's query plan for each: the tool used to read what the bench measures.
 //   db_commission_plan <demo.db> [out-dir]
 // writes <out-dir>/commission_{main,deductions}.{sql,plan}.
-//   db_commission_plan <demo.db> --time <file.sql> [agent]
+//   db_commission_plan <demo.db> --plan <file.sql>
+// prints the plan of an already translated statement.
+//   db_commission_plan <demo.db> --pg
+// prints a psql script that explains both statements, as translated for
+// PostgreSQL, with the benchmark's filters (all agents; agent 1 for the
+// deductions), on a server database of the demo.
+//   db_commission_plan <demo.db> --time <file.sql> [agent [--rows]]
 // runs an already translated statement (a variant being tried) with the
 // filters of the benchmark (whole demo period, all agents or one) and prints
 // its rows and time.
@@ -70,6 +76,40 @@ int main(int argc, char** argv)
     vargo::dbserver::installServerRoutines(db, {});
     vargo::ora::Translator tr;
     tr.setRoutines(vargo::dbserver::routineNames());
+    if (argc > 2 && std::string(argv[2]) == "--pg") {
+        // A psql script: each statement prepared as PostgreSQL gets it, then
+        // EXPLAIN (ANALYZE, BUFFERS) with the benchmark's filters.
+        vargo::ora::Translator pg(vargo::ora::Target::PostgreSQL);
+        pg.setRoutines(vargo::dbserver::routineNames());
+        const auto period = vargo::dbserver::demoPeriod();
+        const std::pair<const char*, QStringList> statements[]
+            = {{"main", vargo::commission::sqlRelatorio()}, {"deductions", vargo::commission::sqlSubRelatorio()}};
+        for (const auto& [name, lines] : statements) {
+            const auto& t = pg.translate(lines.join('\n').toStdString());
+            std::string types, values;
+            for (const std::string& n : t.parameters.back()) {
+                const bool date = n.rfind(":DATA_", 0) == 0;
+                const double v = n == ":DATA_INI" || n == ":DATA_INICIAL" ? period.firstInvoice
+                    : date                                                ? period.lastSettlement
+                    : n == ":AGRUPAMENTO"                                 ? 1
+                    : n == ":CODIGO_REPRESENTANTE"                        ? 1
+                                                                          : 0;
+                types += std::string(types.empty() ? "" : ", ") + (date ? "timestamp" : "int8");
+                values += std::string(values.empty() ? "" : ", ")
+                    + (date ? "timestamp '1899-12-30' + interval '1 day' * " + std::to_string(v)
+                            : std::to_string(int64_t(v)));
+            }
+            std::cout << "PREPARE " << name << "(" << types << ") AS " << t.statements.back() << ";\n"
+                      << "EXPLAIN (ANALYZE, BUFFERS) EXECUTE " << name << "(" << values << ");\n";
+        }
+        sqlite3_close(db);
+        return 0;
+    }
+    if (argc > 3 && std::string(argv[2]) == "--plan") {
+        std::cout << plan(db, readFile(argv[3]));
+        sqlite3_close(db);
+        return 0;
+    }
     if (timing) {
         const std::string sql = readFile(argv[3]);
         const double agent = argc > 4 ? std::atof(argv[4]) : 0;
@@ -92,9 +132,20 @@ int main(int argc, char** argv)
                                                                       : 0;
             sqlite3_bind_double(st, i, v);
         }
+        // --rows after the agent prints every row (columns joined by tabs), to
+        // compare what two variants return.
+        const bool printRows = argc > 5 && std::string(argv[5]) == "--rows";
         long rows = 0;
-        while (sqlite3_step(st) == SQLITE_ROW)
+        while (sqlite3_step(st) == SQLITE_ROW) {
             ++rows;
+            if (!printRows)
+                continue;
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto* t = sqlite3_column_text(st, c);
+                std::cout << (c ? "\t" : "") << (t ? reinterpret_cast<const char*>(t) : "<null>");
+            }
+            std::cout << "\n";
+        }
         std::cout << "vm steps " << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_VM_STEP, 0) << ", full-scan steps "
                   << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_FULLSCAN_STEP, 0) << ", sorts "
                   << sqlite3_stmt_status(st, SQLITE_STMTSTATUS_SORT, 0) << ", automatic-index rows "

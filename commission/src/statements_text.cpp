@@ -30,6 +30,22 @@ namespace vargo::commission::detail {
 //   numbers each agent's rate group in the printed order: the ERP left both
 //   to the engine's plan, so two engines (or two plans) printed the same
 //   lines in another order.
+// And two changes of plan, not of rows, in the sales source:
+// - It lists its tables from the settled receivables on and carries the hint
+//   ORDERED, so the embedded engine reads receivables by settlement date,
+//   then their orders' lines, instead of repeating that range search for
+//   every pair of sales team and commission type (the two smallest tables,
+//   which its planner puts outermost).
+// - The lowest team of the agent that the user sees is computed once per
+//   agent, with the agent's row, instead of by a subquery for every line
+//   (one line's membership passes the team filter and the visibility test,
+//   so the agent has such a team; the team condition says when the lowest
+//   one decides).
+// - The commission types named by the order's account entries are a join
+//   with those entries' distinct (agent, order, company, type) rows, not a
+//   test IN the entries for each type: at most one such row matches a line
+//   and a type, so the same lines come, with one search per line instead of
+//   one per commission type.
 const char* mainDataText()
 {
     return R"SQL(SELECT DISTINCT V.*
@@ -57,7 +73,7 @@ FROM (SELECT TMP.*
                     ELSE
                        (TMP.VALOR_TOTAL * (1-(TMP.DESCONTO_PROMOCIONAL/100)))  * (TMP.COMISSAO / 100)
                     END )) * (TMP.PERCE / 100),3)+ TMP.SOBRE_PRECO)   VALOR_COMISSAO
-       FROM(    SELECT DECODE(:AGRUPAMENTO, 0, NULL, NVL(DECODE(REL.ID_EQUIPE_VENDA, NULL, EV.CODIGO_EQUIPE_VENDA, REL.CODIGO_EQUIPE_VENDA), '00')) CODIGO_EQUIPE_VENDA,
+       FROM(    SELECT /*+ ORDERED */ DECODE(:AGRUPAMENTO, 0, NULL, NVL(DECODE(REL.ID_EQUIPE_VENDA, NULL, EV.CODIGO_EQUIPE_VENDA, REL.CODIGO_EQUIPE_VENDA), '00')) CODIGO_EQUIPE_VENDA,
                        DECODE(:AGRUPAMENTO, 0, NULL, NVL(DECODE(REL.ID_EQUIPE_VENDA, NULL, EV.DESCRICAO, REL.NOME_EQUIPE_VENDA), 'SEM EQUIPE')) DESCRICAO_EQUIPE_VENDA,
                        REL.CODIGO_REPRESENTANTE,
                        REL.RAZAO_SOCIAL_REPRESENTANTE,
@@ -112,15 +128,37 @@ FROM (SELECT TMP.*
                        REL.DESCONTO_PROMOCIONAL,
                        TC.APLICAR_ALIQUOTA_SOBRE_PRECO,
                        (TC.ALIQUOTA_SOBREPRECO/100) ALIQUOTA_SOBREPRECO
-                  FROM VARGO_VEN.VENDA_BRUTA REL,
-                       VARGO_VEN.PRODUTO PR,
-                       VARGO_FIN.TITULO_RECEBER T,
+                  FROM VARGO_FIN.TITULO_RECEBER T,
                        VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
-                       VARGO_FIN.TIPO_COMISSAO TC,
+                       VARGO_VEN.VENDA_BRUTA REL,
                        VARGO_MAT.NOTA_SAIDA NF,
+                       VARGO_VEN.PRODUTO PR,
+                       /* the agent, with its lowest-id team that the user sees (an agent
+                          without one has no line here: see the team condition below) */
+                       (SELECT R2.CODIGO_REPRESENTANTE,
+                               R2.ID_ENTIDADE,
+                               MIN(EVM2.ID_EQUIPE_VENDA) MENOR_EQUIPE_VENDA
+                          FROM VARGO_FIN.REPRESENTANTE R2,
+                               VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
+                               VARGO_VEN.EQUIPE_VENDA EV2,
+                               VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
+                               VARGO_RH.FUNCIONARIO F2
+                         WHERE EVM2.CODIGO_REPRESENTANTE = R2.CODIGO_REPRESENTANTE
+                           AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
+                           AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
+                           AND F2.USERNAME               = EVU2.USERNAME
+                           AND F2.USERNAME               = TRIM(USER)
+                           AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
+                                (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R2.ID_ENTIDADE = F2.ID_ENTIDADE))
+                         GROUP BY R2.CODIGO_REPRESENTANTE, R2.ID_ENTIDADE) R,
+                       (SELECT DISTINCT C.CODIGO_REPRESENTANTE,
+                               C.SEQUENCIAL_PEDIDO,
+                               C.CODIGO_EMPRESA,
+                               C.ID_TIPO_COMISSAO
+                          FROM VARGO_FIN.CONTA_CORRENTE_AGENTE C) CCT,
+                       VARGO_FIN.TIPO_COMISSAO TC,
                        VARGO_RH.FUNCIONARIO FU,
                        VARGO_VEN.PARAMETROS PV,
-                       VARGO_FIN.REPRESENTANTE R,
                        VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM,
                        VARGO_VEN.EQUIPE_VENDA EV,
                        (SELECT DISTINCT EVU.ID_EQUIPE_VENDA,
@@ -143,12 +181,10 @@ FROM (SELECT TMP.*
                    AND T.SEQUENCIAL_TITULO_RECEBER   = RT.SEQUENCIAL_TITULO_RECEBER
                    AND PV.CODIGO_EMPRESA             = REL.CODIGO_EMPRESA
                    AND T.DATA_BAIXA                  BETWEEN :DATA_INI AND :DATA_FIM
-                   AND TC.ID_TIPO_COMISSAO           IN(SELECT C.ID_TIPO_COMISSAO
-                                                         FROM  VARGO_FIN.CONTA_CORRENTE_AGENTE C
-                                                        WHERE C.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
-                                                          AND C.SEQUENCIAL_PEDIDO    = REL.SEQUENCIAL_PEDIDO
-                                                          AND C.CODIGO_EMPRESA       = REL.CODIGO_EMPRESA
-                                                         )
+                   AND CCT.CODIGO_REPRESENTANTE      = REL.CODIGO_REPRESENTANTE
+                   AND CCT.SEQUENCIAL_PEDIDO         = REL.SEQUENCIAL_PEDIDO
+                   AND CCT.CODIGO_EMPRESA            = REL.CODIGO_EMPRESA
+                   AND TC.ID_TIPO_COMISSAO           = CCT.ID_TIPO_COMISSAO
                    AND TC.LIQUIDACAO                 > 0
                    AND NF.SEQUENCIAL_PEDIDO          = REL.SEQUENCIAL_PEDIDO
                    AND REL.CODIGO_EMPRESA            = DECODE(:EMPRESA,0,REL.CODIGO_EMPRESA,:EMPRESA)
@@ -160,20 +196,14 @@ FROM (SELECT TMP.*
                    AND NVL(REL.ID_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EV.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA)
 
                    /* one team membership per line: the lowest team id among the memberships
-                      that pass the team filter above and that the user sees */
-                   AND EV.ID_EQUIPE_VENDA = (SELECT MIN(EVM2.ID_EQUIPE_VENDA)
-                                               FROM VARGO_VEN.EQUIPE_VENDA_MEMBRO EVM2,
-                                                    VARGO_VEN.EQUIPE_VENDA EV2,
-                                                    VARGO_VEN.EQUIPE_VENDA_USUARIO EVU2,
-                                                    VARGO_RH.FUNCIONARIO F2
-                                              WHERE EVM2.CODIGO_REPRESENTANTE = REL.CODIGO_REPRESENTANTE
-                                                AND EV2.ID_EQUIPE_VENDA       = EVM2.ID_EQUIPE_VENDA
-                                                AND EVU2.ID_EQUIPE_VENDA      = EV2.ID_EQUIPE_VENDA
-                                                AND F2.USERNAME               = EVU2.USERNAME
-                                                AND F2.USERNAME               = TRIM(USER)
-                                                AND ((NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 1) OR
-                                                     (NVL(EVU2.VISUALIZA_PEDIDO_EQUIPE, 0) = 0 AND R.ID_ENTIDADE = F2.ID_ENTIDADE))
-                                                AND NVL(REL.ID_EQUIPE_VENDA, EVM2.ID_EQUIPE_VENDA) = DECODE(:ID_EQUIPE_VENDA, 0,EVM2.ID_EQUIPE_VENDA,:ID_EQUIPE_VENDA))
+                      that pass the team filter above and that the user sees. When the sale
+                      records a team and no team is chosen, or records none and one is chosen,
+                      the filter above leaves one membership (the team recorded or chosen);
+                      otherwise every membership the user sees passes it, and the lowest is
+                      R.MENOR_EQUIPE_VENDA. A line's own membership passes both, so its agent
+                      has a lowest team */
+                   AND EV.ID_EQUIPE_VENDA = DECODE(NVL2(REL.ID_EQUIPE_VENDA, 1, 0), DECODE(:ID_EQUIPE_VENDA, 0, 0, 1),
+                                                   R.MENOR_EQUIPE_VENDA, EV.ID_EQUIPE_VENDA)
 
                    AND ( /* por regiao venda */
                          ( (PV.FILTRO_DIGITACAO_PEDIDO = 'R') AND
@@ -315,8 +345,15 @@ ORDER BY V.CODIGO_EQUIPE_VENDA
 // the base's rounding difference) read their sources in order, by kind,
 // order, title, rate, movement and amount; the ERP left that to the engine's
 // plan, so another plan gave the remainder to another line. The last one
-// (the commission's rounding cent) still reads the windowed rows as the
-// engine gives them.
+// (the row that takes the order's commission rounding cent) reads the
+// windowed rows by order, kind, title, rate, movement and amount, then
+// composition, settlement date and base (rows those first keys leave tied
+// still print apart): the order the window over the order number gives them
+// on an engine whose sort keeps ties as they come; a sort that does not (a
+// server's) gave the cent to another line. SEQUENCIAL_RESUMO numbers each
+// rate's rows in that same order (ROWNUM breaks the rate's ties), so the row
+// that opens a rate's summary, and whether a dropped row takes that number,
+// is the same on every engine.
 const char* deductionsText()
 {
     return R"SQL(  SELECT T6.*,
@@ -337,7 +374,7 @@ const char* deductionsText()
                    ,T5.COMISSAO
                    ,DECODE(T5.COMPOSICAO, 'O',DECODE(T5.ACORDO_COMERCIAL, 0, ROUND((T5.VALOR_LIQUIDO / T5.VALOR_TITULO) * (T5.VENDA_LIQUIDA - T5.VENDA_LIQUIDA_TABELA),3), T5.VALOR_LIQUIDO) ,DECODE(ROWNUM,1,T5.VALOR_COMISSAO_ITEM + T5.DIFERENCA_COMISSAO, T5.VALOR_COMISSAO_ITEM)) VALOR_COMISSAO
                    ,SUM(DECODE(T5.COMPOSICAO, 'O',DECODE(T5.ACORDO_COMERCIAL, 0, ROUND((T5.VALOR_LIQUIDO / T5.VALOR_TITULO) * (T5.VENDA_LIQUIDA - T5.VENDA_LIQUIDA_TABELA),3), T5.VALOR_LIQUIDO) ,DECODE(ROWNUM,1,T5.VALOR_COMISSAO_ITEM + T5.DIFERENCA_COMISSAO, T5.VALOR_COMISSAO_ITEM))) OVER(PARTITION BY T5.COMISSAO) RESUMO_VLR_COMISSAO,
-                    ROW_NUMBER() OVER(PARTITION BY T5.COMISSAO ORDER BY T5.COMISSAO) SEQUENCIAL_RESUMO
+                    ROW_NUMBER() OVER(PARTITION BY T5.COMISSAO ORDER BY T5.COMISSAO, ROWNUM) SEQUENCIAL_RESUMO
               FROM (
               SELECT  T4.TIPO
                      ,T4.CODIGO_MOVIMENTACAO
@@ -846,7 +883,8 @@ GROUP BY PD.DATA_FATURAMENTO
 ORDER BY TIPO, NUMERO_PEDIDO, NUMERO_TITULO, COMISSAO, CODIGO_MOVIMENTACAO, TOTAL_ITEM, VALOR_LIQUIDO
 ) T
                          WHERE T.VALOR_LIQUIDO > 0 )T1
-                         ORDER BY T1.TIPO, T1.NUMERO_PEDIDO, T1.NUMERO_TITULO, T1.COMISSAO, T1.CODIGO_MOVIMENTACAO, T1.TOTAL_ITEM, T1.VALOR_LIQUIDO )T3 )T4 WHERE T4.VALOR_BASE >= 0)T5
+                         ORDER BY T1.TIPO, T1.NUMERO_PEDIDO, T1.NUMERO_TITULO, T1.COMISSAO, T1.CODIGO_MOVIMENTACAO, T1.TOTAL_ITEM, T1.VALOR_LIQUIDO )T3 )T4 WHERE T4.VALOR_BASE >= 0
+                         ORDER BY T4.NUMERO_PEDIDO, T4.TIPO, T4.NUMERO_TITULO, T4.COMISSAO, T4.CODIGO_MOVIMENTACAO, T4.TOTAL_ITEM, T4.VALOR_LIQUIDO, T4.COMPOSICAO, T4.DATA_BAIXA, T4.VALOR_BASE)T5
                            )T6
                          WHERE ROUND(T6.VALOR_COMISSAO,2) >= 0
                            and t6.comissao = DECODE(:COMISSAO, 0, T6.COMISSAO, :COMISSAO)

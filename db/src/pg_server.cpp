@@ -374,6 +374,10 @@ END $$)");
         exec(c, "ALTER DATABASE " + database + " SET join_collapse_limit = 20");
         exec(c, "ALTER DATABASE " + database + " SET from_collapse_limit = 20");
         exec(c, "ALTER DATABASE " + database + " SET geqo_threshold = 20");
+        // The commission report sorts its rows twice (the agent's rate groups,
+        // then the printed order): at scale 100 about 30 MB each, which the
+        // server's default 4 MB of sort memory sends to disk files.
+        exec(c, "ALTER DATABASE " + database + " SET work_mem = '64MB'");
         exec(c, "COMMIT");
     } catch (...) {
         PGresult* r = PQexec(c, "ROLLBACK");

@@ -210,6 +210,12 @@ std::vector<Case> cases()
          10243960664330209079u},
         {"main_regional_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 1), 270, 17955197322971548016u},
         {"main_seller_himself", Stmt::Main, "VENDEDOR", mainBinds(0, 1), 217, 11087653434589212703u},
+        // One team chosen: agent 102 belongs to teams 10 and 11 and sells
+        // both with team 11 on the order and with none.
+        {"main_team_10", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 10), 445, 13420644721315750127u},
+        {"main_team_11", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 11), 277, 8530722209707027100u},
+        {"main_team_10_seller", Stmt::Main, "VENDEDOR", mainBinds(0, 1, 0, 0, 10), 217, 11087653434589212703u},
+        {"main_team_12_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 0, 0, 0, 12), 253, 16060155373145732591u},
         {"deductions_agent_101_datetime", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::DateTime), 11,
          9070280389096622202u},
         {"deductions_agent_101_date_company_rate", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::Date, 1, 1), 5,

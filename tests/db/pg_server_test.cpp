@@ -101,7 +101,8 @@ public:
         dbserver::installSessionTables(m_db.get());
         m_translator.setRoutines(dbserver::routinesWithoutArguments());
     }
-    Result run(const std::string& oracleSql, const Binds& binds)
+    // SEQUENCIAL_RESUMO is left out of the rows unless withSequence.
+    Result run(const std::string& oracleSql, const Binds& binds, bool withSequence = false)
     {
         Result res;
         for (const std::string& sql : m_translator.translate(oracleSql).statements) {
@@ -123,7 +124,7 @@ public:
             int skip = -1;
             for (int c = 0; c < sqlite3_column_count(st); ++c) {
                 res.columns.push_back(sqlite3_column_name(st, c));
-                if (res.columns.back() == "SEQUENCIAL_RESUMO")
+                if (res.columns.back() == "SEQUENCIAL_RESUMO" && !withSequence)
                     skip = c;
             }
             int rc;
@@ -214,7 +215,7 @@ public:
     void exec(const std::string& sql) { pgtest::exec(m_conn, sql); }
 
     // Runs Oracle SQL; throws the server's message.
-    Result run(const std::string& oracleSql, const Binds& binds = {})
+    Result run(const std::string& oracleSql, const Binds& binds = {}, bool withSequence = false)
     {
         const auto& t = m_translator.translate(oracleSql);
         Result res;
@@ -264,7 +265,7 @@ public:
             int skip = -1;
             for (int c = 0; c < PQnfields(r); ++c) {
                 res.columns.push_back(PQfname(r, c));
-                if (res.columns.back() == "SEQUENCIAL_RESUMO")
+                if (res.columns.back() == "SEQUENCIAL_RESUMO" && !withSequence)
                     skip = c;
             }
             for (int i = 0; i < PQntuples(r); ++i) {
@@ -388,44 +389,6 @@ std::string sideBySide(const std::vector<std::string>& columns, const std::strin
     return out;
 }
 
-// The rows without the given columns (and those columns' totals). ROWNUM
-// over a source without an order (the deductions statement adds the rounding
-// difference of a whole source to its "first" row, before the rows are
-// filtered) picks the row the engine reads first, as on Oracle: which row
-// carries the difference, and so the values and totals of VALOR_BASE and
-// VALOR_COMISSAO, are the engine's.
-struct Split {
-    Result rest;
-    std::map<std::string, double> totals;
-};
-Split splitOff(const Result& r, const std::set<std::string>& sumOnly)
-{
-    Split out;
-    std::vector<std::string> names;
-    for (const std::string& c : r.columns)
-        if (c != "SEQUENCIAL_RESUMO")
-            names.push_back(c);
-    out.rest.columns = r.columns;
-    for (const std::string& row : r.rows) {
-        std::string kept;
-        size_t start = 0, col = 0;
-        for (size_t i = 0; i < row.size(); ++i) {
-            if (row[i] != '\x1f')
-                continue;
-            const std::string cell = row.substr(start, i - start);
-            if (col < names.size() && sumOnly.count(names[col]))
-                out.totals[names[col]] += cell == "<null>" ? 0 : std::stod(cell);
-            else
-                kept += cell + '\x1f';
-            start = i + 1;
-            ++col;
-        }
-        out.rest.rows.push_back(kept);
-    }
-    std::sort(out.rest.rows.begin(), out.rest.rows.end());
-    return out;
-}
-
 std::string statementText(const std::string& function)
 {
     std::ifstream f(VARGO_COMMISSION_STATEMENTS, std::ios::binary);
@@ -499,9 +462,7 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
         const char* user;
         const std::string& sql;
         Binds binds;
-        std::set<std::string> sumOnly = {};
     };
-    const std::set<std::string> firstLine = {"VALOR_BASE", "VALOR_COMISSAO"};
     const Run runs[] = {
         {"main_all_agents_by_team", "VARGO", mainSql, mainBinds(0, 1, 0, 0, p.firstInvoice, p.lastSettlement)},
         {"main_all_agents_no_team", "VARGO", mainSql, mainBinds(0, 0, 0, 0, p.firstInvoice, p.lastSettlement)},
@@ -509,10 +470,10 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
         {"main_one_month", "VARGO", mainSql, mainBinds(0, 1, 0, 0, p.lastSettlement - 30, p.lastSettlement)},
         {"main_regional_supervisor", "SUPERVISOR", mainSql, mainBinds(0, 1, 0, 0, p.firstInvoice, p.lastSettlement)},
         {"main_seller_himself", "VENDEDOR", mainSql, mainBinds(0, 1, 0, 0, p.firstInvoice, p.lastSettlement)},
-        {"deductions_101", "VARGO", deductions, deductionBinds(101, 0, 0), firstLine},
-        {"deductions_101_company_rate", "VARGO", deductions, deductionBinds(101, 1, 1), firstLine},
-        {"deductions_105", "VARGO", deductions, deductionBinds(105, 0, 0), firstLine},
-        {"deductions_111", "VARGO", deductions, deductionBinds(111, 0, 0), firstLine},
+        {"deductions_101", "VARGO", deductions, deductionBinds(101, 0, 0)},
+        {"deductions_101_company_rate", "VARGO", deductions, deductionBinds(101, 1, 1)},
+        {"deductions_105", "VARGO", deductions, deductionBinds(105, 0, 0)},
+        {"deductions_111", "VARGO", deductions, deductionBinds(111, 0, 0)},
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(r.name);
@@ -522,9 +483,8 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
             ch = char(std::tolower(static_cast<unsigned char>(ch)));
         auto server = session(role);
         try {
-            const Split x = splitOff(file.run(r.sql, r.binds), r.sumOnly);
-            const Split y = splitOff(server->run(r.sql, r.binds), r.sumOnly);
-            const Result &a = x.rest, &b = y.rest;
+            const Result a = file.run(r.sql, r.binds);
+            const Result b = server->run(r.sql, r.binds);
             EXPECT_GT(a.rows.size(), 0u);
             EXPECT_EQ(a.columns, b.columns);
             EXPECT_EQ(a.rows.size(), b.rows.size());
@@ -538,6 +498,109 @@ TEST_F(PgServer, CommissionStatementsReturnTheEmbeddedRows)
             ADD_FAILURE() << e.what();
         }
     }
+}
+
+// The deductions' rounding cent: ROWNUM = 1 over the windowed rows gives an
+// order's commission rounding difference to one row. Agent 990's order 90001
+// has a settlement row and six discount rows, order 90002 one settlement row:
+// the window over the order number leaves the rows of an order tied, and the
+// server's sort of such a source reorders ties (it read the sixth discount
+// row first). Both engines give the cent to the first row by order, kind and
+// title, and number SEQUENCIAL_RESUMO in that order.
+TEST_F(PgServer, DeductionsGiveTheRoundingCentToTheSameRowOnBothEngines)
+{
+    VARGO_REQUIRE_PG();
+    // Rate 3: the settlement's base 10.15 gives 0.3045, each discount's base
+    // 2.10 (14.70 × 6 / 7 rows of the order, a sixth each) 0.063; the order's
+    // commission 0.6825 rounds to 0.68, its rounded rows add up to 0.66.
+    std::vector<std::string> fixture
+        = {"INSERT INTO VARGO_FIN.REPRESENTANTE (CODIGO_REPRESENTANTE, RAZAO_SOCIAL, NOME_FANTASIA, ID_TIPO_COMISSAO)"
+           " VALUES (990, 'AGENTE DO CENTAVO LTDA', 'CENTAVO', 1)"};
+    const std::string day = "TO_DATE('03/03/2025', 'DD/MM/YYYY')", paid = "TO_DATE('20/03/2025', 'DD/MM/YYYY')";
+    for (int o : {1, 2}) {
+        const std::string seq = std::to_string(9900 + o), k = std::to_string(o);
+        fixture.push_back("INSERT INTO VARGO_VEN.PEDIDO (SEQUENCIAL_PEDIDO, NUMERO_PEDIDO, CODIGO_EMPRESA, CODIGO_CLIENTE,"
+                          " CODIGO_REPRESENTANTE, SEQUENCIAL_CATEGORIA_PEDIDO, DATA_PEDIDO, DATA_FATURAMENTO,"
+                          " DESCONTO_PROMOCIONAL, DESCONTO_CONCEDIDO) VALUES ("
+                          + seq + ", 9000" + k + ", 1, 5001, 990, 1, " + day + ", " + day + ", 0, 0)");
+        fixture.push_back("INSERT INTO VARGO_VEN.ITEM_PEDIDO (SEQUENCIAL_ITEM_PEDIDO, SEQUENCIAL_PEDIDO, SEQUENCIAL_PRODUTO,"
+                          " QUANTIDADE, QUANTIDADE_PESO, QUANTIDADE_EXPEDIDO, EXPEDIDO, TIPO_UNIDADE_MEDIDA, VALOR_UNITARIO,"
+                          " VALOR_UNITARIO_TABELA, DESCONTO, COMISSAO) VALUES (9900"
+                          + k + ", " + seq + ", 300, 10, 10, 10, 1, 'K', 10, 10, 0, 3)");
+        fixture.push_back("INSERT INTO VARGO_FIN.CONTA_CORRENTE_AGENTE (SEQUENCIAL_CONTA_CORRENTE, CODIGO_EMPRESA,"
+                          " CODIGO_REPRESENTANTE, ID_TIPO_COMISSAO, SEQUENCIAL_ESPECIE_COMISSAO, SEQUENCIAL_PEDIDO)"
+                          " VALUES (9940"
+                          + k + ", 1, 990, 1, 1, " + seq + ")");
+        const int titles = o == 1 ? 6 : 1;
+        for (int t = 1; t <= titles; ++t) {
+            const std::string title = std::to_string(99100 + 10 * o + t);
+            fixture.push_back(
+                "INSERT INTO VARGO_FIN.TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, CODIGO_EMPRESA, NUMERO_TITULO,"
+                " CODIGO_CLIENTE, CODIGO_REPRESENTANTE, DATA_EMISSAO, DATA_BAIXA, VALOR) VALUES ("
+                + title + ", 1, 'C-" + k + "/" + std::to_string(t) + "', 5001, 990, " + day + ", " + paid + ", 100)");
+            fixture.push_back("INSERT INTO VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER,"
+                              " SEQUENCIAL_PEDIDO) VALUES ("
+                              + title + ", " + seq + ")");
+            if (t == 1)
+                fixture.push_back(
+                    "INSERT INTO VARGO_FIN.RECEBIMENTO_FATURA (SEQUENCIAL_RECEBIMENTO, SEQUENCIAL_TITULO_RECEBER,"
+                    " CODIGO_TIPO_BAIXA, DATA_RECEBIMENTO, VALOR_LIQUIDO) VALUES ("
+                    + title + ", " + title + ", 3, " + paid + ", 10.15)");
+            if (o == 1)
+                fixture.push_back("INSERT INTO VARGO_FIN.RECEBIMENTO_TITULO (SEQUENCIAL_RECEBIMENTO_TITULO,"
+                                  " SEQUENCIAL_TITULO_RECEBER, DATA_RECEBIMENTO, VALOR_RECEBIDO, DESCONTO1, DESCONTO2)"
+                                  " VALUES ("
+                                  + title + ", " + title + ", " + paid + ", 85.30, 14.70, 0)");
+        }
+    }
+    const auto p = dbserver::demoPeriod();
+    const Binds binds = {{"CODIGO_REPRESENTANTE", Bind::Number, 990},
+                         {"DATA_INICIAL", Bind::Date, p.firstInvoice},
+                         {"DATA_FINAL", Bind::Date, p.lastSettlement},
+                         {"COMISSAO", Bind::Number, 0},
+                         {"CODIGO_EMPRESA", Bind::Number, 0}};
+    const std::string deductions = statementText("deductionsText");
+
+    // The file: a copy of the demo. The server: the demo, in a transaction
+    // that is rolled back.
+    const std::string copy = s_dir->file("cent.db");
+    std::filesystem::copy_file(s_file, copy, std::filesystem::copy_options::overwrite_existing);
+    Embedded file(copy, "VARGO");
+    Server server(s_db->uri());
+    server.exec("BEGIN");
+    for (const std::string& sql : fixture) {
+        file.run(sql, {});
+        server.run(sql);
+    }
+    const Result a = file.run(deductions, binds, true);
+    const Result b = server.run(deductions, binds, true);
+    server.exec("ROLLBACK");
+
+    // kind, order, title, SEQUENCIAL_RESUMO, VALOR_COMISSAO
+    using Line = std::vector<std::string>;
+    std::vector<Line> expected = {{"Baixas", "90001", "C-1/1", "1", "0.32"}, {"Baixas", "90002", "C-2/1", "8", "0.3"}};
+    for (int t = 1; t <= 6; ++t)
+        expected.push_back({"Descontos", "90001", "C-1/" + std::to_string(t), std::to_string(t + 1), "0.06"});
+    std::sort(expected.begin(), expected.end());
+    for (const Result* r : {&a, &b}) {
+        SCOPED_TRACE(r == &a ? "embedded" : "server");
+        std::vector<Line> got;
+        for (const std::string& row : r->rows) {
+            std::map<std::string, std::string> cell;
+            size_t start = 0, col = 0;
+            for (size_t i = 0; i < row.size() && col < r->columns.size(); ++i)
+                if (row[i] == '\x1f') {
+                    cell[r->columns[col++]] = row.substr(start, i - start);
+                    start = i + 1;
+                }
+            got.push_back({cell["TIPO"], cell["NUMERO_PEDIDO"], cell["NUMERO_TITULO"], cell["SEQUENCIAL_RESUMO"],
+                           cell["VALOR_COMISSAO"]});
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_EQ(a.columns, b.columns);
+    EXPECT_EQ(a.rows, b.rows);
 }
 
 // The mirror window's host SQL for a selection of invoices (product and

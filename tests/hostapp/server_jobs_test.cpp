@@ -27,7 +27,6 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -254,15 +253,8 @@ TEST_F(ServerJobs, TheDemoWritesTheSameFilesOnBothEngines)
     const QStringList files = QDir(onFile.path()).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, QDir(onServer.path()).entryList(QDir::Files, QDir::Name));
     EXPECT_GE(files.size(), 15);
-    // Over the demo's whole period the deductions of agent 101 hold a line
-    // that takes a commission's rounding cent by ROWNUM = 1 over rows each
-    // engine returns in its own order (see the deductions statement): these
-    // files differ there by one cent and are only checked to be written.
-    const QStringList apart{"comissoes_agente_101.txt", "comissoes_analitico.pdf", "comissoes_analitico_equipe.pdf"};
     for (const QString& f : files) {
         SCOPED_TRACE(f.toStdString());
-        if (apart.contains(f))
-            continue;
         const QString x = content(QDir(onFile.path()).filePath(f));
         const QString y = content(QDir(onServer.path()).filePath(f));
         EXPECT_TRUE(x == y) << firstDifference(x, y);
@@ -342,19 +334,21 @@ TEST_F(ServerJobs, AWrongPasswordAndALostConnectionEndTheJobCleanly)
             {"--db", s_server, "commission", "--from", "01/01/2025", "--to", "31/03/2025", "--output", out});
     // Until the report's statement waits for the lock (or the report ends).
     // Generous: with the other suites running, the host may need a good
-    // while to start and reach its statement. The sessions are read afresh
-    // at each look: inside the lock's transaction the server would otherwise
-    // show the same picture as at the first look.
+    // while to start and reach its statement.
+    // The watch runs on a connection of its own, outside the lock's
+    // transaction: inside a transaction the server shows pg_stat_activity as
+    // it was at the first look, so a report that starts waiting later would
+    // never be seen. waitForFinished lets QProcess notice the report's end.
+    auto watch = pgtest::connect(s_db->uri());
+    ASSERT_EQ(PQstatus(watch.get()), CONNECTION_OK);
     QElapsedTimer waited;
     waited.start();
     bool waiting = false;
-    while (!waiting && waited.elapsed() < 300000 && p.state() != QProcess::NotRunning) {
-        QThread::msleep(100);
+    while (!waiting && waited.elapsed() < 300000 && p.state() != QProcess::NotRunning && !p.waitForFinished(100)) {
         std::unique_ptr<PGresult, decltype(&PQclear)> r(
-            PQexec(admin.get(),
-                   ("SELECT pg_stat_clear_snapshot(); "
-                    "SELECT count(*) FROM pg_stat_activity WHERE datname = '"
-                    + s_db->name() + "' AND usename = 'vargo' AND wait_event_type = 'Lock'")
+            PQexec(watch.get(),
+                   ("SELECT count(*) FROM pg_stat_activity WHERE datname = '" + s_db->name()
+                    + "' AND usename = 'vargo' AND wait_event_type = 'Lock'")
                        .c_str()),
             &PQclear);
         waiting = PQresultStatus(r.get()) == PGRES_TUPLES_OK && std::string(PQgetvalue(r.get(), 0, 0)) != "0";

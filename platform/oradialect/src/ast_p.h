@@ -94,6 +94,7 @@ struct TableRef {
 
 struct SelectBlock {
     bool distinct = false;
+    bool ordered = false; // hint /*+ ORDERED */: the sources are joined in the order the FROM list gives
     std::vector<SelectItem> items;
     std::vector<TableRef> from;
     ExprPtr where;

@@ -54,6 +54,14 @@ std::vector<Token> tokenize(std::string_view sql)
             const auto close = sql.find("*/", size_t(i + 2));
             if (close == std::string_view::npos)
                 throw TranslateError("unterminated comment", i);
+            if (i + 2 < n && sql[size_t(i + 2)] == '+' && !out.empty() && out.back().isWord("SELECT")) {
+                Token h;
+                h.kind = Tok::Hint;
+                h.pos = i;
+                h.text = upperAscii(sql.substr(size_t(i + 3), close - size_t(i + 3)));
+                h.end = int(close) + 2;
+                out.push_back(std::move(h));
+            }
             i = int(close) + 2;
             continue;
         }

@@ -6,11 +6,13 @@
 
 namespace vargo::ora {
 
-enum class Tok { Ident, QuotedIdent, String, Number, Param, Symbol, End };
+enum class Tok { Ident, QuotedIdent, String, Number, Param, Symbol, Hint, End };
 
 struct Token {
     Tok kind = Tok::End;
-    std::string text; // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol: the symbol
+    // Ident: upper-cased; QuotedIdent/String: content without quotes; Symbol:
+    // the symbol; Hint: the comment's text after "/*+", upper-cased.
+    std::string text;
     int pos = 0; // byte offset of the first character in the source
     int end = 0; // byte offset just past the token
     // Lengths first: the parser asks these questions of every token many times.
@@ -24,7 +26,8 @@ struct Token {
     }
 };
 
-// Splits Oracle SQL into tokens; comments and blanks are dropped.
+// Splits Oracle SQL into tokens; comments and blanks are dropped, except a
+// "/*+ ... */" comment right after SELECT, which is Oracle's optimizer hint.
 // Throws TranslateError on an unterminated literal or an unknown character.
 std::vector<Token> tokenize(std::string_view sql);
 

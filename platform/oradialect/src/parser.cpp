@@ -488,8 +488,34 @@ private:
         return s;
     }
 
+    // Oracle's optimizer hints: ORDERED is kept (join order as written);
+    // the others, like any text Oracle does not know as a hint, are ignored.
+    void hint(SelectBlock& b)
+    {
+        const std::string& h = next().text;
+        size_t i = 0;
+        int depth = 0; // words inside parentheses are a hint's arguments (table names)
+        while (i < h.size()) {
+            const char c = h[i];
+            if (c == '(' || c == ')')
+                depth += c == '(' ? 1 : -1;
+            if (!((c >= 'A' && c <= 'Z') || c == '_')) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j < h.size() && ((h[j] >= 'A' && h[j] <= 'Z') || h[j] == '_' || (h[j] >= '0' && h[j] <= '9')))
+                ++j;
+            if (depth == 0 && h.compare(i, j - i, "ORDERED") == 0)
+                b.ordered = true;
+            i = j;
+        }
+    }
+
     void selectBlock(SelectBlock& b)
     {
+        if (peek().kind == Tok::Hint)
+            hint(b);
         if (acceptWord("DISTINCT") || acceptWord("UNIQUE"))
             b.distinct = true;
         else
@@ -808,6 +834,8 @@ private:
             fail("expected an expression but found '" + describe(t) + "'");
         case Tok::End:
             fail("expected an expression but found end of text");
+        case Tok::Hint:
+            fail("expected an expression but found a hint");
         case Tok::Ident:
         case Tok::QuotedIdent:
             break;
@@ -1066,6 +1094,7 @@ QueryPtr cloneQuery(const Query& q)
     const SelectBlock& b = q.select;
     SelectBlock& d = c->select;
     d.distinct = b.distinct;
+    d.ordered = b.ordered;
     for (const auto& it : b.items)
         d.items.push_back(SelectItem{it.expr->clone(), it.alias, it.defaultName});
     for (const auto& r : b.from) {

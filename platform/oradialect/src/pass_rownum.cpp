@@ -458,6 +458,7 @@ void numberJoin(Query& q, std::vector<ExprPtr>& kept, long long limit, ExprPtr l
     rn->over = std::make_unique<Window>();
     inner->select.items.push_back(SelectItem{std::move(rn), Name{kRowNumColumn, true}, {}});
     inner->select.from = std::move(b.from);
+    inner->select.ordered = b.ordered;
     inner->select.where = joinAnd(kept);
     inner->limit = limit;
     inner->limitExpr = std::move(limitExpr);

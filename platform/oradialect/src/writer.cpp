@@ -531,6 +531,12 @@ public:
             for (size_t i = 1; i < b.from.size(); ++i)
                 if (b.from[i].join != TableRef::Comma)
                     lastJoin = i;
+        // The hint ORDERED on SQLite: its CROSS JOIN is an inner join whose
+        // left side the planner keeps outside the right one, so commas and
+        // inner joins written as CROSS JOIN join the sources in the order
+        // written (outer joins already follow what they join). PostgreSQL
+        // has no hints: its planner orders the joins itself.
+        const bool keepOrder = b.ordered && !pg;
         for (size_t i = 0; i < b.from.size(); ++i) {
             const TableRef& r = b.from[i];
             if (i == 0) {
@@ -538,10 +544,10 @@ public:
             } else {
                 switch (r.join) {
                 case TableRef::Comma:
-                    out += i < lastJoin ? " CROSS JOIN " : ", ";
+                    out += i < lastJoin || keepOrder ? " CROSS JOIN " : ", ";
                     break;
                 case TableRef::Inner:
-                    out += " JOIN ";
+                    out += keepOrder ? " CROSS JOIN " : " JOIN ";
                     break;
                 case TableRef::Left:
                     out += " LEFT JOIN ";

@@ -1,6 +1,8 @@
 #include <vargo/report/pagepainter.h>
 #include <vargo/report/reporterror.h>
 
+#include "pdf_document.h"
+#include "pdf_file.h"
 #include "report_p.h"
 
 #include "vargo/io/staged_file.h"
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <memory>
@@ -222,9 +225,19 @@ std::vector<int> pageRange(int from, int to)
     return pages;
 }
 
-// The PDF of these pages (indexes from 0) into `device`: what the PDF file
-// holds and what a print queue receives are drawn by the same code.
-void drawPdf(QIODevice& device, const Document& document, const std::vector<int>& pages, const QString& target)
+// Whether every font of the document is one our own PDF writer embeds
+// (TrueType outlines); a document in other fonts goes through Qt's PDF engine.
+bool ownWriterDraws(const Document& document)
+{
+    for (const FontStyle& style : document.fonts) {
+        const QRawFont raw = QRawFont::fromFont(qtFontFor(style));
+        if (!raw.isValid() || raw.fontTable("glyf").isEmpty() || raw.fontTable("loca").isEmpty())
+            return false;
+    }
+    return true;
+}
+
+void drawQtPdf(QIODevice& device, const Document& document, const std::vector<int>& pages, const QString& target)
 {
     QPdfWriter writer(&device);
     writer.setTitle(document.title);
@@ -235,6 +248,21 @@ void drawPdf(QIODevice& device, const Document& document, const std::vector<int>
         throw ReportError(QStringLiteral("report '%1': cannot start %2").arg(document.title, target));
     paintPages(painter, writer, document, pages);
     painter.end();
+}
+
+// The PDF of these pages (indexes from 0) into `device`: what the PDF file
+// holds and what a print queue receives are drawn by the same code.
+void drawPdf(QIODevice& device, const Document& document, const std::vector<int>& pages, const QString& target)
+{
+    if (!ownWriterDraws(document)) {
+        drawQtPdf(device, document, pages, target);
+        return;
+    }
+    try {
+        pdf::writeDocument(device, document, pages, pdf::kCompressionLevel);
+    } catch (const pdf::File::WriteFailed& e) {
+        throw ReportError(QStringLiteral("report '%1': cannot write %2: %3").arg(document.title, target, e.reason));
+    }
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <vector>
+
 using namespace oratest;
 
 namespace {
@@ -108,6 +112,52 @@ TEST(OraOuterJoinText, ChainBecomesLeftJoinsInDependencyOrder)
     EXPECT_LT(evm, ev);
     EXPECT_LT(ev, eu);
     EXPECT_EQ(sql.find("WHERE"), std::string::npos) << sql;
+}
+
+// The tables of a block in the order SQLite's plan visits them.
+std::vector<std::string> planOrder(Db& db, const std::string& oracleSql)
+{
+    const std::string sql = db.translator().translate(oracleSql).statements.at(0);
+    const Rows plan = db.sqlite("EXPLAIN QUERY PLAN " + sql);
+    std::vector<std::string> order;
+    for (const Row& r : plan) {
+        const std::string& d = r.back();
+        for (const char* verb : {"SCAN ", "SEARCH "})
+            if (d.rfind(verb, 0) == 0)
+                order.push_back(d.substr(strlen(verb), d.find(' ', strlen(verb)) - strlen(verb)));
+    }
+    return order;
+}
+
+TEST(OraJoinOrder, OrderedHintJoinsInTheWrittenOrderOnSqlite)
+{
+    Db db;
+    // A big table with an index on the join key and a small one: left to
+    // itself the planner scans the small table and searches the big one.
+    db.exec("CREATE TABLE BIG (ID INTEGER PRIMARY KEY, K INTEGER, V INTEGER); CREATE INDEX BIG_K ON BIG (K);"
+            "CREATE TABLE SMALL (K INTEGER, NOME TEXT); CREATE TABLE OPT (K INTEGER, X TEXT);"
+            "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 2000) "
+            "INSERT INTO BIG SELECT I, I % 50, I FROM N;"
+            "INSERT INTO SMALL VALUES (1, 'um'), (2, 'dois'); INSERT INTO OPT VALUES (1, 'x'); ANALYZE;");
+    const char* const tail = " B.ID, S.NOME, O.X FROM BIG B, SMALL S, OPT O WHERE B.K = S.K AND O.K(+) = S.K "
+                             "AND B.V < 200 ORDER BY B.ID";
+    EXPECT_EQ(planOrder(db, std::string("SELECT") + tail), (std::vector<std::string>{"S", "B", "O"}));
+    EXPECT_EQ(planOrder(db, std::string("SELECT /*+ ORDERED */") + tail), (std::vector<std::string>{"B", "S", "O"}));
+    EXPECT_EQ(render(db.oracle(std::string("SELECT /*+ ORDERED */") + tail)),
+              render(db.oracle(std::string("SELECT") + tail)));
+    // Not a hint: an ordinary comment, a hint's table argument, a hint after the select list.
+    for (const char* other : {"SELECT /* ORDERED */", "SELECT /*+ LEADING(ORDERED) */", "SELECT --+ ORDERED\n"})
+        EXPECT_EQ(planOrder(db, std::string(other) + tail), (std::vector<std::string>{"S", "B", "O"})) << other;
+    // Inner joins written with JOIN ... ON keep the order too.
+    EXPECT_EQ(planOrder(db, "SELECT /*+ ORDERED */ B.ID FROM BIG B JOIN SMALL S ON B.K = S.K WHERE B.V < 200"),
+              (std::vector<std::string>{"B", "S"}));
+}
+
+TEST(OraJoinOrder, OrderedHintLeavesPostgresqlToItsPlanner)
+{
+    vargo::ora::Translator pg(vargo::ora::Target::PostgreSQL);
+    const std::string sql = pg.translate("SELECT /*+ ORDERED */ A.X FROM A, B WHERE A.X = B.X").statements.at(0);
+    EXPECT_EQ(sql.find("CROSS JOIN"), std::string::npos) << sql;
 }
 
 } // namespace

@@ -86,6 +86,28 @@ const std::vector<Case> kCases = {
      {},
      "[1|Frigorífico Alfa]\n[2|beta distribuidora]\n[3|Gama]\n[4|NULL]\n",
      {}},
+    // The hint ORDERED fixes the join order on SQLite; the rows stay Oracle's.
+    {"OrderedHintWithOuterJoin",
+     "select /*+ ORDERED */ p.id, e.razao_social from produto p, vargo_fis.empresa e2, vargo_fis.empresa e "
+     "where e2.codigo_empresa = 1 and e.codigo_empresa(+) = p.id and p.id < 5 order by p.id",
+     {},
+     "[1|Frigorífico Alfa]\n[2|beta distribuidora]\n[3|Gama]\n[4|NULL]\n",
+     {}},
+    {"OrderedHintWithAnsiJoinsAndOtherHints",
+     "select /*+ ordered use_nl(e) leading(e p) */ p.id, e.ramo_atividade, f.razao_social from produto p "
+     "join vargo_fis.empresa e on e.codigo_empresa = p.id left join vargo_fis.empresa f on f.codigo_empresa = p.id - 1 "
+     "order by p.id",
+     {},
+     "[1|Carnes|NULL]\n[2|NULL|Frigorífico Alfa]\n[3|Laticínios|beta distribuidora]\n",
+     {}},
+    {"OrderedHintInSubqueriesAndNotAfterSelect",
+     "select /*+ ORDERED */ x.n, (select /*+ ORDERED */ count(*) from produto p2, vargo_fis.empresa e "
+     "where e.codigo_empresa = p2.id and p2.grupo = x.g) c /*+ ORDERED */ "
+     "from (select /*+ ORDERED */ grupo g, count(*) n from produto group by grupo) x, vargo_fis.empresa e3 "
+     "where e3.codigo_empresa = x.n order by x.g",
+     {},
+     "[2|2]\n[2|1]\n[1|0]\n",
+     {}},
     {"DecodeResultsTakeTheFirstResultsType",
      "select decode(id, 1, 'um', id) from produto where id <= 2 order by id",
      {},
