@@ -3,6 +3,8 @@
 #include "statements_p.h"
 #include "vargo/db/query.h"
 
+#include <cmath>
+
 namespace vargo::commission {
 
 namespace {
@@ -101,7 +103,16 @@ void bindRelatorio(db::Query& query, const FiltrosComissao& f)
 
 void bindSubRelatorio(db::Query& query, double codigoRepresentante, const FiltrosComissao& f, bool datasComoDataHora)
 {
-    query.paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).setAsFloat(codigoRepresentante);
+    // The agent's code is a whole number and the statement only compares it
+    // with the orders' agent column: bound as such, a server compares the
+    // column as it is and reaches the agent's orders by its index (as a
+    // decimal it converts every order's code first).
+    db::Param& agente = query.paramByName(QStringLiteral("CODIGO_REPRESENTANTE"));
+    const double inteiro = std::trunc(codigoRepresentante);
+    if (inteiro == codigoRepresentante && std::fabs(inteiro) < 9.0e15)
+        agente.setAsInteger(static_cast<qint64>(inteiro));
+    else
+        agente.setAsFloat(codigoRepresentante);
     if (datasComoDataHora) {
         query.paramByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(f.dataInicial);
         query.paramByName(QStringLiteral("DATA_FINAL")).setAsDateTime(f.dataFinal);

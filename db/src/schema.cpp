@@ -33,6 +33,7 @@ struct Object {
         Index, // text: "TABLE (COLUMNS)"
         UniqueIndex,
         SessionIndex, // an index of a session table
+        ServerIndex, // an index the server's plans need and the file's do not
         View, // text: the Oracle query
     } kind;
     const char* schema;
@@ -388,6 +389,12 @@ const Object kObjects[] = {
     {Object::Index, "VARGO_FIN", "CONTA_CORRENTE_AGENTE_I1",
      "CONTA_CORRENTE_AGENTE (SEQUENCIAL_PEDIDO, CODIGO_REPRESENTANTE, CODIGO_EMPRESA, ID_TIPO_COMISSAO)"},
     {Object::Index, "VARGO_FIN", "CONTA_CORRENTE_AGENTE_I2", "CONTA_CORRENTE_AGENTE (SEQUENCIAL_TITULO_LIBERACAO)"},
+    // The deductions statement, run once per agent, asks for "the commission
+    // types of the agent's account for this order and company" over all of
+    // one agent's entries; without it the server reads the whole of I1 for
+    // each agent.
+    {Object::ServerIndex, "VARGO_FIN", "CONTA_CORRENTE_AGENTE_I3",
+     "CONTA_CORRENTE_AGENTE (CODIGO_REPRESENTANTE, SEQUENCIAL_PEDIDO, CODIGO_EMPRESA, ID_TIPO_COMISSAO)"},
     {Object::Table, "VARGO_FIN", "TIPO_BAIXA", R"(
     CODIGO_TIPO_BAIXA      INTEGER PRIMARY KEY,
     DESCRICAO              VARCHAR2(60) NOT NULL,
@@ -733,6 +740,8 @@ std::vector<std::string> schemaStatements(ora::Target target)
             case Object::View:
                 out.push_back("CREATE VIEW IF NOT EXISTS " + sqliteName(o) + " AS " + translatedView(o, target));
                 break;
+            case Object::ServerIndex:
+                break;
             }
         }
         return out;
@@ -765,7 +774,8 @@ std::vector<std::string> schemaStatements(ora::Target target)
             break;
         case Object::Index:
         case Object::UniqueIndex:
-        case Object::SessionIndex: {
+        case Object::SessionIndex:
+        case Object::ServerIndex: {
             const std::string text = o.text;
             const size_t open = text.find('(');
             const std::string table = text.substr(0, text.find(' '));

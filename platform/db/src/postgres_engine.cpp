@@ -8,6 +8,12 @@
 // cursor keeps its remaining rows past that commit). Inside a program
 // transaction every statement runs in a savepoint, so that a failing statement
 // leaves the transaction and its other cursors as they were (as SQLite does).
+//
+// A statement run again on its connection is prepared on the server (named
+// per connection, dropped with the statement) and runs on its generic plan,
+// planned once. A cursor cannot be declared over a prepared statement, so a
+// kept statement whose last run was small (a batch or less) reads its rows
+// whole in the one round trip; one with more rows keeps its cursor.
 
 #include "engines_p.h"
 
@@ -580,6 +586,65 @@ public:
         return r;
     }
 
+    /// Runs the server-side statement `name`, first preparing it from `sql`
+    /// when given, in one round trip with its savepoint as call() does.
+    /// `prepared` says afterwards whether the server holds the statement (a
+    /// run that fails may still have prepared it).
+    ///
+    /// The statement runs on its generic plan, made once: the server would
+    /// otherwise plan the first five runs anew for their values before it
+    /// settles on the generic plan, and planning the report's large
+    /// statements costs many times what running them does. The setting
+    /// holds for this run only.
+    PGresult* callPrepared(const std::string& name, const std::string* sql, const Bound& bound, bool& prepared)
+    {
+        const bool savepoint = serverInTransaction();
+        std::vector<Step> steps;
+        if (savepoint)
+            steps.push_back({"SAVEPOINT vargo_statement", &m_none});
+        const size_t prepareAt = steps.size();
+        if (sql)
+            steps.push_back({*sql, &bound, StepKind::Prepare, name});
+        steps.push_back({"SET plan_cache_mode = force_generic_plan", &m_none});
+        const size_t runAt = steps.size();
+        steps.push_back({{}, &bound, StepKind::Prepared, name});
+        steps.push_back({"RESET plan_cache_mode", &m_none});
+        if (savepoint)
+            steps.push_back({"RELEASE SAVEPOINT vargo_statement", &m_none});
+        size_t done = 0;
+        try {
+            std::vector<Result> results = pipeline(steps, &done);
+            prepared = true;
+            return results[runAt].release();
+        } catch (...) {
+            if (sql)
+                prepared = done > prepareAt;
+            if (savepoint)
+                rollbackToSavepoint();
+            else if (done > runAt - 1 && usable())
+                Result(PQexec(m_conn, "RESET plan_cache_mode")); // the failed run skipped it
+            throw;
+        }
+    }
+
+    /// Drops a server-side statement; a connection that cannot (lost, or in
+    /// a failed transaction) keeps it until it ends.
+    void deallocate(const std::string& name)
+    {
+        if (!usable() || PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+            return;
+        try {
+            Result(call(("DEALLOCATE " + name).c_str(), &m_none, true));
+        } catch (const DatabaseError&) {
+        }
+    }
+
+    std::string nextPlanName() { return "vargo_plan_" + std::to_string(++m_plans); }
+
+    /// After a failure: the server-side statement is gone (the session was
+    /// reset) or its saved plan no longer fits (a table changed its columns).
+    bool failedOnPlan() const { return m_lastState == QLatin1String("26000") || m_lastState == QLatin1String("0A000"); }
+
     static constexpr quint64 kNoGeneration = ~quint64{0};
 
     /// Declares a cursor and fetches its first rows, in one round trip.
@@ -656,30 +721,53 @@ public:
     bool usable() const { return PQstatus(m_conn) == CONNECTION_OK; }
 
     /// After a failure: the server could not tell an untyped text's type
-    /// from its place (`:p IS NULL`, a function with several forms).
+    /// from its place (`:p IS NULL`, a function with several forms), or
+    /// found it in one place and left it unknown in another (`:p IS NULL OR
+    /// name = :p`).
     bool failedOnUntypedText() const
     {
-        return m_lastState == QLatin1String("42P18") || m_lastState == QLatin1String("42725");
+        return m_lastState == QLatin1String("42P18") || m_lastState == QLatin1String("42725")
+            || (m_lastState == QLatin1String("42804") && m_lastMessage.endsWith(QLatin1String("(unknown)")));
     }
 
 private:
+    enum class StepKind { Text, Prepare, Prepared };
     struct Step {
         std::string sql;
         const Bound* bound;
+        StepKind kind = StepKind::Text;
+        /// Prepare and Prepared: the server-side statement's name.
+        std::string name = {};
     };
 
     /// Runs single statements in one round trip (libpq's pipeline mode) and
     /// returns their results. At the first failure the rest are skipped and
-    /// its error is thrown.
-    std::vector<Result> pipeline(const std::vector<Step>& steps)
+    /// its error is thrown; `done`, when given, tells how many steps
+    /// succeeded before it.
+    std::vector<Result> pipeline(const std::vector<Step>& steps, size_t* done = nullptr)
     {
+        if (done)
+            *done = 0;
         if (PQenterPipelineMode(m_conn) != 1)
             throw error(nullptr);
         size_t sent = 0;
         for (const Step& st : steps) {
             const Bound& b = *st.bound;
-            if (!PQsendQueryParams(m_conn, st.sql.c_str(), b.count(), b.types.data(), b.values.data(), b.lengths.data(),
-                                   b.formats.data(), 0))
+            int ok = 0;
+            switch (st.kind) {
+            case StepKind::Text:
+                ok = PQsendQueryParams(m_conn, st.sql.c_str(), b.count(), b.types.data(), b.values.data(), b.lengths.data(),
+                                       b.formats.data(), 0);
+                break;
+            case StepKind::Prepare:
+                ok = PQsendPrepare(m_conn, st.name.c_str(), st.sql.c_str(), b.count(), b.types.data());
+                break;
+            case StepKind::Prepared:
+                ok = PQsendQueryPrepared(m_conn, st.name.c_str(), b.count(), b.values.data(), b.lengths.data(),
+                                         b.formats.data(), 0);
+                break;
+            }
+            if (!ok)
                 break;
             ++sent;
         }
@@ -695,9 +783,11 @@ private:
                 break;
             }
             const ExecStatusType status = PQresultStatus(r.get());
-            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY)
+            if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY) {
                 results.push_back(std::move(r));
-            else if (status != PGRES_PIPELINE_ABORTED && !failure)
+                if (done && !failure)
+                    ++*done;
+            } else if (status != PGRES_PIPELINE_ABORTED && !failure)
                 failure = error(r.get());
             // The end of this statement's results.
             while (PGresult* extra = PQgetResult(m_conn))
@@ -754,6 +844,7 @@ private:
                                  DatabaseError::Kind::ReadOnly);
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
         const QString message = primary ? QString::fromUtf8(primary) : collapse(PQerrorMessage(m_conn));
+        m_lastMessage = message;
         // SQLSTATE as a number where it is one (class 23: constraints ...).
         bool ok = false;
         const int code = sqlState.toInt(&ok);
@@ -768,8 +859,10 @@ private:
     int m_implicitCursors = 0;
     quint64 m_generation = 0;
     quint64 m_cursors = 0;
+    quint64 m_plans = 0;
     bool m_scopeInTransaction = false;
     mutable QString m_lastState;
+    mutable QString m_lastMessage;
     const Bound m_none{{}};
 };
 
@@ -788,7 +881,11 @@ public:
         for (const std::string& n : *names)
             m_names.push_back(QString::fromStdString(n.size() > 1 && n[0] == ':' ? n.substr(1) : n));
     }
-    ~PostgresStatement() override { closeCursor(); }
+    ~PostgresStatement() override
+    {
+        closeCursor();
+        forgetPlan();
+    }
 
     const std::vector<QString>& parameterNames() const override { return m_names; }
 
@@ -796,7 +893,9 @@ public:
     {
         closeCursor();
         m_conn.endImplicit();
-        Result r = withTexts(values, [&](const Bound& bound) { return Result(m_conn.call(m_sql.c_str(), &bound, true)); });
+        Result r = m_runs++ > 0
+            ? runPrepared(values)
+            : withTexts(values, [&](const Bound& bound) { return Result(m_conn.call(m_sql.c_str(), &bound, true)); });
         const char* tuples = PQcmdTuples(r.get());
         m_changes = tuples && *tuples ? std::strtoll(tuples, nullptr, 10) : 0;
     }
@@ -804,24 +903,34 @@ public:
     bool open(const std::vector<ParamValue>& values) override
     {
         closeCursor();
-        if (returnsRowsByItsFirstWord(m_sql)) {
+        const bool again = m_runs++ > 0;
+        m_next = 0;
+        if (returnsRowsByItsFirstWord(m_sql) && again && m_lastRows >= 0 && m_lastRows <= kBatch) {
+            // Run before on this connection, with few rows: planned once,
+            // its rows read whole in the one round trip.
+            m_batch = runPrepared(values);
+            m_lastRows = PQntuples(m_batch.get());
+        } else if (returnsRowsByItsFirstWord(m_sql)) {
+            m_lastRows = -1;
             const std::string name = m_conn.nextCursorName();
             m_batch = withTexts(values, [&](const Bound& bound) {
                 return m_conn.openCursor("DECLARE " + name + " NO SCROLL CURSOR WITH HOLD FOR " + m_sql, bound,
                                          "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + name, m_generation);
             });
             m_cursor = name;
-            m_next = 0;
+            m_received = PQntuples(m_batch.get());
             // A short batch is the last: the cursor (and its own transaction)
             // ends at once, the rows stay here.
-            if (PQntuples(m_batch.get()) < kFirstBatch)
+            if (m_received < kFirstBatch) {
+                m_lastRows = m_received;
                 closeCursor();
+            }
         } else {
             // INSERT ... RETURNING and the like: one result, read whole.
             m_conn.endImplicit();
-            m_batch
-                = withTexts(values, [&](const Bound& bound) { return Result(m_conn.call(m_sql.c_str(), &bound, true)); });
-            m_next = 0;
+            m_batch = again
+                ? runPrepared(values)
+                : withTexts(values, [&](const Bound& bound) { return Result(m_conn.call(m_sql.c_str(), &bound, true)); });
             if (PQresultStatus(m_batch.get()) != PGRES_TUPLES_OK) {
                 m_batch.reset();
                 return false;
@@ -845,6 +954,7 @@ public:
             fetchBatch(kBatch);
             if (PQntuples(m_batch.get()) == 0) {
                 m_batch.reset();
+                m_lastRows = m_received;
                 closeCursor();
                 return false;
             }
@@ -899,10 +1009,51 @@ private:
             throw;
         }
         m_next = 0;
+        m_received += PQntuples(m_batch.get());
         // A short batch is the last: the cursor (and its own transaction)
         // ends at once, the rows stay here.
-        if (PQntuples(m_batch.get()) < rows)
+        if (PQntuples(m_batch.get()) < rows) {
+            m_lastRows = m_received;
             closeCursor();
+        }
+    }
+
+    /// Runs the statement as one the server keeps planned for this
+    /// connection: prepared at its first run here (again when the values'
+    /// types change), then only executed.
+    Result runPrepared(const std::vector<ParamValue>& values)
+    {
+        return withTexts(values, [&](const Bound& bound) {
+            for (bool retried = false;; retried = true) {
+                const bool fresh = m_plan.empty() || m_planTypes != bound.types;
+                if (fresh) {
+                    forgetPlan();
+                    m_plan = m_conn.nextPlanName();
+                    m_planTypes = bound.types;
+                }
+                bool prepared = !fresh;
+                try {
+                    return Result(m_conn.callPrepared(m_plan, fresh ? &m_sql : nullptr, bound, prepared));
+                } catch (const DatabaseError&) {
+                    if (!prepared)
+                        m_plan.clear();
+                    // Gone from the server, or its plan outdated by a
+                    // changed table: prepared anew, once.
+                    if (fresh || retried || !m_conn.usable() || !m_conn.failedOnPlan())
+                        throw;
+                    forgetPlan();
+                }
+            }
+        });
+    }
+
+    void forgetPlan()
+    {
+        if (m_plan.empty())
+            return;
+        const std::string name = m_plan;
+        m_plan.clear();
+        m_conn.deallocate(name);
     }
 
     void describe()
@@ -942,6 +1093,13 @@ private:
     Result m_batch;
     int m_next = 0;
     qint64 m_changes = 0;
+    /// Runs of this statement; from the second on, it runs prepared.
+    int m_runs = 0;
+    /// Rows of the last run read to its end (-1: not known, or still open).
+    qint64 m_received = 0;
+    qint64 m_lastRows = -1;
+    std::string m_plan;
+    std::vector<Oid> m_planTypes;
     bool m_typedText = false;
     std::string m_scratch;
     const Bound m_none{{}};

@@ -15,6 +15,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace vargo::db;
 
@@ -532,4 +534,256 @@ TEST(PgConnect, APasswordInTheAddressIsRefusedUnshown)
     EXPECT_FALSE(Connection::uriHoldsPassword(QStringLiteral("postgresql://vargo@db.example/erp?sslmode=require")));
     EXPECT_FALSE(Connection::uriHoldsPassword(QStringLiteral("/tmp/user:pw@x.db")));
     EXPECT_FALSE(Connection::isServerUri(QStringLiteral("demo/postgresql.db")));
+}
+
+// ---------------------------------------------------------------- plans kept per connection
+
+namespace {
+
+struct KeptPlan {
+    std::string statement;
+    qint64 generic = 0;
+    qint64 custom = 0;
+};
+
+// The statements the server keeps prepared for `conn`'s session whose text
+// holds `marker`, read on its own handle between two of its runs.
+std::vector<KeptPlan> keptPlans(Connection& conn, const std::string& marker)
+{
+    auto* pg = static_cast<PGconn*>(conn.engine().nativeHandle());
+    std::unique_ptr<PGresult, decltype(&PQclear)> r(
+        PQexec(pg, "SELECT statement, generic_plans, custom_plans FROM pg_prepared_statements"), &PQclear);
+    EXPECT_EQ(PQresultStatus(r.get()), PGRES_TUPLES_OK) << PQerrorMessage(pg);
+    std::vector<KeptPlan> plans;
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+        const std::string text = PQgetvalue(r.get(), i, 0);
+        if (text.find(marker) != std::string::npos)
+            plans.push_back({text, std::atoll(PQgetvalue(r.get(), i, 1)), std::atoll(PQgetvalue(r.get(), i, 2))});
+    }
+    return plans;
+}
+
+// The ids of one run of `q` with :LO = lo.
+std::vector<qint64> idsFrom(Query& q, qint64 lo)
+{
+    q.close();
+    q.paramByName(QStringLiteral("LO")).setAsInteger(lo);
+    q.open();
+    return readIds(q);
+}
+
+} // namespace
+
+TEST_F(PgFixture, ARepeatedStatementIsPlannedOnceOnItsConnection)
+{
+    conn->execNative("INSERT INTO t (id, nome) SELECT n, 'n' || n FROM generate_series(1, 50) n");
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT id /* kept */ FROM t WHERE id >= :LO AND id < :LO + 3 ORDER BY id"));
+    for (qint64 lo = 1; lo <= 8; ++lo)
+        EXPECT_EQ(idsFrom(q, lo), (std::vector<qint64>{lo, lo + 1, lo + 2}));
+    // The first run planned it for its values; the seven after it ran one
+    // statement kept on the server, on one plan made once.
+    std::vector<KeptPlan> plans = keptPlans(*conn, "/* kept */");
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].generic, 7);
+    EXPECT_EQ(plans[0].custom, 0);
+    // That setting was for those runs only.
+    Query mode(kLibraryDatabase, session);
+    mode.sql().add(QStringLiteral("SELECT current_setting('plan_cache_mode') AS m"));
+    mode.open();
+    EXPECT_EQ(mode.field(0).asString(), QStringLiteral("auto"));
+
+    // Writes too: each run changes its own rows.
+    Query upd(kLibraryDatabase, session);
+    upd.sql().add(QStringLiteral("UPDATE t /* kept write */ SET nome = :NOME WHERE id <= :ATE"));
+    for (int ate = 1; ate <= 4; ++ate) {
+        upd.paramByName(QStringLiteral("NOME")).setAsString(QStringLiteral("run %1").arg(ate));
+        upd.paramByName(QStringLiteral("ATE")).setAsInteger(ate * 10);
+        upd.execSQL();
+        EXPECT_EQ(upd.rowsAffected(), ate * 10);
+    }
+    EXPECT_EQ(count(kLibraryDatabase, QStringLiteral("nome = 'run 4'")), 40);
+    ASSERT_EQ(keptPlans(*conn, "/* kept write */").size(), 1u);
+
+    // A text whose place gives its type only as text is kept too (prepared
+    // again with the texts typed); an empty text is NULL there as before.
+    Query byName(kLibraryDatabase, session);
+    byName.sql().add(QStringLiteral("SELECT count(*) /* kept text */ AS n FROM t WHERE :NOME IS NULL OR nome = :NOME"));
+    const struct {
+        const char* nome;
+        qint64 rows;
+    } byNameCases[] = {{"n45", 1}, {"run 4", 40}, {"", 50}, {"zzz", 0}, {"n50", 1}};
+    for (const auto& c : byNameCases) {
+        SCOPED_TRACE(c.nome);
+        byName.close();
+        byName.paramByName(QStringLiteral("NOME")).setAsString(QString::fromUtf8(c.nome));
+        byName.open();
+        EXPECT_EQ(byName.field(0).asInteger(), c.rows);
+    }
+    byName.close();
+    EXPECT_EQ(keptPlans(*conn, "/* kept text */").size(), 1u);
+
+    // Freed with its statement: a connection's kept statements do not grow
+    // without end (the cache keeps 32 texts).
+    for (int k = 0; k < 60; ++k) {
+        Query once(kLibraryDatabase, session);
+        once.sql().add(QStringLiteral("SELECT %1 /* kept many */ AS k").arg(k));
+        once.open();
+        once.close();
+        once.open();
+        EXPECT_EQ(once.field(0).asInteger(), k);
+    }
+    EXPECT_LE(keptPlans(*conn, "/* kept many */").size(), 32u);
+}
+
+TEST_F(PgFixture, AKeptStatementReadsBesideOthersOnItsConnection)
+{
+    conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 20000)");
+    Query small(kLibraryDatabase, session);
+    small.sql().add(QStringLiteral("SELECT id FROM t WHERE id >= :LO AND id < :LO + 5 ORDER BY id"));
+    EXPECT_EQ(idsFrom(small, 1).size(), 5u);
+
+    // A large result through its cursor, and the kept statement run again
+    // and again while it is half read; a write in the middle of each.
+    Query big(kLibraryDatabase, session);
+    big.sql().add(QStringLiteral("SELECT id FROM t ORDER BY id"));
+    big.open();
+    Query upd(kLibraryDatabase, session);
+    upd.sql().add(QStringLiteral("UPDATE t SET nome = 'lido' WHERE id = :ID"));
+    qint64 expected = 1;
+    for (qint64 lo = 100; lo < 20000; lo += 997) {
+        small.close();
+        small.paramByName(QStringLiteral("LO")).setAsInteger(lo);
+        small.open();
+        for (int i = 0; i < 2 && !big.eof(); ++i, big.next())
+            ASSERT_EQ(big.field(0).asInteger(), expected++);
+        upd.paramByName(QStringLiteral("ID")).setAsInteger(lo);
+        upd.execSQL();
+        EXPECT_EQ(upd.rowsAffected(), 1);
+        EXPECT_EQ(readIds(small), (std::vector<qint64>{lo, lo + 1, lo + 2, lo + 3, lo + 4}));
+        for (int i = 0; i < 1500 && !big.eof(); ++i, big.next())
+            ASSERT_EQ(big.field(0).asInteger(), expected++);
+    }
+    for (; !big.eof(); big.next())
+        ASSERT_EQ(big.field(0).asInteger(), expected++);
+    EXPECT_EQ(expected, 20001);
+    EXPECT_EQ(count(kLibraryDatabase, QStringLiteral("nome = 'lido'")), 20);
+
+    // A repeated statement whose rows grow past a batch goes back to its
+    // cursor (its rows are not all held here); a small one is kept again.
+    Query wide(kLibraryDatabase, session);
+    wide.sql().add(QStringLiteral("SELECT id /* wide */ FROM t WHERE id >= :LO ORDER BY id"));
+    for (const qint64 lo : {19990, 19995, 1, 1, 19999}) {
+        SCOPED_TRACE(lo);
+        const std::vector<qint64> ids = idsFrom(wide, lo);
+        ASSERT_EQ(ids.size(), static_cast<size_t>(20001 - lo));
+        EXPECT_EQ(ids.back(), 20000);
+    }
+}
+
+TEST_F(PgFixture, AKeptStatementOutlivesFailuresInTheTransaction)
+{
+    conn->execNative("INSERT INTO t (id) VALUES (1), (2), (3)");
+    conn->startTransaction();
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT id /* in tx */, 6 / (id - :ZERO_AT) AS x FROM t WHERE id >= :LO ORDER BY id"));
+    Query ins(kLibraryDatabase, session);
+    ins.sql().add(QStringLiteral("INSERT INTO t (id) VALUES (:ID)"));
+    Query bad(kLibraryDatabase, session);
+    bad.sql().add(QStringLiteral("INSERT INTO t (id) VALUES ('não é número')"));
+    for (qint64 run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        q.close();
+        q.paramByName(QStringLiteral("ZERO_AT")).setAsInteger(0);
+        q.paramByName(QStringLiteral("LO")).setAsInteger(run);
+        q.open();
+        EXPECT_EQ(q.field(0).asInteger(), run);
+        q.close();
+        // Failures between the runs: another statement's, and the kept
+        // statement's own (division by zero at one of its rows).
+        EXPECT_THROW(bad.execSQL(), DatabaseError);
+        q.paramByName(QStringLiteral("ZERO_AT")).setAsInteger(3);
+        q.paramByName(QStringLiteral("LO")).setAsInteger(1);
+        EXPECT_THROW(
+            {
+                q.open();
+                readIds(q);
+            },
+            DatabaseError);
+        q.close();
+        EXPECT_TRUE(conn->inTransaction());
+        ins.paramByName(QStringLiteral("ID")).setAsInteger(100 + run);
+        ins.execSQL();
+    }
+    EXPECT_EQ(keptPlans(*conn, "/* in tx */").size(), 1u);
+    conn->rollback();
+    EXPECT_EQ(count(kLibraryDatabase), 3);
+    // Kept across the rollback too.
+    q.paramByName(QStringLiteral("ZERO_AT")).setAsInteger(0);
+    EXPECT_EQ(idsFrom(q, 2), (std::vector<qint64>{2, 3}));
+    std::vector<KeptPlan> plans = keptPlans(*conn, "/* in tx */");
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].custom, 0);
+}
+
+TEST_F(PgFixture, AKeptStatementLostByTheSessionIsPreparedAgain)
+{
+    conn->execNative("INSERT INTO t (id) VALUES (1), (2), (3)");
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT * /* again */ FROM t WHERE id >= :LO ORDER BY id"));
+    EXPECT_EQ(idsFrom(q, 1).size(), 3u);
+    EXPECT_EQ(idsFrom(q, 2).size(), 2u);
+    ASSERT_EQ(keptPlans(*conn, "/* again */").size(), 1u);
+    // The session forgets its prepared statements (as a new session would
+    // not have them): the next run prepares the text again.
+    conn->execNative("DEALLOCATE ALL");
+    EXPECT_EQ(idsFrom(q, 3), (std::vector<qint64>{3}));
+    EXPECT_EQ(keptPlans(*conn, "/* again */").size(), 1u);
+    // The table changes its columns under the kept plan; inside a
+    // transaction the retry leaves the transaction usable.
+    conn->execNative("ALTER TABLE t ADD COLUMN extra integer DEFAULT 7");
+    conn->startTransaction();
+    q.close();
+    q.paramByName(QStringLiteral("LO")).setAsInteger(1);
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("extra")).asInteger(), 7);
+    EXPECT_EQ(readIds(q).size(), 3u);
+    EXPECT_TRUE(conn->inTransaction());
+    EXPECT_EQ(count(kLibraryDatabase), 3);
+    conn->commit();
+}
+
+TEST_F(PgFixture, ALostConnectionDuringAKeptStatementIsNamedInTheMessage)
+{
+    conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 100)");
+    Query pid(kLibraryDatabase, session);
+    pid.sql().add(QStringLiteral("SELECT pg_backend_pid()"));
+    pid.open();
+    const qint64 backend = pid.field(0).asInteger();
+    pid.close();
+
+    Query q(kLibraryDatabase, session);
+    q.sql().add(QStringLiteral("SELECT id FROM t WHERE id >= :LO ORDER BY id"));
+    EXPECT_EQ(idsFrom(q, 1).size(), 100u);
+    EXPECT_EQ(idsFrom(q, 50).size(), 51u); // kept now
+    q.close();
+    q.paramByName(QStringLiteral("LO")).setAsInteger(90);
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 90);
+    admin(QStringLiteral("SELECT pg_terminate_backend(%1)").arg(backend));
+    // The rows already here read on; the next run meets the lost connection.
+    EXPECT_EQ(readIds(q).size(), 11u);
+    q.close();
+    q.paramByName(QStringLiteral("LO")).setAsInteger(95);
+    try {
+        q.open();
+        FAIL() << "the statement ran after the server ended the connection";
+    } catch (const DatabaseError& e) {
+        EXPECT_EQ(e.kind(), DatabaseError::Kind::Connection) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Lost the connection to the database server")))
+            << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(qs(db->name()))) << e.message().toStdString();
+    }
+    q.close();
+    EXPECT_THROW(count(kLibraryDatabase), DatabaseError);
 }
