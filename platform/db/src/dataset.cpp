@@ -152,7 +152,7 @@ public:
     {
         if (row >= m_memCount) {
             // A value edited again takes the place the last one had.
-            std::vector<size_t> places(m_columns, m_variants.size());
+            std::vector<size_t> places(m_columns, kNoPlace);
             for (int c = 0; c < columns(); ++c) {
                 const Cell old = at(row, c);
                 if (old.kind == Cell::Variant)
@@ -328,13 +328,17 @@ private:
         return p;
     }
 
+    static constexpr size_t kNoPlace = std::numeric_limits<size_t>::max();
+
+    // Where a value set while editing is kept: `place` when it had one.
     size_t keepVariant(size_t place, const QVariant& v)
     {
-        if (place == m_variants.size())
-            m_variants.push_back(v);
-        else
+        if (place < m_variants.size()) {
             m_variants[place] = v;
-        return place;
+            return place;
+        }
+        m_variants.push_back(v);
+        return m_variants.size() - 1;
     }
 
     // ---- the rows in the temporary file
@@ -401,7 +405,7 @@ private:
             } else if (v.typeId() == QMetaType::Double) {
                 putCell(c, Cell::Float, v.toDouble());
             } else {
-                const size_t place = places.empty() ? m_variants.size() : places[static_cast<size_t>(c)];
+                const size_t place = places.empty() ? kNoPlace : places[static_cast<size_t>(c)];
                 putCell(c, Cell::Variant, static_cast<qint64>(keepVariant(place, v)));
             }
         }
