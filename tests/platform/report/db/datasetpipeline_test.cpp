@@ -332,6 +332,7 @@ TEST_F(OrderedRows, OrderedWalkIsStableAndEndsLikeAnUnorderedOne)
     pipe.setOrder({QStringLiteral("QUANDO")});
     ASSERT_TRUE(pipe.first());
     EXPECT_EQ(pipe.value(QStringLiteral("NOME")).toString(), QStringLiteral("b")) << "null first";
+    EXPECT_EQ(walk(pipe), QStringLiteral("badec")) << "a date kept as text goes by its text: \"2025-\" < \"45691\"";
 
     pipe.setOrder({QStringLiteral("EQUIPE")});
     ASSERT_TRUE(pipe.first());
