@@ -64,16 +64,17 @@ void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 {
     // Page cache and temporary storage per connection. The report statements
     // read a good part of the database (the whole period's settled lines)
-    // and sort/partition tens of thousands of wide rows: with SQLite's
-    // defaults (2 MiB cache, temporary B-trees in files) they re-read pages
-    // through pread and spill their sorts to disk. 64 MiB of cache (negative
-    // cache_size is in KiB) holds a large host database's hot tables; the
-    // file is mapped so reads do not copy; sorts stay in memory.
+    // and sort tens of thousands of wide rows: with SQLite's defaults (2 MiB
+    // cache) they re-read pages through pread far more often. 16 MiB of cache
+    // (negative cache_size is in KiB) keeps the hot pages; a sort keeps about
+    // as much in memory and goes on in temporary files (unnamed, gone with
+    // the statement) past it. Neither grows with the database or the rows:
+    // sorts held in memory and a mapped file did, to twice the database's
+    // size in a report over a year of a large one.
     {
         char* err = nullptr;
-        sqlite3_exec(connection.native(),
-                     "PRAGMA cache_size = -65536; PRAGMA temp_store = MEMORY; PRAGMA mmap_size = 268435456", nullptr,
-                     nullptr, &err);
+        sqlite3_exec(connection.native(), "PRAGMA cache_size = -16384; PRAGMA temp_store = FILE; PRAGMA mmap_size = 0",
+                     nullptr, nullptr, &err);
         sqlite3_free(err); // tuning only: a refused pragma leaves SQLite's default
     }
 

@@ -2,6 +2,8 @@
 #include "vargo/db/database.h"
 #include "vargo/db/engine.h"
 
+#include "rowfile_p.h"
+
 #include "vargo/format/datetime.h"
 #include "vargo/format/numbers.h"
 
@@ -38,15 +40,27 @@ struct DataSet::Cell {
 // 8-byte value per cell (a number, or where text or bytes are: a length
 // followed by the bytes, in chunks that never move). About 9 bytes a cell
 // plus the text itself, and no block is ever copied to grow.
+//
+// Past the memory limit the rows that follow go to a temporary file, each as
+// one record: the kinds, the values (where text or bytes are: their place in
+// the record) and the texts. The rows in memory are always the first ones;
+// a row of the file is read back when it is asked for.
 class DataSet::Rows {
 public:
-    explicit Rows(int columns) : m_columns(static_cast<size_t>(std::max(columns, 0))) { }
+    Rows(int columns, qint64 memoryLimit, const DataSet* owner)
+        : m_columns(static_cast<size_t>(std::max(columns, 0))), m_limit(memoryLimit), m_owner(owner)
+    {
+    }
 
     int count() const { return m_count; }
     int columns() const { return static_cast<int>(m_columns); }
+    int spilled() const { return m_file ? m_file->count() : 0; }
+    void setMemoryLimit(qint64 bytes) { m_limit = bytes; }
 
     Cell at(int row, int column) const
     {
+        if (row >= m_memCount)
+            return spilledAt(row, column);
         const size_t k = slot(row, column);
         const Block& b = m_blocks[static_cast<size_t>(row) / kBlockRows];
         Cell c;
@@ -74,6 +88,29 @@ public:
 
     void append(const RowBuffer& r)
     {
+        if (toFile()) {
+            m_record.assign(headerSize(), '\0');
+            const int n = std::min(r.size(), columns());
+            for (int c = 0; c < n; ++c) {
+                switch (r.type(c)) {
+                case CellType::Null:
+                    break;
+                case CellType::Integer:
+                    putCell(c, Cell::Integer, r.integer(c));
+                    break;
+                case CellType::Float:
+                case CellType::DateTime:
+                    putCell(c, Cell::Float, r.number(c));
+                    break;
+                case CellType::Text:
+                case CellType::Blob:
+                    putBytes(c, r.type(c) == CellType::Text ? Cell::Text : Cell::Blob, r.bytes(c));
+                    break;
+                }
+            }
+            appendRecord();
+            return;
+        }
         const int row = grow();
         Block& b = m_blocks.back();
         const int n = std::min(r.size(), columns());
@@ -100,10 +137,32 @@ public:
         }
     }
 
-    void append(const std::vector<QVariant>& values) { set(grow(), values); }
+    void append(const std::vector<QVariant>& values)
+    {
+        if (toFile()) {
+            m_record.assign(headerSize(), '\0');
+            putValues(values, {});
+            appendRecord();
+            return;
+        }
+        set(grow(), values);
+    }
 
     void set(int row, const std::vector<QVariant>& values)
     {
+        if (row >= m_memCount) {
+            // A value edited again takes the place the last one had.
+            std::vector<size_t> places(m_columns, kNoPlace);
+            for (int c = 0; c < columns(); ++c) {
+                const Cell old = at(row, c);
+                if (old.kind == Cell::Variant)
+                    places[static_cast<size_t>(c)] = old.variant;
+            }
+            m_record.assign(headerSize(), '\0');
+            putValues(values, places);
+            guard([&] { m_file->replace(row - m_memCount, m_record); });
+            return;
+        }
         Block& b = m_blocks[static_cast<size_t>(row) / kBlockRows];
         for (int c = 0; c < columns(); ++c) {
             const size_t k = slot(row, c);
@@ -123,11 +182,7 @@ public:
             } else {
                 // Set while editing: kept as it was given.
                 b.kinds[k] = Cell::Variant;
-                b.values[k].variant = place;
-                if (place == m_variants.size())
-                    m_variants.push_back(v);
-                else
-                    m_variants[place] = v;
+                b.values[k].variant = keepVariant(place, v);
             }
         }
     }
@@ -162,7 +217,12 @@ public:
 
     void erase(int row)
     {
-        for (int r = row; r + 1 < m_count; ++r) {
+        if (row >= m_memCount) {
+            m_file->erase(row - m_memCount);
+            --m_count;
+            return;
+        }
+        for (int r = row; r + 1 < m_memCount; ++r) {
             Block& to = m_blocks[static_cast<size_t>(r) / kBlockRows];
             const Block& from = m_blocks[static_cast<size_t>(r + 1) / kBlockRows];
             for (int c = 0; c < columns(); ++c) {
@@ -171,7 +231,35 @@ public:
             }
         }
         --m_count;
-        if (m_count % static_cast<int>(kBlockRows) == 0 && !m_blocks.empty())
+        if (spilled() > 0) {
+            // The first row of the file takes the last place in memory.
+            const int last = m_memCount - 1;
+            Block& b = m_blocks[static_cast<size_t>(last) / kBlockRows];
+            for (int c = 0; c < columns(); ++c) {
+                const Cell cell = at(m_memCount, c);
+                const size_t k = slot(last, c);
+                b.kinds[k] = cell.kind;
+                switch (cell.kind) {
+                case Cell::Text:
+                case Cell::Blob:
+                    b.values[k].bytes = store({cell.bytes, cell.length});
+                    break;
+                case Cell::Float:
+                    b.values[k].d = cell.d;
+                    break;
+                case Cell::Variant:
+                    b.values[k].variant = cell.variant;
+                    break;
+                default:
+                    b.values[k].i = cell.i;
+                    break;
+                }
+            }
+            m_file->erase(0);
+            return;
+        }
+        --m_memCount;
+        if (m_memCount % static_cast<int>(kBlockRows) == 0 && !m_blocks.empty())
             m_blocks.pop_back();
     }
 
@@ -182,6 +270,7 @@ private:
         const char* bytes; // a length, then the bytes
         size_t variant;
     };
+    static_assert(sizeof(Value) == 8);
     struct Block {
         std::unique_ptr<std::uint8_t[]> kinds;
         std::unique_ptr<Value[]> values;
@@ -194,15 +283,17 @@ private:
         return (static_cast<size_t>(row) % kBlockRows) * m_columns + static_cast<size_t>(column);
     }
 
-    // A new row of nulls at the end; its index.
+    // A new row of nulls at the end of the rows in memory; its index.
     int grow()
     {
-        if (static_cast<size_t>(m_count) % kBlockRows == 0) {
+        if (static_cast<size_t>(m_memCount) % kBlockRows == 0) {
             const size_t cells = kBlockRows * m_columns;
             Block b{std::make_unique<std::uint8_t[]>(cells), std::make_unique<Value[]>(cells)};
             m_blocks.push_back(std::move(b));
+            m_bytes += static_cast<qint64>(cells * (1 + sizeof(Value)));
         }
-        const int row = m_count++;
+        const int row = m_memCount++;
+        ++m_count;
         Block& b = m_blocks.back();
         for (int c = 0; c < columns(); ++c) {
             b.kinds[slot(row, c)] = Cell::Null;
@@ -221,10 +312,12 @@ private:
         if (need > kChunk / 4) {
             m_large.emplace_back(new char[need]);
             p = m_large.back().get();
+            m_bytes += static_cast<qint64>(need);
         } else {
             if (need > m_free) {
                 m_chunks.emplace_back(new char[kChunk]);
                 m_free = kChunk;
+                m_bytes += static_cast<qint64>(kChunk);
             }
             p = m_chunks.back().get() + (kChunk - m_free);
             m_free -= need;
@@ -235,13 +328,138 @@ private:
         return p;
     }
 
+    static constexpr size_t kNoPlace = std::numeric_limits<size_t>::max();
+
+    // Where a value set while editing is kept: `place` when it had one.
+    size_t keepVariant(size_t place, const QVariant& v)
+    {
+        if (place < m_variants.size()) {
+            m_variants[place] = v;
+            return place;
+        }
+        m_variants.push_back(v);
+        return m_variants.size() - 1;
+    }
+
+    // ---- the rows in the temporary file
+
+    // Whether the next row goes to the file: once one has, every one after
+    // it does; a file that cannot be made keeps them all in memory.
+    bool toFile()
+    {
+        if (m_file)
+            return true;
+        if (m_limit <= 0 || m_bytes < m_limit || m_noFile)
+            return false;
+        auto file = std::make_unique<detail::RowFile>();
+        if (!file->open()) {
+            m_noFile = true;
+            return false;
+        }
+        m_file = std::move(file);
+        return true;
+    }
+
+    template <typename F> void guard(F&& f) const
+    {
+        try {
+            f();
+        } catch (const DatabaseError& e) {
+            m_owner->fail(e.message());
+        }
+    }
+
+    // A record: a kind byte per cell, the 8-byte values from the next
+    // multiple of 8, then each text or bytes as a length and the bytes, its
+    // value being where in the record it starts.
+    size_t headerSize() const { return (m_columns + 7) / 8 * 8 + m_columns * sizeof(Value); }
+    size_t valueAt(int column) const { return (m_columns + 7) / 8 * 8 + static_cast<size_t>(column) * sizeof(Value); }
+
+    template <typename T> void putCell(int column, Cell::Kind kind, T v)
+    {
+        static_assert(sizeof(T) == sizeof(Value));
+        m_record[static_cast<size_t>(column)] = static_cast<char>(kind);
+        std::memcpy(m_record.data() + valueAt(column), &v, sizeof v);
+    }
+
+    void putBytes(int column, Cell::Kind kind, std::string_view bytes)
+    {
+        if (bytes.size() > std::numeric_limits<std::uint32_t>::max() - sizeof(std::uint32_t))
+            throw DatabaseError(QStringLiteral("A value of the result is larger than 4 GB"));
+        putCell(column, kind, static_cast<qint64>(m_record.size()));
+        const auto length = static_cast<std::uint32_t>(bytes.size());
+        m_record.append(reinterpret_cast<const char*>(&length), sizeof length);
+        m_record.append(bytes);
+    }
+
+    // Values set while editing, as set() keeps them in memory; `places` the
+    // places their earlier values had, where there were any.
+    void putValues(const std::vector<QVariant>& values, const std::vector<size_t>& places)
+    {
+        for (int c = 0; c < columns(); ++c) {
+            const QVariant& v = static_cast<size_t>(c) < values.size() ? values[static_cast<size_t>(c)] : QVariant();
+            if (!v.isValid())
+                continue;
+            if (v.typeId() == QMetaType::LongLong) {
+                putCell(c, Cell::Integer, v.toLongLong());
+            } else if (v.typeId() == QMetaType::Double) {
+                putCell(c, Cell::Float, v.toDouble());
+            } else {
+                const size_t place = places.empty() ? kNoPlace : places[static_cast<size_t>(c)];
+                putCell(c, Cell::Variant, static_cast<qint64>(keepVariant(place, v)));
+            }
+        }
+    }
+
+    void appendRecord()
+    {
+        guard([&] { m_file->append(m_record); });
+        ++m_count;
+    }
+
+    Cell spilledAt(int row, int column) const
+    {
+        std::string_view r;
+        guard([&] { r = m_file->record(row - m_memCount); });
+        Cell c;
+        c.kind = static_cast<Cell::Kind>(r[static_cast<size_t>(column)]);
+        if (c.kind == Cell::Null)
+            return c;
+        qint64 v;
+        std::memcpy(&v, r.data() + valueAt(column), sizeof v);
+        switch (c.kind) {
+        case Cell::Text:
+        case Cell::Blob:
+            std::memcpy(&c.length, r.data() + v, sizeof c.length);
+            c.bytes = r.data() + v + sizeof c.length;
+            break;
+        case Cell::Float:
+            std::memcpy(&c.d, &v, sizeof v);
+            break;
+        case Cell::Variant:
+            c.variant = static_cast<size_t>(v);
+            break;
+        default:
+            c.i = v;
+            break;
+        }
+        return c;
+    }
+
     size_t m_columns;
-    int m_count = 0;
+    int m_count = 0; // rows in memory and in the file
+    int m_memCount = 0; // the first rows, in memory
     std::vector<Block> m_blocks;
     std::vector<std::unique_ptr<char[]>> m_chunks;
     std::vector<std::unique_ptr<char[]>> m_large; // one value each
     size_t m_free = 0; // bytes left in the last chunk
     std::vector<QVariant> m_variants;
+    qint64 m_bytes = 0; // memory the rows take
+    qint64 m_limit; // past it rows go to the file; 0: no limit
+    const DataSet* m_owner;
+    bool m_noFile = false;
+    mutable std::unique_ptr<detail::RowFile> m_file; // reading moves its window
+    std::string m_record; // the record being written
 };
 
 // ---------------------------------------------------------------- Field
@@ -448,7 +666,7 @@ void Field::setValue(const QVariant& v)
 
 // ---------------------------------------------------------------- DataSet
 
-DataSet::DataSet() : m_rows(std::make_unique<Rows>(0))
+DataSet::DataSet() : m_rows(std::make_unique<Rows>(0, m_rowMemoryLimit, this))
 {
 }
 
@@ -480,7 +698,7 @@ void DataSet::detach()
 void DataSet::close()
 {
     m_state = State::Inactive;
-    m_rows = std::make_unique<Rows>(0);
+    m_rows = std::make_unique<Rows>(0, m_rowMemoryLimit, this);
     m_fields.clear();
     m_index.clear();
     m_editBuffer.clear();
@@ -512,6 +730,17 @@ void DataSet::appendRow(const RowBuffer& row)
     m_rows->append(row);
 }
 
+void DataSet::setRowMemoryLimit(qint64 bytes)
+{
+    m_rowMemoryLimit = std::max<qint64>(bytes, 0);
+    m_rows->setMemoryLimit(m_rowMemoryLimit);
+}
+
+int DataSet::spilledRowCount() const
+{
+    return m_rows->spilled();
+}
+
 int DataSet::rowCount() const
 {
     return m_rows->count();
@@ -531,7 +760,7 @@ std::optional<DataSet::Cell> DataSet::cellAt(int fieldIndex) const
 
 void DataSet::clearRows()
 {
-    m_rows = std::make_unique<Rows>(fieldCount());
+    m_rows = std::make_unique<Rows>(fieldCount(), m_rowMemoryLimit, this);
     m_rec = -1;
     m_eof = m_bof = true;
 }

@@ -6,6 +6,8 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace vargo::report {
 
@@ -16,33 +18,56 @@ bool isDateField(const vargo::db::Field& f)
     return f.dataType() == vargo::db::FieldType::Date || f.dataType() == vargo::db::FieldType::DateTime;
 }
 
-// One cell of an ordering key, read once before the sort.
+// One cell of an ordering key, read once before the sort: 16 bytes, the
+// value's text kept aside only where a comparison may need it.
 struct SortKey {
-    QVariant value;
-    double number = 0;
+    double number = 0; // the value as a number, when it reads as one
+    std::uint32_t text = kNoText; // its text among the texts kept
     bool null = true;
     bool numeric = false;
+    bool integer = false; // held as an integer: its text has no decimals
+    static constexpr std::uint32_t kNoText = 0xffffffffu;
 };
 
-SortKey sortKey(QVariant v)
-{
-    SortKey k;
-    k.null = v.isNull();
-    if (!k.null)
-        k.number = v.toDouble(&k.numeric);
-    k.value = std::move(v);
-    return k;
-}
+struct SortKeys {
+    std::vector<SortKey> keys;
+    std::vector<QString> texts; // of the values that are not plain numbers
 
-// Nulls first, numbers by value, anything else by its text.
-bool lessThan(const SortKey& a, const SortKey& b)
-{
-    if (a.null || b.null)
-        return a.null && !b.null;
-    if (a.numeric && b.numeric)
-        return a.number < b.number;
-    return a.value.toString() < b.value.toString();
-}
+    SortKey make(const QVariant& v)
+    {
+        SortKey k;
+        k.null = v.isNull();
+        if (k.null)
+            return k;
+        k.number = v.toDouble(&k.numeric);
+        // A number's text follows from the number (integers up to 2^53);
+        // any other value keeps its own.
+        k.integer = (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            && std::fabs(k.number) < 9007199254740992.0;
+        if (!k.integer && v.typeId() != QMetaType::Double) {
+            k.text = static_cast<std::uint32_t>(texts.size());
+            texts.push_back(v.toString());
+        }
+        return k;
+    }
+
+    QString textOf(const SortKey& k) const
+    {
+        if (k.text != SortKey::kNoText)
+            return texts[k.text];
+        return k.integer ? QString::number(static_cast<qint64>(k.number)) : QVariant(k.number).toString();
+    }
+
+    // Nulls first, numbers by value, anything else by its text.
+    bool lessThan(const SortKey& a, const SortKey& b) const
+    {
+        if (a.null || b.null)
+            return a.null && !b.null;
+        if (a.numeric && b.numeric)
+            return a.number < b.number;
+        return textOf(a) < textOf(b);
+    }
+};
 
 } // namespace
 
@@ -98,23 +123,25 @@ void DataSetPipeline::sortRows()
     for (const QString& f : m_order)
         fields.push_back(indexOf(f));
     const size_t width = fields.size();
-    std::vector<SortKey> keys(static_cast<size_t>(n) * width);
+    SortKeys sorted;
+    std::vector<SortKey>& keys = sorted.keys;
+    keys.resize(static_cast<size_t>(n) * width);
     m_rows.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         m_dataSet.setRecNo(i + 1);
         m_rows[static_cast<size_t>(i)] = i + 1;
         for (size_t k = 0; k < width; ++k) {
             if (fields[k] >= 0)
-                keys[static_cast<size_t>(i) * width + k] = sortKey(m_dataSet.valueAt(fields[k]));
+                keys[static_cast<size_t>(i) * width + k] = sorted.make(m_dataSet.valueAt(fields[k]));
         }
     }
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](int l, int r) {
         const SortKey* a = &keys[static_cast<size_t>(l - 1) * width];
         const SortKey* b = &keys[static_cast<size_t>(r - 1) * width];
         for (size_t k = 0; k < width; ++k) {
-            if (lessThan(a[k], b[k]))
+            if (sorted.lessThan(a[k], b[k]))
                 return true;
-            if (lessThan(b[k], a[k]))
+            if (sorted.lessThan(b[k], a[k]))
                 return false;
         }
         return false;

@@ -2,6 +2,7 @@
 // engine and an in-memory table filled while the report runs.
 #include "../testsupport.h"
 #include "../../../support/engine_db.h"
+#include "../../../support/temp_folder_scope.h"
 
 #include <vargo/report/datasetpipeline.h>
 
@@ -331,6 +332,7 @@ TEST_F(OrderedRows, OrderedWalkIsStableAndEndsLikeAnUnorderedOne)
     pipe.setOrder({QStringLiteral("QUANDO")});
     ASSERT_TRUE(pipe.first());
     EXPECT_EQ(pipe.value(QStringLiteral("NOME")).toString(), QStringLiteral("b")) << "null first";
+    EXPECT_EQ(walk(pipe), QStringLiteral("badec")) << "a date kept as text goes by its text: \"2025-\" < \"45691\"";
 
     pipe.setOrder({QStringLiteral("EQUIPE")});
     ASSERT_TRUE(pipe.first());
@@ -391,6 +393,70 @@ TEST_F(OrderedRows, ProgressCountsRowsAndCanStopTheRun)
         EXPECT_THROW(report.printToPdf(pdf), ReportCancelled);
         EXPECT_FALSE(QFile::exists(pdf));
     }
+}
+
+// A report over more rows than its query keeps in memory: the same pages as
+// with every row in memory, walked in the query's order (group footers step
+// back over rows of the file) and in the pipeline's own order (rows read back
+// out of turn); stopped half-way, the query's file goes when it closes.
+TEST(RowsInATemporaryFile, ReportsPrintTheSamePages)
+{
+    EngineDb db;
+    TempFolderScope temp; // after the database's own folder
+    ASSERT_TRUE(temp.isValid());
+    db.connection().execNative(QStringLiteral(
+        "CREATE TABLE LINHA (EQUIPE NUMBER(4), NOME VARCHAR2(30), VALOR NUMBER(15,2));"
+        "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000)"
+        " INSERT INTO LINHA SELECT (x * 7) % 13, 'Cliente ' || x, CASE WHEN x % 9 = 0 THEN NULL ELSE x / 8.0 END FROM n"));
+    Query q{vargo::db::kLibraryDatabase};
+    q.setObjectName(QStringLiteral("qLinhas"));
+    q.sql().setText(QStringLiteral("SELECT EQUIPE, NOME, VALOR FROM LINHA ORDER BY EQUIPE, NOME"));
+    DataSetPipeline pipe(q);
+    Report report(QStringLiteral("linhas"));
+    smallPage(report);
+    report.setPipeline(&pipe);
+    Group& team = report.addGroup(QStringLiteral("gEquipe"), QStringLiteral("EQUIPE"));
+    team.footer().height = 5;
+    team.footer().addField(QStringLiteral("ultimo"), QStringLiteral("NOME"), 0, 0, 40, 4);
+    auto* sum = team.footer().add<Calc>(QStringLiteral("soma"));
+    sum->field = QStringLiteral("VALOR");
+    sum->reset = ResetPoint::Group;
+    sum->resetGroup = &team;
+    sum->setGeometry(42, 0, 30, 4);
+    Band& detail = report.detail(QStringLiteral("detail"), 5);
+    detail.addField(QStringLiteral("nome"), QStringLiteral("NOME"), 0, 0, 40, 4);
+    detail.addField(QStringLiteral("valor"), QStringLiteral("VALOR"), 42, 0, 30, 4);
+
+    const auto pages = [&](qint64 limit, const QStringList& order) {
+        q.close();
+        q.setRowMemoryLimit(limit);
+        q.open();
+        pipe.setOrder(order);
+        pipe.setProgress({});
+        const QStringList texts = pagesOf(*report.generate());
+        EXPECT_EQ(q.spilledRowCount() > 0, limit > 0);
+        return texts;
+    };
+    for (const QStringList& order : {QStringList(), QStringList{QStringLiteral("VALOR")}}) {
+        SCOPED_TRACE(order.join(u',').toStdString());
+        const QStringList want = pages(0, order);
+        ASSERT_GT(want.size(), 20);
+        EXPECT_EQ(pages(1, order), want);
+        EXPECT_EQ(pages(20000, order), want);
+        EXPECT_TRUE(temp.entries().isEmpty());
+    }
+
+    q.close();
+    const int kept = temp.openFiles(); // the report keeps its last document, and the file of its pages
+    q.setRowMemoryLimit(1);
+    q.open();
+    pipe.setOrder({});
+    pipe.setProgress([](qint64 rows) { return rows < 2000; });
+    EXPECT_THROW(report.generate(), ReportCancelled);
+    EXPECT_EQ(temp.openFiles(), kept + 1);
+    q.close();
+    EXPECT_EQ(temp.openFiles(), kept);
+    EXPECT_TRUE(temp.entries().isEmpty());
 }
 
 } // namespace

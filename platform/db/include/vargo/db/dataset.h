@@ -106,6 +106,16 @@ public:
     /// Raw value of a cell of the current row (for grids and pipelines).
     QVariant valueAt(int fieldIndex) const;
 
+    /// Memory the rows may take: the rows past it are kept in a temporary
+    /// file (in the system's temporary folder, gone when the data set closes)
+    /// and read back as the cursor reaches them; 0 keeps them all in memory.
+    /// Counting, moving, editing and locating work the same either way.
+    static constexpr qint64 kDefaultRowMemoryLimit = 16 * 1024 * 1024;
+    void setRowMemoryLimit(qint64 bytes);
+    qint64 rowMemoryLimit() const { return m_rowMemoryLimit; }
+    /// Rows now kept in the temporary file.
+    int spilledRowCount() const;
+
 protected:
     void defineFields(std::vector<std::unique_ptr<Field>> fields);
     std::unique_ptr<Field> makeField(int index, const QString& name, FieldType type, int size = 0);
@@ -138,6 +148,7 @@ private:
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
     QHash<QString, int> m_index; // upper-cased name → field index
+    qint64 m_rowMemoryLimit = kDefaultRowMemoryLimit;
     std::unique_ptr<Rows> m_rows;
     std::vector<QVariant> m_editBuffer;
     int m_rec = -1;

@@ -23,7 +23,8 @@ namespace vargo::report {
 // sub-report's query reopened per group): field positions are looked up again
 // at first().
 //
-// The data set keeps the rows it has read, so prior() costs nothing. Without
+// The data set keeps the rows it has read (past its row memory limit in a
+// temporary file), so prior() costs next to nothing. Without
 // an order its cursor is the pipeline's cursor: moving one moves the other.
 // Rows may be appended to a MemTable while a report runs (from band events),
 // as long as the report is not walking that same table at that moment.
@@ -47,8 +48,10 @@ public:
     // Walks the rows ordered by these fields, ascending, stable (rows with
     // equal keys keep the data set's order); empty walks them as they are.
     // Nulls come first, numbers and dates by value, anything else by its
-    // text. The order is taken at first(), which then reads every row; the
-    // data set's cursor follows the pipeline but not the other way round.
+    // text. The order is taken at first(), which then reads every row and
+    // keeps their keys and positions in memory (the rows themselves stay
+    // where the data set keeps them); the data set's cursor follows the
+    // pipeline but not the other way round.
     void setOrder(const QStringList& fields) { m_order = fields; }
     const QStringList& order() const { return m_order; }
 
