@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace vargo::ora {
 
@@ -87,6 +88,41 @@ Digits digitsOf(double v)
     return d;
 }
 
+// The decimal result k / 10^places straight from the binary value, when the
+// value's decimal text cannot lie on the other side of the cut: |v| * 10^places
+// is within 5.3e-15 of its own size of the decimal text's (the text is v at 15
+// significant digits or closer, and the product is rounded once), so a
+// fraction farther than 1e-14 of that size from the half (ROUND) or from a
+// whole number (TRUNC) decides as the digits would. k and 10^places are exact
+// doubles and the division rounds once, so the result is the double nearest
+// the decimal result, as reading its text gives. Cents are almost never on
+// the half; this spares the text conversion for nearly every row.
+std::optional<double> adjustDirect(double v, int places, bool roundHalfUp)
+{
+    static constexpr double kScale[]
+        = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (places < 0 || places > 15)
+        return std::nullopt;
+    const double scale = kScale[places];
+    const double y = std::fabs(v) * scale;
+    if (!(y < 0x1p52))
+        return std::nullopt;
+    const double whole = std::floor(y);
+    const double frac = y - whole;
+    const double margin = y * 1e-14;
+    double k = whole;
+    if (roundHalfUp) {
+        if (std::fabs(frac - 0.5) <= margin)
+            return std::nullopt;
+        if (frac > 0.5)
+            k += 1;
+    } else if (frac <= margin || 1.0 - frac <= margin) {
+        return std::nullopt;
+    }
+    const double r = k / scale;
+    return v < 0 ? -r : r;
+}
+
 double adjust(double v, int places, bool roundHalfUp)
 {
     if (!std::isfinite(v) || v == 0)
@@ -94,6 +130,17 @@ double adjust(double v, int places, bool roundHalfUp)
     // A whole number below 1e15 reads as its own digits and has no fraction
     // to cut: the general path below would give it back unchanged.
     if (places >= 0 && std::fabs(v) < 1e15 && v == std::floor(v))
+        return v;
+    if (const auto r = adjustDirect(v, places, roundHalfUp))
+        return *r;
+    return adjustByDigits(v, places, roundHalfUp);
+}
+
+} // namespace
+
+double adjustByDigits(double v, int places, bool roundHalfUp)
+{
+    if (!std::isfinite(v) || v == 0)
         return v;
     Digits d = digitsOf(v);
     // All digits in one string; `point` is the number of integer digits.
@@ -145,8 +192,6 @@ double adjust(double v, int places, bool roundHalfUp)
     std::from_chars(text.data(), text.data() + text.size(), r);
     return r;
 }
-
-} // namespace
 
 double roundDecimal(double v, int places)
 {

@@ -17,6 +17,10 @@ std::string shortestDecimal(double v);
 double roundDecimal(double v, int places);
 double truncDecimal(double v, int places);
 
+// The same cut made on the decimal text every time (roundHalfUp: ROUND, else
+// TRUNC): what roundDecimal and truncDecimal give, only slower.
+double adjustByDigits(double v, int places, bool roundHalfUp);
+
 // TO_CHAR(n) without a format: "3", "-.5", "1.25".
 std::string numberText(double v);
 
