@@ -353,7 +353,12 @@ ORDER BY V.CODIGO_EQUIPE_VENDA
 // server's) gave the cent to another line. SEQUENCIAL_RESUMO numbers each
 // rate's rows in that same order (ROWNUM breaks the rate's ties), so the row
 // that opens a rate's summary, and whether a dropped row takes that number,
-// is the same on every engine.
+// is the same on every engine. The settlements', instructions' and Fundersul
+// parts name the receivable and its title link first in FROM: their joins
+// are estimated at one row throughout, and a server then keeps the first
+// order it tries, which now filters the titles by settlement date before it
+// reads the order lines instead of after (about a quarter of the time per
+// agent at the demo's scale 1000).
 const char* deductionsText()
 {
     return R"SQL(  SELECT T6.*,
@@ -499,15 +504,15 @@ const char* deductionsText()
       ,IT.COMISSAO
       ,TR.VALOR_ICMSST VALOR_ICMSST_SEM_RATEIO
       ,NVL(ROUND((NVL(TR.VALOR_ICMSST,0) * (RF.VALOR_LIQUIDO * 100 / TR.VALOR))/100,2),0) VALOR_ICMSST_RATEADO
- FROM VARGO_FIN.CLIENTE CL,
+ FROM VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
+      VARGO_FIN.TITULO_RECEBER TR,
+      VARGO_FIN.CLIENTE CL,
       VARGO_VEN.ITEM_PEDIDO IT ,
       VARGO_VEN.CATEGORIA_PEDIDO CP,
       VARGO_VEN.PEDIDO PD,
       VARGO_VEN.PRODUTO PR,
       VARGO_FIN.TIPO_BAIXA TB,
       VARGO_FIN.RECEBIMENTO_FATURA RF,
-      VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
-      VARGO_FIN.TITULO_RECEBER TR,
       VARGO_FIN.REPRESENTANTE RP,
       VARGO_FIN.TIPO_COMISSAO TC
 WHERE CL.CODIGO_CLIENTE              = PD.CODIGO_CLIENTE
@@ -578,15 +583,15 @@ UNION ALL
       ,IP.COMISSAO
       ,TR.VALOR_ICMSST VALOR_ICMSST_SEM_RATEIO
       ,NVL(ROUND((NVL(TR.VALOR_ICMSST,0) * (nvl(vargo.transforma_valor(IT.COMPLEMENTO), 0) * 100 / TR.VALOR))/100,2),0) VALOR_ICMSST_RATEADO
- FROM VARGO_FIN.CLIENTE CL,
+ FROM VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
+      VARGO_FIN.TITULO_RECEBER TR,
+      VARGO_FIN.CLIENTE CL,
       VARGO_VEN.ITEM_PEDIDO IP,
       VARGO_VEN.CATEGORIA_PEDIDO CP,
       VARGO_VEN.PEDIDO PD,
       VARGO_VEN.PRODUTO PR,
       VARGO_FIN.INSTRUCAO_TITULO IT,
       VARGO_FIN.INSTRUCAO_COBRANCA IC,
-      VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
-      VARGO_FIN.TITULO_RECEBER TR,
       VARGO_FIN.REPRESENTANTE RP,
       VARGO_FIN.TIPO_COMISSAO TC,
       VARGO_FIN.CONTA_CORRENTE_AGENTE CCA,
@@ -661,13 +666,13 @@ UNION ALL
       ,IP.COMISSAO
       ,TR.VALOR_ICMSST VALOR_ICMSST_SEM_RATEIO
       ,0 VALOR_ICMSST_RATEADO
- FROM VARGO_FIN.CLIENTE CL,
+ FROM VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
+      VARGO_FIN.TITULO_RECEBER TR,
+      VARGO_FIN.CLIENTE CL,
       VARGO_VEN.ITEM_PEDIDO IP,
       VARGO_VEN.CATEGORIA_PEDIDO CP,
       VARGO_VEN.PEDIDO PD,
       VARGO_VEN.PRODUTO PR,
-      VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
-      VARGO_FIN.TITULO_RECEBER TR,
       VARGO_FIN.REPRESENTANTE RP,
       VARGO_FIN.TIPO_COMISSAO TC,
       VARGO_FIN.CONTA_CORRENTE_AGENTE CCA,
