@@ -319,7 +319,11 @@ std::unique_ptr<EngineConnection> openSqlite(const Connection::Options& options,
     const auto open = [&](const QByteArray& name, int flags) {
         sqlite3_close_v2(db);
         db = nullptr;
-        const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+        // A connection is only ever used by the thread that opened it (the
+        // program has no other threads on a database), so SQLite need not
+        // lock it around every call: NOMUTEX drops a lock and an unlock per
+        // step and per value read.
+        const int rc = sqlite3_open_v2(name.constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) {
             const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
             sqlite3_close_v2(db);
