@@ -15,6 +15,7 @@
 
 #include "vargo/commission/statements.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/dbserver/pg_server.h"
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
 
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         // EXPLAIN (ANALYZE, BUFFERS) with the benchmark's filters.
         vargo::ora::Translator pg(vargo::ora::Target::PostgreSQL);
         pg.setRoutines(vargo::dbserver::routineNames());
+        pg.setInlineRoutines(vargo::dbserver::postgresInlineRoutines());
         const auto period = vargo::dbserver::demoPeriod();
         const std::pair<const char*, QStringList> statements[]
             = {{"main", vargo::commission::sqlRelatorio()}, {"deductions", vargo::commission::sqlSubRelatorio()}};

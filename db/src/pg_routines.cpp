@@ -182,22 +182,24 @@ BEGIN
 END
 $$;
 
--- ---- VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO ------------------------
--- Premium as a fraction of the table price; the most specific row wins (a
--- line match outranks a condition match; a null line / condition matches
--- any), the first written among equals; 0 when none applies. One scalar
--- subquery, so the planner inlines it into the commission statement.
-CREATE OR REPLACE FUNCTION "VARGO_VEN"."PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO"(numeric, numeric, numeric)
-RETURNS numeric LANGUAGE sql STABLE AS $$
-  SELECT COALESCE((SELECT p."PERCENTUAL_PREMIO" / 100 FROM "VARGO_VEN"."PREMIO_SOBRE_PRECO" p
-                    WHERE p."ID_TIPO_COMISSAO" = $1
-                      AND (p."SEQUENCIAL_LINHA" IS NULL OR p."SEQUENCIAL_LINHA" = $2)
-                      AND (p."SEQUENCIAL_CONDICAO_PAGAMENTO" IS NULL OR p."SEQUENCIAL_CONDICAO_PAGAMENTO" = $3)
-                    ORDER BY CASE WHEN p."SEQUENCIAL_LINHA" IS NULL THEN 0 ELSE 2 END
-                             + CASE WHEN p."SEQUENCIAL_CONDICAO_PAGAMENTO" IS NULL THEN 0 ELSE 1 END DESC, p.ctid
-                    LIMIT 1), 0)
-$$;
+)SQL";
 
+// ---- VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO ------------------------
+// Premium as a fraction of the table price; the most specific row wins (a
+// line match outranks a condition match; a null line / condition matches
+// any), the first written among equals; 0 when none applies. One scalar
+// subquery: the function's body, and what the translator writes in place of
+// a call (the planner never inlines a function holding a subquery).
+const char* const kPremioSobrePreco
+    = R"SQL(COALESCE((SELECT "PSP"."PERCENTUAL_PREMIO" / 100 FROM "VARGO_VEN"."PREMIO_SOBRE_PRECO" "PSP"
+    WHERE "PSP"."ID_TIPO_COMISSAO" = $1
+      AND ("PSP"."SEQUENCIAL_LINHA" IS NULL OR "PSP"."SEQUENCIAL_LINHA" = $2)
+      AND ("PSP"."SEQUENCIAL_CONDICAO_PAGAMENTO" IS NULL OR "PSP"."SEQUENCIAL_CONDICAO_PAGAMENTO" = $3)
+    ORDER BY CASE WHEN "PSP"."SEQUENCIAL_LINHA" IS NULL THEN 0 ELSE 2 END
+             + CASE WHEN "PSP"."SEQUENCIAL_CONDICAO_PAGAMENTO" IS NULL THEN 0 ELSE 1 END DESC, "PSP".ctid
+    LIMIT 1), 0))SQL";
+
+const char* const kRoutinesTail = R"SQL(
 -- ---- VARGO.TRANSFORMA_VALOR -------------------------------------------------------
 -- The first number written in a text: "150", "150,50", "1.234,56",
 -- "1,234.56", "R$ -12,30". With both separators the last one is the decimal
@@ -261,7 +263,15 @@ std::string postgresSessionKeyScript()
 
 std::string postgresRoutinesScript()
 {
-    return kRoutines;
+    return std::string(kRoutines)
+        + "CREATE OR REPLACE FUNCTION \"VARGO_VEN\".\"PKG_COMISSAO__CALCULA_PREMIO_SOBRE_PRECO\"(numeric, numeric, "
+          "numeric)\nRETURNS numeric LANGUAGE sql STABLE AS $$\n  SELECT "
+        + kPremioSobrePreco + "\n$$;\n" + kRoutinesTail;
+}
+
+std::vector<std::pair<std::string, std::string>> postgresInlineRoutines()
+{
+    return {{"VARGO_VEN.PKG_COMISSAO.CALCULA_PREMIO_SOBRE_PRECO", kPremioSobrePreco}};
 }
 
 } // namespace vargo::dbserver

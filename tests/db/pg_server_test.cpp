@@ -207,8 +207,35 @@ public:
         PQsetNoticeProcessor(
             m_conn, [](void*, const char*) {}, nullptr);
         m_translator.setRoutines(dbserver::routinesWithoutArguments());
+        writeRoutinesInPlace(true);
     }
     ~Server() { PQfinish(m_conn); }
+    // As the engine's server connections do: the routines of
+    // postgresInlineRoutines() written in place of their calls; off, calls.
+    void writeRoutinesInPlace(bool on)
+    {
+        m_translator.setInlineRoutines(on ? dbserver::postgresInlineRoutines()
+                                          : std::vector<std::pair<std::string, std::string>>{});
+    }
+    std::string translated(const std::string& oracleSql) { return m_translator.translate(oracleSql).statements.back(); }
+    // The server's own text of every value, rows in the statement's order.
+    std::vector<std::string> texts(const std::string& oracleSql)
+    {
+        PGresult* r = PQexec(m_conn, translated(oracleSql).c_str());
+        std::vector<std::string> rows;
+        const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+        for (int i = 0; ok && i < PQntuples(r); ++i) {
+            std::string row;
+            for (int c = 0; c < PQnfields(r); ++c)
+                row += (PQgetisnull(r, i, c) ? std::string("<null>") : PQgetvalue(r, i, c)) + '|';
+            rows.push_back(row);
+        }
+        const std::string msg = ok ? "" : PQresultErrorMessage(r);
+        PQclear(r);
+        if (!ok)
+            throw std::runtime_error("PostgreSQL: " + msg);
+        return rows;
+    }
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
@@ -728,6 +755,44 @@ TEST_F(PgServer, RoutinesAnswerAsOnTheEmbeddedEngine)
         SCOPED_TRACE(p.sql);
         EXPECT_EQ(file.run(p.sql, p.binds).rows, server->run(p.sql, p.binds).rows);
     }
+}
+
+// The premium routine written in place of its call answers as the function:
+// the most specific row, the first written among equals, 0 without a row,
+// NULL arguments matching only the rows open on that element.
+TEST_F(PgServer, PremiumInPlaceAnswersAsTheFunction)
+{
+    VARGO_REQUIRE_PG();
+    Server admin(s_db->uri());
+    admin.exec("BEGIN");
+    admin.exec(R"(INSERT INTO "VARGO_VEN"."PREMIO_SOBRE_PRECO" VALUES (90, NULL, NULL, 5), (90, 1, NULL, 8),
+                  (90, 1, 4, 6.5), (90, NULL, 2, 2), (90, NULL, 2, 3), (91, 1, 4, 1.2345), (91, 1, 4, 9))");
+    const char* const sql = "select a.n, vargo_ven.pkg_comissao.calcula_premio_sobre_preco(a.t, a.l, a.c) p, "
+                            "vargo_ven.pkg_comissao.calcula_premio_sobre_preco(90, null, 2) q from ("
+                            "select 1 n, 90 t, 1 l, 4 c from dual union all select 2, 90, 1, 5 from dual union all "
+                            "select 3, 90, 9, 2 from dual union all select 4, 90, 9, 9 from dual union all "
+                            "select 5, 92, 1, 4 from dual union all select 6, 90, null, null from dual union all "
+                            "select 7, null, 1, 4 from dual union all select 8, 91, 1, 4 from dual union all "
+                            "select 9, 90, 1.5, 4 from dual union all select 10, 90, -1, 2 from dual union all "
+                            "select 11, 90, 1, null from dual) a order by a.n";
+    const std::string inPlace = admin.translated(sql);
+    EXPECT_EQ(inPlace.find("PKG_COMISSAO__"), std::string::npos) << inPlace;
+    const auto opened = admin.texts(sql);
+    admin.writeRoutinesInPlace(false);
+    ASSERT_NE(admin.translated(sql).find("PKG_COMISSAO__"), std::string::npos);
+    const auto called = admin.texts(sql);
+    admin.exec("ROLLBACK");
+    EXPECT_EQ(opened, called);
+    // The fraction as the server writes it: twenty decimals.
+    auto row = [](int n, std::string p) {
+        if (p != "0")
+            p.resize(22, '0');
+        return std::to_string(n) + '|' + p + "|0.02000000000000000000|";
+    };
+    const std::vector<std::string> expected
+        = {row(1, "0.065"), row(2, "0.08"),     row(3, "0.02"), row(4, "0.05"),  row(5, "0"),    row(6, "0.05"),
+           row(7, "0"),     row(8, "0.012345"), row(9, "0.05"), row(10, "0.02"), row(11, "0.08")};
+    EXPECT_EQ(opened, expected);
 }
 
 // The clock: SYSDATE is the server's, moved by the session's offset.

@@ -3,6 +3,7 @@
 #include "vargo/app/settings.h"
 #include "vargo/db/connection.h"
 #include "vargo/dbserver/dbserver.h"
+#include "vargo/dbserver/pg_server.h"
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
 
@@ -48,6 +49,8 @@ template <typename T> std::vector<std::vector<std::string>> parametersOf(const T
 void installTranslator(db::Connection& connection, std::shared_ptr<ora::Translator> translator)
 {
     translator->setRoutines(dbserver::routineNames());
+    if (translator->target() == ora::Target::PostgreSQL)
+        translator->setInlineRoutines(dbserver::postgresInlineRoutines());
     connection.keepAlive(translator);
     connection.setTranslator([translator](const std::string& sql) {
         const ora::Translated& t = translator->translate(sql);

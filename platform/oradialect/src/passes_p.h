@@ -4,6 +4,7 @@
 
 #include "vargo/oradialect/translator.h"
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -42,6 +43,9 @@ std::string writeStatement(const Statement& s);
 
 // PostgreSQL text of a rewritten statement; params receives the bind name
 // of each $n in order.
-std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params);
+// Routine "SCHEMA__PKG__FN" -> its body, one expression over $1, $2, ...
+using InlineRoutines = std::map<std::string, std::string, std::less<>>;
+std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params,
+                                   const InlineRoutines& inlineRoutines);
 
 } // namespace vargo::ora

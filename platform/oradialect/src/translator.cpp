@@ -37,6 +37,7 @@ struct TextHash {
 struct Translator::Impl {
     Target target = Target::SQLite;
     std::set<std::string, std::less<>> routines;
+    InlineRoutines inlineRoutines;
     std::unordered_map<std::string, Translated, TextHash, std::equal_to<>> cache;
 };
 
@@ -64,6 +65,22 @@ void Translator::setRoutines(std::vector<std::string> qualifiedNames)
     d->cache.clear();
 }
 
+void Translator::setInlineRoutines(std::vector<std::pair<std::string, std::string>> bodies)
+{
+    d->inlineRoutines.clear();
+    for (auto& [name, body] : bodies) {
+        std::string key;
+        for (char c : name) {
+            if (c == '.')
+                key += "__";
+            else
+                key += c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        }
+        d->inlineRoutines[std::move(key)] = std::move(body);
+    }
+    d->cache.clear();
+}
+
 const Translated& Translator::translate(std::string_view oracleSql)
 {
     if (auto it = d->cache.find(oracleSql); it != d->cache.end())
@@ -79,7 +96,7 @@ const Translated& Translator::translate(std::string_view oracleSql)
         passFunctions(s);
         if (d->target == Target::PostgreSQL) {
             std::vector<std::string> params;
-            t.statements.push_back(writePostgresStatement(s, params));
+            t.statements.push_back(writePostgresStatement(s, params, d->inlineRoutines));
             t.parameters.push_back(std::move(params));
         } else {
             t.statements.push_back(writeStatement(s));

@@ -18,6 +18,7 @@ public:
     // pgFunc); params collects the bind names of $1, $2, ...
     bool pg = false;
     std::vector<std::string>* params = nullptr;
+    const InlineRoutines* inlineRoutines = nullptr;
     int derivedNames = 0;
 
     // PostgreSQL 15 wants a name for every inline view.
@@ -375,6 +376,55 @@ public:
         out += ')';
     }
 
+    // A routine with a one-expression body, written in place when its
+    // arguments are qualified columns, literals or bind variables: evaluating
+    // one of those twice gives the same value, so $n may occur more than once.
+    // A body refers to $1..$9 only and writes its own names quoted; a
+    // qualifier the body also names (its alias) keeps the call.
+    bool inlineRoutine(const Expr& e)
+    {
+        if (!inlineRoutines)
+            return false;
+        const auto it = inlineRoutines->find(e.text);
+        if (it == inlineRoutines->end() || e.args.size() > 9)
+            return false;
+        std::vector<std::string> args;
+        for (const ExprPtr& a : e.args) {
+            if (a->kind != Expr::Column && a->kind != Expr::Number && a->kind != Expr::String && a->kind != Expr::Null
+                && a->kind != Expr::Param)
+                return false;
+            if (a->kind == Expr::Column) {
+                // Unqualified, the name could mean a column of the body's own table.
+                if (a->names.size() < 2)
+                    return false;
+                for (size_t q = 0; q + 1 < a->names.size(); ++q)
+                    if (it->second.find('"' + a->names[q].text + '"') != std::string::npos)
+                        return false;
+            }
+        }
+        const size_t start = out.size();
+        for (const ExprPtr& a : e.args) {
+            expr(*a);
+            args.push_back(out.substr(start));
+            out.resize(start);
+        }
+        const std::string& body = it->second;
+        out += '(';
+        for (size_t i = 0; i < body.size(); ++i) {
+            const char d = i + 1 < body.size() ? body[i + 1] : '\0';
+            if (body[i] == '$' && d >= '1' && d <= '9' && size_t(d - '1') < args.size()) {
+                out += '(';
+                out += args[size_t(d - '1')];
+                out += ')';
+                ++i;
+            } else {
+                out += body[i];
+            }
+        }
+        out += ')';
+        return true;
+    }
+
     // The Oracle built-ins the function pass named ORA_*, and the database's
     // routines ("SCHEMA__PKG__FN" is function "PKG__FN" of schema SCHEMA).
     // Argument kinds: t text, n number, d date, x number or date.
@@ -409,6 +459,8 @@ public:
             const size_t k = n.find("__");
             if (k == std::string::npos || e.over)
                 return false;
+            if (inlineRoutine(e))
+                return true;
             ident(n.substr(0, k));
             out += '.';
             ident(n.substr(k + 2));
@@ -804,11 +856,13 @@ std::string writeStatement(const Statement& s)
     return std::move(w.out);
 }
 
-std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params)
+std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params,
+                                   const InlineRoutines& inlineRoutines)
 {
     Writer w;
     w.pg = true;
     w.params = &params;
+    w.inlineRoutines = &inlineRoutines;
     w.out.reserve(1024);
     w.statement(s);
     return std::move(w.out);

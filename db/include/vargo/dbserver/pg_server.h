@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vargo::dbserver {
 
@@ -22,6 +24,9 @@ bool uriHasPassword(std::string_view uri);
 
 // The routines as one script (needs the tables: run after schemaStatements).
 std::string postgresRoutinesScript();
+// The routines the translator writes in place of a call on the server
+// (ora::Translator::setInlineRoutines): qualified name -> body over $1, $2...
+std::vector<std::pair<std::string, std::string>> postgresInlineRoutines();
 // "VARGO"."SESSION_KEY"(), which the session tables' rows default to: run
 // before schemaStatements.
 std::string postgresSessionKeyScript();

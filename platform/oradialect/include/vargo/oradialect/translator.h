@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vargo::ora {
@@ -56,6 +57,14 @@ public:
     // Qualified names ("SCHEMA.PACKAGE.FUNCTION" or "SCHEMA.FUNCTION") that
     // are routines even when written without parentheses. Clears the cache.
     void setRoutines(std::vector<std::string> qualifiedNames);
+
+    // PostgreSQL: routines whose body is one expression over $1, $2, ...
+    // (qualified name as in setRoutines() -> expression). A call whose
+    // arguments are all columns, literals or bind variables is written as the
+    // expression itself, each $n replaced by its argument: the planner then
+    // sees a subquery instead of a function it cannot look into. Other calls
+    // stay calls. Clears the cache.
+    void setInlineRoutines(std::vector<std::pair<std::string, std::string>> bodies);
 
     // Cached by exact text. The reference stays valid until setRoutines() is
     // called or the translator is destroyed.
