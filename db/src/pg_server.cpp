@@ -114,30 +114,6 @@ std::string quotedIdent(PGconn* c, const std::string& s)
     return out;
 }
 
-// Days since 1899-12-30 as "YYYY-MM-DD HH:MM:SS" (whole seconds, as DATE).
-std::string timestampText(double days)
-{
-    double whole = std::floor(days);
-    long secs = std::lround((days - whole) * 86400.0);
-    if (secs >= 86400) {
-        secs -= 86400;
-        whole += 1;
-    }
-    long z = long(whole) - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long y = long(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04ld-%02u-%02u %02ld:%02ld:%02ld", y, m, d, secs / 3600, secs / 60 % 60, secs % 60);
-    return buf;
-}
-
 // One value in COPY's text format.
 void copyValue(std::string& line, sqlite3_stmt* st, int col, bool isDate)
 {
@@ -147,14 +123,14 @@ void copyValue(std::string& line, sqlite3_stmt* st, int col, bool isDate)
         return;
     case SQLITE_INTEGER:
         if (isDate)
-            line += timestampText(double(sqlite3_column_int64(st, col)));
+            line += ora::serverTimestampText(double(sqlite3_column_int64(st, col)));
         else
             line += std::to_string(sqlite3_column_int64(st, col));
         return;
     case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(st, col);
         if (isDate) {
-            line += timestampText(v);
+            line += ora::serverTimestampText(v);
             return;
         }
         char buf[64];

@@ -13,6 +13,7 @@
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/dbserver/host_mirror_sql.h"
 #include "vargo/dbserver/pg_server.h"
+#include "vargo/oradialect/pg_runtime.h"
 #include "vargo/oradialect/runtime.h"
 #include "vargo/oradialect/translator.h"
 
@@ -179,25 +180,6 @@ double daysOf(const std::string& t)
     return double(era * 146097 + long(doe) - 719468 + 25569) + (hh * 3600 + mi * 60 + ss) / 86400.0;
 }
 
-std::string timestampOf(double days)
-{
-    const double whole = std::floor(days);
-    long secs = std::lround((days - whole) * 86400.0);
-    long z = long(whole) - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long y = long(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
-    y += m <= 2;
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "%04ld-%02u-%02u %02ld:%02ld:%02ld", y, m, d, secs / 3600, secs / 60 % 60, secs % 60);
-    return buf;
-}
-
 class Server {
 public:
     explicit Server(const std::string& uri) : m_conn(pgtest::connect(uri).release())
@@ -270,7 +252,7 @@ public:
                     break;
                 case Bind::Date:
                     types.push_back(1114);
-                    texts.push_back(timestampOf(b->value));
+                    texts.push_back(ora::serverTimestampText(b->value));
                     break;
                 case Bind::Text:
                     // Untyped, as Oracle converts a text to the type it meets.

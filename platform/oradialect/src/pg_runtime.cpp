@@ -4,6 +4,10 @@
 // them), PL/pgSQL where the masks need a formatter of our own.
 #include "vargo/oradialect/pg_runtime.h"
 
+#include "oradate_p.h"
+
+#include <cstdio>
+
 namespace vargo::ora {
 
 namespace {
@@ -543,6 +547,14 @@ const std::string& postgresRuntimeScript()
 {
     static const std::string script = kScript;
     return script;
+}
+
+std::string serverTimestampText(double days)
+{
+    const DateParts p = splitDays(days);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute, p.second);
+    return buf;
 }
 
 } // namespace vargo::ora

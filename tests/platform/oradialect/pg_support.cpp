@@ -33,27 +33,7 @@ std::string shortest(double v)
 
 std::string timestampText(double d)
 {
-    const double whole = std::floor(d);
-    long secs = std::lround((d - whole) * 86400.0);
-    long day = long(whole);
-    if (secs >= 86400) {
-        secs -= 86400;
-        ++day;
-    }
-    // Days since 1899-12-30 to a civil date.
-    long z = day - 25569 + 719468;
-    const long era = (z >= 0 ? z : z - 146096) / 146097;
-    const unsigned doe = unsigned(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long y = long(yoe) + era * 400;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    const unsigned dd = doy - (153 * mp + 2) / 5 + 1;
-    const unsigned mm = mp < 10 ? mp + 3 : mp - 9;
-    y += mm <= 2;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%04ld-%02u-%02u %02ld:%02ld:%02ld", y, mm, dd, secs / 3600, secs / 60 % 60, secs % 60);
-    return buf;
+    return vargo::ora::serverTimestampText(d);
 }
 
 double daysOfTimestamp(const std::string& t)

@@ -18,4 +18,9 @@ namespace vargo::ora {
 // built with ICU (Debian's is).
 const std::string& postgresRuntimeScript();
 
+// A date as the engines keep it (days since 1899-12-30, the fraction the time
+// of day) as the server's timestamp(0) text, "2024-02-29 13:05:09", to the
+// nearest second. Throws std::runtime_error (ORA-01841) outside years 1-9999.
+std::string serverTimestampText(double days);
+
 } // namespace vargo::ora
