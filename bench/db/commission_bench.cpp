@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -181,5 +182,37 @@ BENCHMARK(BM_CommissionDeductions)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();
+
+// Deductions of every agent in turn, bound as the report binds them, the way
+// a report over all agents runs the statement once per agent footer.
+void BM_CommissionDeductionsEveryAgent(benchmark::State& state)
+{
+    demo(); // built before the connection opens
+    Adopted a;
+    const auto p = vargo::dbserver::demoPeriod();
+    std::vector<double> agents;
+    {
+        vargo::db::Query list(vargo::db::kLibraryDatabase);
+        list.sql().setText(QStringLiteral("SELECT CODIGO_REPRESENTANTE FROM VARGO_FIN.REPRESENTANTE ORDER BY 1"));
+        for (list.open(); !list.eof(); list.next())
+            agents.push_back(list.fieldByName(QStringLiteral("CODIGO_REPRESENTANTE")).asFloat());
+    }
+    vargo::commission::FiltrosComissao f;
+    f.dataInicial = p.firstInvoice;
+    f.dataFinal = p.lastSettlement;
+    vargo::db::Query q(vargo::db::kLibraryDatabase);
+    q.sql().setText(statement(vargo::commission::sqlSubRelatorio()));
+    long rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (double agent : agents) {
+            vargo::commission::bindSubRelatorio(q, agent, f, true);
+            rows += fetchAll(q);
+        }
+    }
+    state.counters["rows"] = double(rows);
+    state.counters["agents"] = double(agents.size());
+}
+BENCHMARK(BM_CommissionDeductionsEveryAgent)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
