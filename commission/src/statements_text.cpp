@@ -358,7 +358,15 @@ ORDER BY V.CODIGO_EQUIPE_VENDA
 // are estimated at one row throughout, and a server then keeps the first
 // order it tries, which now filters the titles by settlement date before it
 // reads the order lines instead of after (about a quarter of the time per
-// agent at the demo's scale 1000).
+// agent at the demo's scale 1000). The discounts part tests each title's
+// discount (the VALOR_LIQUIDO > 0 the outer query keeps) before it reads the
+// title's order lines: that amount depends only on the title and on the
+// company's parameters, both among the part's groups, so the test drops whole
+// groups the outer query dropped and nothing else; it reads the parameters by
+// the order's company, as the outer join does. The part lists its tables
+// from the order on with the hint ORDERED, so the embedded engine tests the
+// commission types once per title instead of once per order line. Together
+// they took the part from two thirds of the statement's time to a third.
 const char* deductionsText()
 {
     return R"SQL(  SELECT T6.*,
@@ -784,7 +792,7 @@ GROUP BY PD.DATA_FATURAMENTO
         ,TP.VALOR
 
 UNION ALL
-  SELECT  'Descontos' TIPO
+  SELECT /*+ ORDERED */ 'Descontos' TIPO
       ,PD.DATA_FATURAMENTO
       ,PD.NUMERO_PEDIDO
       ,PD.SEQUENCIAL_PEDIDO
@@ -833,15 +841,15 @@ UNION ALL
       ,IT.COMISSAO
       ,TR.VALOR_ICMSST VALOR_ICMSST_SEM_RATEIO
       ,TR.VALOR_ICMSST VALOR_ICMSST_RATEADO
- FROM VARGO_FIN.CLIENTE CL,
-      VARGO_VEN.ITEM_PEDIDO IT ,
+ FROM VARGO_VEN.PEDIDO PD,
       VARGO_VEN.CATEGORIA_PEDIDO CP,
-      VARGO_VEN.PEDIDO PD,
-      VARGO_VEN.PRODUTO PR,
+      VARGO_FIN.REPRESENTANTE RP,
+      VARGO_FIN.CLIENTE CL,
       VARGO_FIN.RELACIONAMENTO_TITULO_RECEBER RT,
       VARGO_FIN.TITULO_RECEBER TR,
-      VARGO_FIN.REPRESENTANTE RP,
       VARGO_FIN.TIPO_COMISSAO TC,
+      VARGO_VEN.ITEM_PEDIDO IT ,
+      VARGO_VEN.PRODUTO PR,
       VARGO_FIN.PARAMETROS P
 WHERE CL.CODIGO_CLIENTE              = PD.CODIGO_CLIENTE
   AND CP.SEQUENCIAL_CATEGORIA_PEDIDO = PD.SEQUENCIAL_CATEGORIA_PEDIDO
@@ -863,6 +871,28 @@ WHERE CL.CODIGO_CLIENTE              = PD.CODIGO_CLIENTE
   AND PD.CODIGO_REPRESENTANTE        = :CODIGO_REPRESENTANTE
   AND TR.DATA_BAIXA                  BETWEEN :DATA_INICIAL AND :DATA_FINAL
   AND PD.CODIGO_EMPRESA              = DECODE(:CODIGO_EMPRESA,0,PD.CODIGO_EMPRESA,:CODIGO_EMPRESA)
+  /* the discounts of a title the outer VALOR_LIQUIDO > 0 keeps, tested per title
+     before its order lines are read */
+  AND (NVL((SELECT (SUM(nvl(RCT.DESCONTO1, 0)) * NVL((SELECT PE.REC_ABATE_COMISSAO_DESC1 FROM VARGO_FIN.PARAMETROS PE WHERE PE.CODIGO_EMPRESA = PD.CODIGO_EMPRESA), 0)) + (SUM(nvl(RCT.DESCONTO2, 0)) * NVL((SELECT PE.REC_ABATE_COMISSAO_DESC2 FROM VARGO_FIN.PARAMETROS PE WHERE PE.CODIGO_EMPRESA = PD.CODIGO_EMPRESA), 0)) FROM VARGO_FIN.RECEBIMENTO_TITULO RCT WHERE RCT.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER),0) +
+       NVL((SELECT (SUM(nvl(RCC.DESCONTO1, 0)) * NVL((SELECT PE.REC_ABATE_COMISSAO_DESC1 FROM VARGO_FIN.PARAMETROS PE WHERE PE.CODIGO_EMPRESA = PD.CODIGO_EMPRESA), 0)) + (SUM(nvl(RCC.DESCONTO2, 0)) * NVL((SELECT PE.REC_ABATE_COMISSAO_DESC2 FROM VARGO_FIN.PARAMETROS PE WHERE PE.CODIGO_EMPRESA = PD.CODIGO_EMPRESA), 0)) FROM VARGO_FIN.RECEBIMENTO_TITULO_CHEQUE RCC WHERE RCC.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER),0) +
+       (SELECT NVL(SUM(ITR.COMPLEMENTO),0) FROM VARGO_FIN.INSTRUCAO_TITULO ITR, VARGO_FIN.INSTRUCAO_COBRANCA ITC
+       WHERE ITR.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER
+         AND ITR.CODIGO_INSTRUCAO_COBRANCA = ITC.CODIGO_INSTRUCAO_COBRANCA
+         AND ITR.SITUACAO_APROVACAO          = 'A'
+         AND ITC.GERA_ESTORNO_COMISSAO       =  1
+         AND ITC.TIPO_MODIFICACAO            = 'A'
+         AND ITC.CAMPO_MODIFICACAO           = 'A')
+       - (SELECT NVL(SUM(ITR.COMPLEMENTO),0)
+            FROM VARGO_FIN.INSTRUCAO_TITULO ITR
+               , VARGO_FIN.INSTRUCAO_COBRANCA ITC
+       WHERE ITR.SEQUENCIAL_TITULO_RECEBER = TR.SEQUENCIAL_TITULO_RECEBER
+         AND ITR.CODIGO_INSTRUCAO_COBRANCA = ITC.CODIGO_INSTRUCAO_COBRANCA
+         AND ITR.SITUACAO_APROVACAO          = 'A'
+         AND ITC.GERA_ESTORNO_COMISSAO       =  1
+         AND ITC.TIPO_MODIFICACAO            = 'S'
+         AND ITC.CAMPO_MODIFICACAO           = 'A'
+         AND ITR.ID_BOLETIM_OCORRENCIA_DEV IS NOT NULL
+         )) > 0
   AND NOT EXISTS (SELECT 1
                     FROM VARGO_FIN.INSTRUCAO_TITULO I,
                          VARGO_FIN.PARAMETROS P

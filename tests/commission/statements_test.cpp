@@ -329,6 +329,69 @@ TEST_F(CommissionStatements, DiscountDeductionsCarryTheRoundingRemainderOnOneRow
     EXPECT_DOUBLE_EQ(num(so25[0], "COMISSAO"), 2.5);
 }
 
+// A title's discount comes from its receipts, its cheque receipts (each
+// discount counted as the company's parameters say) and its approved
+// instructions that raise or lower the abatement; a title whose discount is
+// not above zero gives no discount rows. Agent 20's T-20 starts with a
+// receipt discount of 10 (DESC1, counted) and 5 (DESC2, not counted).
+TEST_F(CommissionStatements, DiscountOfATitleFromEverySource)
+{
+    const QString semRecibo = QStringLiteral("DELETE FROM VARGO_FIN__RECEBIMENTO_TITULO;\n");
+    const QString instrucoes = QStringLiteral(
+        "INSERT INTO VARGO_FIN__INSTRUCAO_COBRANCA (CODIGO_INSTRUCAO_COBRANCA, DESCRICAO, TIPO_MODIFICACAO,"
+        " CAMPO_MODIFICACAO, GERA_ESTORNO_COMISSAO) VALUES (41, 'Abatimento', 'A', 'A', 1),"
+        " (42, 'Cancela abatimento', 'S', 'A', 1);\n");
+    const auto instrucao = [](int seq, int codigo, const char* valor, const char* boletim) {
+        return QStringLiteral("INSERT INTO VARGO_FIN__INSTRUCAO_TITULO (SEQUENCIAL_INSTRUCAO_TITULO,"
+                              " SEQUENCIAL_TITULO_RECEBER, CODIGO_INSTRUCAO_COBRANCA, COMPLEMENTO, SITUACAO_APROVACAO,"
+                              " ID_BOLETIM_OCORRENCIA_DEV) VALUES (%1, 2020, %2, '%3', 'A', %4);\n")
+            .arg(seq)
+            .arg(codigo)
+            .arg(QString::fromLatin1(valor), QString::fromLatin1(boletim));
+    };
+    struct Caso {
+        const char* nome;
+        QString sql;
+        double desconto; // VALOR_LIQUIDO of the discount rows; 0: none
+    };
+    const Caso casos[] = {
+        {"receipt, DESC1 counted", QString(), 10},
+        {"both receipt discounts counted",
+         QStringLiteral("UPDATE VARGO_FIN__PARAMETROS SET REC_ABATE_COMISSAO_DESC2 = 1;\n"), 15},
+        {"receipt, only the uncounted DESC2",
+         QStringLiteral("UPDATE VARGO_FIN__RECEBIMENTO_TITULO SET DESCONTO1 = NULL;\n"), 0},
+        {"cheque receipt",
+         semRecibo
+             + QStringLiteral("INSERT INTO VARGO_FIN__RECEBIMENTO_TITULO_CHEQUE (SEQUENCIAL_RECEBIMENTO_CHEQUE,"
+                              " SEQUENCIAL_TITULO_RECEBER, DESCONTO1, DESCONTO2) VALUES (1, 2020, 7, 4);\n"),
+         7},
+        {"company without parameters", QStringLiteral("DELETE FROM VARGO_FIN__PARAMETROS;\n"), 0},
+        {"abatement instruction", semRecibo + instrucoes + instrucao(1, 41, "12", "NULL"), 12},
+        {"abatement instruction, company without parameters",
+         QStringLiteral("DELETE FROM VARGO_FIN__PARAMETROS;\n") + instrucoes + instrucao(1, 41, "12", "NULL"), 12},
+        {"instruction lowering the abatement below zero",
+         semRecibo + instrucoes + instrucao(1, 41, "5", "NULL") + instrucao(2, 42, "8", "77"), 0},
+        {"lowering instruction without a return bulletin is not counted",
+         semRecibo + instrucoes + instrucao(1, 41, "5", "NULL") + instrucao(2, 42, "8", "NULL"), 5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        db.connection().execNative(QStringLiteral("SAVEPOINT caso;\n") + c.sql);
+        std::vector<Row> descontos;
+        for (const Row& r : abatimentos(20, marco()))
+            if (txt(r, "TIPO") == QLatin1String("Descontos"))
+                descontos.push_back(r);
+        if (c.desconto == 0) {
+            EXPECT_TRUE(descontos.empty());
+        } else {
+            EXPECT_EQ(descontos.size(), 3u); // one per rate of T-20's lines
+            for (const Row& r : descontos)
+                EXPECT_NEAR(num(r, "VALOR_LIQUIDO"), c.desconto, 1e-9);
+        }
+        db.connection().execNative(QStringLiteral("ROLLBACK TO caso; RELEASE caso;"));
+    }
+}
+
 TEST_F(CommissionStatements, SettlementReceiptDeduction)
 {
     const auto rows = abatimentos(8, marco());
