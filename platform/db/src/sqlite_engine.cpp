@@ -315,6 +315,17 @@ std::unique_ptr<EngineConnection> openSqlite(const Connection::Options& options,
             && (::access(fileName.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0
                 || !(st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH))));
 
+    // SQLite counts every allocation under a process-wide lock unless told
+    // not to; nothing here reads those counts (no heap limit is set), and the
+    // lock and unlock around each of the millions of small allocations of a
+    // large report were a few percent of its time. Must precede SQLite's
+    // initialisation; once it has started (another library opened a database
+    // first) the call is refused and SQLite just keeps counting.
+    static const bool noMemoryStatistics = [] {
+        return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    }();
+    (void)noMemoryStatistics;
+
     sqlite3* db = nullptr;
     const auto open = [&](const QByteArray& name, int flags) {
         sqlite3_close_v2(db);
