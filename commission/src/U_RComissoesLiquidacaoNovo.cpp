@@ -711,14 +711,14 @@ void TF_RComissoesLiquidacaoNovo::B_ImprimeClick(QObject* Sender)
     B_VisualizaClick(Sender);
 }
 
-void TF_RComissoesLiquidacaoNovo::abreDadosRelatorio()
+void TF_RComissoesLiquidacaoNovo::abreDadosRelatorio(bool comResumo)
 {
     if (cxDateEdit2->date() < cxDateEdit1->date()) {
         Mensagem(QMessageBox::Warning, tr(kMsgDatas), QMessageBox::Ok);
         vargo::ui::Abort();
     }
     parametrizaRelatorio();
-    if (!m_relatorios->abrirConsultas()) {
+    if (!m_relatorios->abrirConsultas(comResumo)) {
         Mensagem(QMessageBox::Information, tr(kMsgSemDados), QMessageBox::Ok);
         vargo::ui::Abort();
     }
@@ -727,9 +727,10 @@ void TF_RComissoesLiquidacaoNovo::abreDadosRelatorio()
 void TF_RComissoesLiquidacaoNovo::B_VisualizaClick(QObject* Sender)
 {
     TF_Print_Form5::B_VisualizaClick(Sender);
-    abreDadosRelatorio();
+    const int opcao = rgOpcaoImpressao->ItemIndex();
+    abreDadosRelatorio(opcao == 0);
     m_relatorios->prepararExecucao();
-    report::Report& r = m_relatorios->relatorio(rgOpcaoImpressao->ItemIndex());
+    report::Report& r = m_relatorios->relatorio(opcao);
     // A whole period of all agents takes seconds to lay out: on screen a
     // progress dialog with Cancel follows the rows (a window driven without
     // being shown keeps its own progress hook).

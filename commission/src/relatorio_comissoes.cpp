@@ -221,9 +221,12 @@ RelatorioComissoes::RelatorioComissoes()
 
 RelatorioComissoes::~RelatorioComissoes() = default;
 
-bool RelatorioComissoes::abrirConsultas()
+bool RelatorioComissoes::abrirConsultas(bool comResumo)
 {
     Q_Relatorio.close();
+    const QStringList texto = comResumo ? sqlRelatorio() : sqlRelatorioSemResumo();
+    if (Q_Relatorio.sql().lines() != texto)
+        Q_Relatorio.sql().setLines(texto);
     bindRelatorio(Q_Relatorio, parametros.filtros);
     Q_Relatorio.open();
     Q_SubRelatorio.close();

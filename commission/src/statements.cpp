@@ -35,6 +35,30 @@ QStringList sqlRelatorio()
     return linesOf(detail::mainDataText());
 }
 
+QStringList sqlRelatorioSemResumo()
+{
+    // The outer DISTINCT goes with ROW_NUMBER: it removed nothing because the
+    // row number made every row distinct, and without it would merge equal
+    // lines of one order.
+    QStringList lines = sqlRelatorio();
+    int trocadas = 0;
+    for (QString& line : lines) {
+        const QString t = line.trimmed();
+        if (t == QLatin1String("SELECT DISTINCT V.*")) {
+            line = QStringLiteral("SELECT V.*");
+            ++trocadas;
+        } else if (t.startsWith(QLatin1String(",  SUM(V.VALOR_COMISSAO) OVER(")) && t.endsWith(QLatin1String(" RESUMO_VLR_COMISSAO"))) {
+            line = QStringLiteral("    ,  NULL RESUMO_VLR_COMISSAO");
+            ++trocadas;
+        } else if (t.startsWith(QLatin1String(",  ROW_NUMBER() OVER(")) && t.endsWith(QLatin1String(" SEQUENCIAL_RESUMO"))) {
+            line = QStringLiteral("    ,  NULL SEQUENCIAL_RESUMO");
+            ++trocadas;
+        }
+    }
+    Q_ASSERT(trocadas == 3);
+    return lines;
+}
+
 QStringList sqlSubRelatorio()
 {
     return linesOf(detail::deductionsText());

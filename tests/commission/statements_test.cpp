@@ -329,6 +329,40 @@ TEST_F(CommissionStatements, DiscountDeductionsCarryTheRoundingRemainderOnOneRow
     EXPECT_DOUBLE_EQ(num(so25[0], "COMISSAO"), 2.5);
 }
 
+// The synthetic report's main data: every row of the full statement in the
+// same order, the two summary columns NULL. Two equal sale lines of one
+// order stay two rows (the full statement's DISTINCT removes nothing).
+TEST_F(CommissionStatements, MainDataWithoutTheSummaryKeepsEveryRowInOrder)
+{
+    db.connection().execNative(linhaSql({30, 100, 5001, 7, 55, 900, 900, "Picanha", 10, 50, 48, 2.5}, "Agente Sete Ltda",
+                                        "Cliente A", "A", dia(1)));
+    for (int agrupamento : {0, 1}) {
+        SCOPED_TRACE(agrupamento);
+        FiltrosComissao f = marco();
+        f.empresa = 0;
+        f.agrupamento = agrupamento;
+        const auto completa = principal(f);
+        vargo::db::Query q;
+        q.sql().setLines(sqlRelatorioSemResumo());
+        bindRelatorio(q, f);
+        q.open();
+        const auto semResumo = rowsOf(q);
+        ASSERT_EQ(semResumo.size(), completa.size());
+        EXPECT_EQ(doAgente(semResumo, 7).size(), 6u); // the repeated line counts twice
+        for (size_t i = 0; i < completa.size(); ++i) {
+            ASSERT_EQ(semResumo[i].size(), completa[i].size());
+            for (const auto& [campo, valor] : completa[i]) {
+                SCOPED_TRACE(campo.toStdString());
+                const QVariant& outro = semResumo[i].at(campo);
+                if (campo == QLatin1String("RESUMO_VLR_COMISSAO") || campo == QLatin1String("SEQUENCIAL_RESUMO"))
+                    EXPECT_TRUE(outro.isNull());
+                else
+                    EXPECT_EQ(outro, valor) << i;
+            }
+        }
+    }
+}
+
 // A title's discount comes from its receipts, its cheque receipts (each
 // discount counted as the company's parameters say) and its approved
 // instructions that raise or lower the abatement; a title whose discount is

@@ -109,8 +109,10 @@ public:
 
     /// What the preview, the print and the data export do first: checks the
     /// dates, takes the filters and opens the report's data. Shows the
-    /// window's message and aborts silently when it cannot.
-    void abreDadosRelatorio();
+    /// window's message and aborts silently when it cannot. The preview and
+    /// the print of the synthetic report open the data without the summary
+    /// columns it does not read (`comResumo` false).
+    void abreDadosRelatorio(bool comResumo = true);
 
     /// The filters as the controls hold them now (text conversions may raise
     /// the platform's conversion error).

@@ -64,7 +64,9 @@ public:
 
     /// Binds and opens Q_Relatorio, then opens Q_SubRelatorio for the agent of
     /// its first row (0 when none). False when the main data has no row.
-    bool abrirConsultas();
+    /// Without `comResumo` the main data leaves out the agent-and-rate summary
+    /// columns (NULL), which only the analytic report reads.
+    bool abrirConsultas(bool comResumo = true);
     /// Before a run from the window: totals 0 and both summaries empty.
     void prepararExecucao();
     /// 0 → Relatorio, otherwise RelatorioSintetico.

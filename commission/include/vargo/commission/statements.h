@@ -26,6 +26,11 @@ struct FiltrosComissao {
 
 /// Main data (Q_Relatorio): settled sale lines and their commission.
 QStringList sqlRelatorio();
+/// The same rows, in the same order, without the agent-and-rate summary:
+/// RESUMO_VLR_COMISSAO and SEQUENCIAL_RESUMO come back NULL. For a report
+/// that reads neither (the synthetic one): numbering and totalling every
+/// agent's rates were more than a third of the statement's time.
+QStringList sqlRelatorioSemResumo();
 /// Deductions of one agent (Q_SubRelatorio).
 QStringList sqlSubRelatorio();
 /// The text export's commission records: the 20 fields over the main data.
