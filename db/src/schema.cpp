@@ -148,7 +148,9 @@ const Object kObjects[] = {
     ID_EQUIPE_VENDA      INTEGER NOT NULL,
     CODIGO_REPRESENTANTE INTEGER NOT NULL,
     PRIMARY KEY (ID_EQUIPE_VENDA, CODIGO_REPRESENTANTE))"},
-    {Object::Index, "VARGO_VEN", "EQUIPE_VENDA_MEMBRO_I1", "EQUIPE_VENDA_MEMBRO (CODIGO_REPRESENTANTE)"},
+    // The team is in the index so that the commission statements, which
+    // look up every line's agent, find it without reading the table.
+    {Object::Index, "VARGO_VEN", "EQUIPE_VENDA_MEMBRO_I1", "EQUIPE_VENDA_MEMBRO (CODIGO_REPRESENTANTE, ID_EQUIPE_VENDA)"},
     {Object::Table, "VARGO_VEN", "EQUIPE_VENDA_USUARIO", R"(
     ID_EQUIPE_VENDA         INTEGER NOT NULL,
     USERNAME                VARCHAR2(30) NOT NULL,
@@ -367,8 +369,9 @@ const Object kObjects[] = {
     SEQUENCIAL_TITULO_RECEBER INTEGER NOT NULL,
     SEQUENCIAL_PEDIDO         INTEGER NOT NULL,
     PRIMARY KEY (SEQUENCIAL_PEDIDO, SEQUENCIAL_TITULO_RECEBER))"},
+    // With the order: a settled title's orders without reading the table.
     {Object::Index, "VARGO_FIN", "RELACIONAMENTO_TITULO_RECEBER_I1",
-     "RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER)"},
+     "RELACIONAMENTO_TITULO_RECEBER (SEQUENCIAL_TITULO_RECEBER, SEQUENCIAL_PEDIDO)"},
     {Object::Table, "VARGO_FIN", "CONTA_CORRENTE_AGENTE", R"(
     SEQUENCIAL_CONTA_CORRENTE   INTEGER PRIMARY KEY,
     CODIGO_EMPRESA              INTEGER NOT NULL,
@@ -511,7 +514,9 @@ const Object kObjects[] = {
     OBSERVACOES               VARCHAR2(200),
     OBSERVACOES_CORPO         VARCHAR2(4000),
     DATAS_VENCIMENTO          VARCHAR2(200))"},
-    {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I1", "NOTA_SAIDA (SEQUENCIAL_PEDIDO)"},
+    // With what the commission statement reads of an order's invoice (the
+    // state, the total, the electronic invoice), for each of its lines.
+    {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I1", "NOTA_SAIDA (SEQUENCIAL_PEDIDO, UF, VALOR_TOTAL, ID_NOTA_FISCAL)"},
     {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I2", "NOTA_SAIDA (SEQUENCIAL_ROMANEIO)"},
     {Object::Index, "VARGO_MAT", "NOTA_SAIDA_I3", "NOTA_SAIDA (CODIGO_EMPRESA, NOTA_SAIDA)"},
     {Object::Table, "VARGO_MAT", "ITEM_NOTA_SERVICO", R"(
