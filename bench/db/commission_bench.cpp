@@ -69,6 +69,9 @@ double busiestAgent(const std::string& path)
 const Demo& demo()
 {
     static const std::unique_ptr<Demo> d = [] {
+        // As the program's connections run: SQLite counts no allocations
+        // (set before anything here starts SQLite).
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
         auto d = std::make_unique<Demo>();
         if (const char* keep = std::getenv("VARGO_BENCH_DEMO")) {
             d->path = keep;
