@@ -234,6 +234,18 @@ TEST_F(CommissionWindow, ChoiceOfReport)
     EXPECT_EQ(w->Q_SubRelatorio().paramByName(QStringLiteral("CODIGO_REPRESENTANTE")).value().toDouble(),
               9); // last agent's footer
     EXPECT_TRUE(ultimo->pageTexts(0).join(u'|').contains(QStringLiteral("Valor Comissão Equipe Venda")));
+
+    // The synthetic run reads its data without the agent-and-rate summary;
+    // the analytic run after it has the summary again.
+    vargo::db::DataSet& dados = w->Q_Relatorio();
+    dados.first();
+    EXPECT_TRUE(dados.fieldByName(QStringLiteral("SEQUENCIAL_RESUMO")).isNull());
+    EXPECT_TRUE(dados.fieldByName(QStringLiteral("RESUMO_VLR_COMISSAO")).isNull());
+    w->rgOpcaoImpressao->SetItemIndex(0);
+    ASSERT_TRUE(visualiza());
+    dados.first();
+    EXPECT_EQ(dados.fieldByName(QStringLiteral("SEQUENCIAL_RESUMO")).asInteger(), 1);
+    EXPECT_GT(dados.fieldByName(QStringLiteral("RESUMO_VLR_COMISSAO")).asFloat(), 0);
 }
 
 // A report run on screen shows its progress (rows done of rows there are)
@@ -569,6 +581,10 @@ TEST_F(CommissionWindow, DataExportOffersTheDialogOverTheReportData)
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
         EXPECT_TRUE(f.read(4).startsWith(s.inicio)) << f.fileName().toStdString();
     }
+    // The data exported carries the summary columns, the synthetic report
+    // chosen or not.
+    w->Q_Relatorio().first();
+    EXPECT_EQ(w->Q_Relatorio().fieldByName(QStringLiteral("SEQUENCIAL_RESUMO")).asInteger(), 1);
 }
 
 TEST_F(CommissionWindow, LayoutDocument)
