@@ -55,8 +55,9 @@ QStringList sqlRelatorioSemResumo()
             ++trocadas;
         }
     }
+    // All three or none: without the row number the DISTINCT must go too.
     Q_ASSERT(trocadas == 3);
-    return lines;
+    return trocadas == 3 ? lines : sqlRelatorio();
 }
 
 QStringList sqlSubRelatorio()
