@@ -74,6 +74,15 @@ protected:
         return static_cast<int>(q.field(0).asInteger());
     }
 
+    // The server process behind the library's connection.
+    qint64 libraryBackend()
+    {
+        Query pid(kLibraryDatabase, session);
+        pid.sql().add(QStringLiteral("SELECT pg_backend_pid()"));
+        pid.open();
+        return pid.field(0).asInteger();
+    }
+
     Session session{QStringLiteral("pg")};
     std::unique_ptr<pgtest::TestDatabase> db;
     std::unique_ptr<Connection> conn;
@@ -398,11 +407,7 @@ TEST_F(PgFixture, ReadOnlyScopeRefusesWritesInAndOutOfATransaction)
 TEST_F(PgFixture, ALostConnectionIsNamedInTheMessage)
 {
     conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 20000)");
-    Query pid(kLibraryDatabase, session);
-    pid.sql().add(QStringLiteral("SELECT pg_backend_pid()"));
-    pid.open();
-    const qint64 backend = pid.field(0).asInteger();
-    pid.close();
+    const qint64 backend = libraryBackend();
 
     Query q(kLibraryDatabase, session);
     q.sql().add(QStringLiteral("SELECT id FROM t"));
@@ -756,11 +761,7 @@ TEST_F(PgFixture, AKeptStatementLostByTheSessionIsPreparedAgain)
 TEST_F(PgFixture, ALostConnectionDuringAKeptStatementIsNamedInTheMessage)
 {
     conn->execNative("INSERT INTO t (id) SELECT generate_series(1, 100)");
-    Query pid(kLibraryDatabase, session);
-    pid.sql().add(QStringLiteral("SELECT pg_backend_pid()"));
-    pid.open();
-    const qint64 backend = pid.field(0).asInteger();
-    pid.close();
+    const qint64 backend = libraryBackend();
 
     Query q(kLibraryDatabase, session);
     q.sql().add(QStringLiteral("SELECT id FROM t WHERE id >= :LO ORDER BY id"));
