@@ -54,7 +54,7 @@ void installTranslator(db::Connection& connection, std::shared_ptr<ora::Translat
     connection.keepAlive(translator);
     connection.setTranslator([translator](const std::string& sql) {
         const ora::Translated& t = translator->translate(sql);
-        return db::Connection::Translation{t.statements, parametersOf(t)};
+        return db::Connection::Translation{t.statements, parametersOf(t), t.longNames};
     });
 }
 

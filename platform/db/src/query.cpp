@@ -264,8 +264,13 @@ void Query::open()
         fail(QStringLiteral("The statement returns no result set"));
     std::vector<std::unique_ptr<Field>> fields;
     const std::vector<ColumnInfo>& columns = cursor->stmt->columns();
-    for (size_t i = 0; i < columns.size(); ++i)
-        fields.push_back(makeField(static_cast<int>(i), columns[i].name, columns[i].type));
+    for (size_t i = 0; i < columns.size(); ++i) {
+        QString name = columns[i].name;
+        for (const auto& [written, source] : t.columnNames)
+            if (name == QString::fromUtf8(written.data(), qsizetype(written.size())))
+                name = QString::fromStdString(source);
+        fields.push_back(makeField(static_cast<int>(i), name, columns[i].type));
+    }
     defineFields(std::move(fields));
     clearRows();
     m_cursor = std::move(cursor);

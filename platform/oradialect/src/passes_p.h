@@ -45,7 +45,9 @@ std::string writeStatement(const Statement& s);
 // of each $n in order.
 // Routine "SCHEMA__PKG__FN" -> its body, one expression over $1, $2, ...
 using InlineRoutines = std::map<std::string, std::string, std::less<>>;
+// Identifiers written shorter than their name, as (written, name).
+using LongNames = std::vector<std::pair<std::string, std::string>>;
 std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params,
-                                   const InlineRoutines& inlineRoutines);
+                                   const InlineRoutines& inlineRoutines, LongNames& longNames);
 
 } // namespace vargo::ora

@@ -1,6 +1,7 @@
 #include "vargo/oradialect/runtime.h"
 
 #include "oradate_p.h"
+#include "oradecimal_p.h"
 #include "oranumber_p.h"
 
 #include <sqlite3.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <stdexcept>
@@ -259,15 +261,261 @@ void fUser(sqlite3_context* ctx, int, sqlite3_value**)
     resultText(ctx, state(ctx)->userName);
 }
 
+// ---- arithmetic on the decimal digits --------------------------------------
+
+// A number argument of + - * / and the aggregates: its double and, for an
+// INTEGER, the integer itself.
+struct Operand {
+    double value = 0;
+    sqlite3_int64 integer = 0;
+    bool isInteger = false;
+};
+
+std::optional<Operand> operandOf(sqlite3_value* v)
+{
+    Operand o;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        return std::nullopt;
+    case SQLITE_INTEGER:
+        o.integer = sqlite3_value_int64(v);
+        o.value = double(o.integer);
+        o.isInteger = true;
+        return o;
+    case SQLITE_FLOAT:
+        o.value = sqlite3_value_double(v);
+        if (!std::isfinite(o.value))
+            throw SqlError{"ORA-01426: numeric overflow"};
+        return o;
+    default: {
+        auto x = numberOf(v);
+        if (!x)
+            return std::nullopt;
+        o.value = *x;
+        return o;
+    }
+    }
+}
+
+Decimal decimalOfOperand(const Operand& o)
+{
+    return o.isInteger ? decimalOf(std::int64_t(o.integer)) : decimalOf(o.value);
+}
+
+void resultDouble(sqlite3_context* ctx, double v)
+{
+    if (!std::isfinite(v))
+        throw SqlError{"ORA-01426: numeric overflow"};
+    sqlite3_result_double(ctx, v);
+}
+
+// ORA_CALC(operand..., '<program>'): one arithmetic tree of a statement
+// (+ - * /) in postfix: "x" pushes the next operand, an operator combines
+// the two values on top. Values in between stay exact decimals; a NULL
+// gives NULL, as in Oracle; integers stay integers while they fit, as
+// SQLite's own operators keep them, and a division that comes out whole is
+// one (Oracle's text of a number has no ".0"). The result is the double
+// nearest the decimal one.
+struct CalcValue {
+    Decimal decimal;
+    sqlite3_int64 integer = 0;
+    bool isInteger = false;
+    bool isNull = false;
+};
+
+CalcValue calcOperand(sqlite3_value* v)
+{
+    CalcValue c;
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL:
+        c.isNull = true;
+        return c;
+    case SQLITE_INTEGER:
+        c.integer = sqlite3_value_int64(v);
+        c.isInteger = true;
+        c.decimal = decimalOf(std::int64_t(c.integer));
+        return c;
+    default: {
+        auto x = operandOf(v);
+        if (!x) {
+            c.isNull = true;
+            return c;
+        }
+        c.decimal = decimalOf(x->value);
+        return c;
+    }
+    }
+}
+
+// Past 38 digits Oracle rounds; here the double nearest the value, read back
+// as its shortest text, goes on.
+Decimal narrowed(const Decimal& d)
+{
+    return decimalOf(doubleOf(d));
+}
+
+CalcValue calcStep(char op, const CalcValue& a, const CalcValue& b)
+{
+    CalcValue r;
+    if (a.isNull || b.isNull) {
+        r.isNull = true;
+        return r;
+    }
+    if (op == '/') {
+        if (b.decimal.mantissa == 0)
+            throw SqlError{"ORA-01476: divisor is equal to zero"};
+        r.decimal = decimalQuotient(a.decimal, b.decimal);
+        if (const auto w = wholeOf(r.decimal); w && *w < 9000000000000000LL && *w > -9000000000000000LL) {
+            r.integer = *w;
+            r.isInteger = true;
+        }
+        return r;
+    }
+    if (a.isInteger && b.isInteger) {
+        const bool overflow = op == '+'   ? __builtin_add_overflow(a.integer, b.integer, &r.integer)
+                              : op == '-' ? __builtin_sub_overflow(a.integer, b.integer, &r.integer)
+                                          : __builtin_mul_overflow(a.integer, b.integer, &r.integer);
+        if (!overflow) {
+            r.isInteger = true;
+            r.decimal = decimalOf(std::int64_t(r.integer));
+            return r;
+        }
+    }
+    const Decimal& x = a.decimal;
+    const Decimal y = op == '-' ? decimalNeg(b.decimal) : b.decimal;
+    auto d = op == '*' ? decimalMul(x, y) : decimalAdd(x, y);
+    if (!d)
+        d = op == '*' ? decimalMul(narrowed(x), narrowed(y)) : decimalAdd(narrowed(x), narrowed(y));
+    if (!d) {
+        // Magnitudes too far apart for 38 digits: the smaller operand lies
+        // below the result's last digit.
+        const double p = doubleOf(x), q = doubleOf(y);
+        d = decimalOf(op == '*' ? p * q : p + q);
+    }
+    r.decimal = *d;
+    return r;
+}
+
+void fCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    if (argc < 2)
+        throw SqlError{"ORA-00909: invalid number of arguments"};
+    const auto* program = reinterpret_cast<const char*>(sqlite3_value_text(argv[argc - 1]));
+    if (!program)
+        throw SqlError{"ORA-00909: invalid number of arguments"};
+    constexpr int kStack = 64;
+    CalcValue stack[kStack];
+    int top = 0;
+    int next = 0;
+    for (const char* p = program; *p; ++p) {
+        if (*p == 'x') {
+            if (next >= argc - 1 || top == kStack)
+                throw SqlError{"ORA-00909: invalid number of arguments"};
+            stack[top++] = calcOperand(argv[next++]);
+            continue;
+        }
+        if (top < 2 || (*p != '+' && *p != '-' && *p != '*' && *p != '/'))
+            throw SqlError{"ORA-00911: invalid character"};
+        stack[top - 2] = calcStep(*p, stack[top - 2], stack[top - 1]);
+        --top;
+    }
+    if (top != 1 || next != argc - 1)
+        throw SqlError{"ORA-00909: invalid number of arguments"};
+    const CalcValue& r = stack[0];
+    if (r.isNull)
+        return sqlite3_result_null(ctx);
+    if (r.isInteger)
+        return sqlite3_result_int64(ctx, r.integer);
+    resultDouble(ctx, doubleOf(r.decimal));
+}
+
 void fDiv(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
-    auto a = numberOf(argv[0]);
-    auto b = numberOf(argv[1]);
+    auto a = operandOf(argv[0]);
+    auto b = operandOf(argv[1]);
     if (!a || !b)
         return sqlite3_result_null(ctx);
-    if (*b == 0)
+    if (b->value == 0)
         throw SqlError{"ORA-01476: divisor is equal to zero"};
-    resultNumber(ctx, *a / *b);
+    resultNumber(ctx, decimalDiv(decimalOfOperand(*a), decimalOfOperand(*b)));
+}
+
+// SUM and AVG (ORA_SUM, ORA_AVG), as aggregates and as window functions:
+// the exact sum of the values' decimal digits. Integers alone sum to an
+// integer while it fits, as SQLite's SUM does.
+struct SumState {
+    DecimalSum sum;
+    sqlite3_int64 count = 0;
+    sqlite3_int64 integerSum = 0;
+    sqlite3_int64 integers = 0;
+    bool integerOverflow = false;
+};
+
+SumState* sumState(sqlite3_context* ctx, bool create)
+{
+    // SQLite's aggregate memory is aligned for 8 bytes; the state holds
+    // 128-bit integers, which need 16.
+    constexpr size_t kAlign = alignof(SumState);
+    void* p = sqlite3_aggregate_context(ctx, create ? int(sizeof(SumState) + kAlign) : 0);
+    if (!p)
+        return nullptr;
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    // SQLite hands out zeroed memory; a zeroed SumState is a valid empty one.
+    return reinterpret_cast<SumState*>((address + kAlign - 1) & ~std::uintptr_t(kAlign - 1));
+}
+
+void sumStep(sqlite3_context* ctx, int, sqlite3_value** argv, bool remove)
+{
+    try {
+        auto x = operandOf(argv[0]);
+        if (!x)
+            return;
+        SumState* s = sumState(ctx, true);
+        if (!s)
+            return sqlite3_result_error_nomem(ctx);
+        const Decimal d = decimalOfOperand(*x);
+        if (remove)
+            s->sum.remove(d, x->value);
+        else
+            s->sum.add(d, x->value);
+        s->count += remove ? -1 : 1;
+        if (x->isInteger) {
+            s->integers += remove ? -1 : 1;
+            if (!s->integerOverflow)
+                s->integerOverflow = remove ? __builtin_sub_overflow(s->integerSum, x->integer, &s->integerSum)
+                                            : __builtin_add_overflow(s->integerSum, x->integer, &s->integerSum);
+        }
+    } catch (const SqlError& e) {
+        sqlite3_result_error(ctx, e.message.c_str(), -1);
+    }
+}
+
+void sumAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    sumStep(ctx, argc, argv, false);
+}
+
+void sumRemove(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    sumStep(ctx, argc, argv, true);
+}
+
+template <bool Average> void sumResult(sqlite3_context* ctx)
+{
+    const SumState* s = sumState(ctx, false);
+    if (!s || s->count == 0)
+        return sqlite3_result_null(ctx);
+    if (Average) {
+        const double avg = s->sum.exact() ? decimalDiv(s->sum.decimal(), decimalOf(std::int64_t(s->count)))
+                                          : s->sum.value() / double(s->count);
+        return sqlite3_result_double(ctx, avg);
+    }
+    if (s->integers == s->count && !s->integerOverflow)
+        return sqlite3_result_int64(ctx, s->integerSum);
+    const double v = s->sum.value();
+    if (!std::isfinite(v))
+        return sqlite3_result_error(ctx, "ORA-01426: numeric overflow", -1);
+    sqlite3_result_double(ctx, v);
 }
 
 void fConcat(sqlite3_context* ctx, int argc, sqlite3_value** argv)
@@ -864,6 +1112,7 @@ struct FunctionDef {
 const FunctionDef kFunctions[] = {
     {"ORA_SYSDATE", 0, guarded<fSysdate>, false},
     {"ORA_USER", 0, guarded<fUser>, false},
+    {"ORA_CALC", -1, guarded<fCalc>, true},
     {"ORA_DIV", 2, guarded<fDiv>, true},
     {"ORA_CONCAT", -1, guarded<fConcat>, true},
     {"ORA_LIKE", 2, guarded<fLike>, true},
@@ -920,6 +1169,14 @@ void installRuntime(sqlite3* db, SessionState* st)
         const int rc = sqlite3_create_function_v2(db, f.name, f.args, flags, st, f.fn, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             throw std::runtime_error(std::string("cannot register SQL function ") + f.name + ": " + sqlite3_errmsg(db));
+    }
+    for (const char* name : {"ORA_SUM", "ORA_AVG"}) {
+        const bool avg = name[4] == 'A';
+        const int rc = sqlite3_create_window_function(db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, st, sumAdd,
+                                                      avg ? sumResult<true> : sumResult<false>,
+                                                      avg ? sumResult<true> : sumResult<false>, sumRemove, nullptr);
+        if (rc != SQLITE_OK)
+            throw std::runtime_error(std::string("cannot register SQL function ") + name + ": " + sqlite3_errmsg(db));
     }
     // A double-quoted name that matches no column must be an error, not a text literal.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);

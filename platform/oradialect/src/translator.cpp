@@ -96,7 +96,7 @@ const Translated& Translator::translate(std::string_view oracleSql)
         passFunctions(s);
         if (d->target == Target::PostgreSQL) {
             std::vector<std::string> params;
-            t.statements.push_back(writePostgresStatement(s, params, d->inlineRoutines));
+            t.statements.push_back(writePostgresStatement(s, params, d->inlineRoutines, t.longNames));
             t.parameters.push_back(std::move(params));
         } else {
             t.statements.push_back(writeStatement(s));

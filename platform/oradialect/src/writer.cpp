@@ -3,6 +3,7 @@
 #include "vargo/oradialect/translator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,7 +20,36 @@ public:
     bool pg = false;
     std::vector<std::string>* params = nullptr;
     const InlineRoutines* inlineRoutines = nullptr;
+    // PostgreSQL: identifiers past its 63 bytes, as (short name, name).
+    LongNames* longNames = nullptr;
     int derivedNames = 0;
+
+    // PostgreSQL cuts an identifier past 63 bytes and says so in a notice;
+    // two long names that share their first 63 bytes would even become one.
+    // Such a name (an unaliased computed column is named by its text) is
+    // written as its first bytes and a hash of the whole, the same wherever
+    // it appears; the result column is read under the whole name again.
+    static constexpr size_t kPgMaxIdentifier = 63;
+    std::string shortName(const std::string& s)
+    {
+        std::uint64_t h = 1469598103934665603ULL; // FNV-1a
+        for (unsigned char c : s) {
+            h ^= c;
+            h *= 1099511628211ULL;
+        }
+        size_t keep = kPgMaxIdentifier - 17;
+        while (keep > 0 && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80)
+            --keep; // not inside a UTF-8 character
+        static const char* const kHex = "0123456789abcdef";
+        std::string n = s.substr(0, keep) + '~';
+        for (int i = 15; i >= 0; --i)
+            n += kHex[(h >> (4 * i)) & 0xF];
+        if (longNames && std::find_if(longNames->begin(), longNames->end(), [&](const auto& p) {
+                             return p.first == n;
+                         }) == longNames->end())
+            longNames->emplace_back(n, s);
+        return n;
+    }
 
     // PostgreSQL 15 wants a name for every inline view.
     void derivedAlias()
@@ -28,8 +58,9 @@ public:
             out += " AS \"ORA_V" + std::to_string(++derivedNames) + '"';
     }
 
-    void ident(const std::string& s)
+    void ident(const std::string& name)
     {
+        const std::string& s = pg && name.size() > kPgMaxIdentifier ? shortName(name) : name;
         out += '"';
         for (char c : s) {
             out += c;
@@ -141,6 +172,63 @@ public:
         }
     }
 
+    // + - * / on SQLite: one ORA_CALC call per arithmetic
+    // tree, ORA_CALC(operand..., '<postfix program>'), computes on the
+    // decimal digits of its operands as Oracle's NUMBER does, where SQLite's
+    // own operators would use binary doubles. One call for a whole tree, not
+    // one per operator: SQLite's parser stack holds about a hundred entries,
+    // and each nested call takes several. The program has "x" for the next
+    // operand, "+", "-", "*", "/" for the two values on top. Trees past kMaxCalcOperands operands or kMaxCalcDepth levels
+    // go on in a nested call.
+    static constexpr size_t kMaxCalcOperands = 100;
+    static constexpr int kMaxCalcDepth = 30;
+    static bool isArithmetic(const Expr& e)
+    {
+        if (e.kind == Expr::Binary)
+            return e.text == "+" || e.text == "-" || e.text == "*";
+        return e.kind == Expr::Func && e.text == "ORA_DIV" && e.args.size() == 2 && !e.over;
+    }
+    void calcProgram(const Expr& e, int depth, std::string& program, std::vector<const Expr*>& operands)
+    {
+        if (!isArithmetic(e) || depth >= kMaxCalcDepth || operands.size() + 2 >= kMaxCalcOperands) {
+            program += 'x';
+            operands.push_back(&e);
+            return;
+        }
+        const char op = e.kind == Expr::Func ? '/' : e.text[0];
+        calcProgram(*e.args[0], depth + 1, program, operands);
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            calcProgram(*e.args[i], depth + 1 + int(i), program, operands);
+            program += op;
+        }
+    }
+    void arithmetic(const Expr& e)
+    {
+        std::string program;
+        std::vector<const Expr*> operands;
+        const char op = e.kind == Expr::Func ? '/' : e.text[0];
+        calcProgram(*e.args[0], 1, program, operands);
+        for (size_t i = 1; i < e.args.size(); ++i) {
+            calcProgram(*e.args[i], 1 + int(i), program, operands);
+            program += op;
+        }
+        // The program comes last: SQLite's parser holds fewer entries for a
+        // call nested in a first argument than in a later one.
+        out += "ORA_CALC(";
+        for (const Expr* o : operands) {
+            // An operand that is itself arithmetic (past the limits) is a
+            // call of its own.
+            if (isArithmetic(*o))
+                arithmetic(*o);
+            else
+                expr(*o);
+            out += ", ";
+        }
+        out += '\'';
+        out += program;
+        out += "')";
+    }
+
     void writeOver(const Expr& e)
     {
         if (e.over) {
@@ -213,7 +301,16 @@ public:
         case Expr::Func:
             if (pg && pgFunc(e))
                 break;
-            out += e.text;
+            if (!pg && isArithmetic(e)) {
+                arithmetic(e);
+                break;
+            }
+            // SQLite's SUM and AVG add binary doubles; ORA_SUM and ORA_AVG
+            // add the values' decimal digits, as Oracle's NUMBER does.
+            if (!pg && !e.starArg && (e.text == "SUM" || e.text == "AVG"))
+                out += e.text == "SUM" ? "ORA_SUM" : "ORA_AVG";
+            else
+                out += e.text;
             out += '(';
             if (e.distinct)
                 out += "DISTINCT ";
@@ -238,6 +335,10 @@ public:
                 out += ", ";
                 typedArg(*e.args[1], "numeric");
                 out += ')';
+                break;
+            }
+            if (!pg && isArithmetic(e)) {
+                arithmetic(e);
                 break;
             }
             out += '(';
@@ -857,11 +958,12 @@ std::string writeStatement(const Statement& s)
 }
 
 std::string writePostgresStatement(const Statement& s, std::vector<std::string>& params,
-                                   const InlineRoutines& inlineRoutines)
+                                   const InlineRoutines& inlineRoutines, LongNames& longNames)
 {
     Writer w;
     w.pg = true;
     w.params = &params;
+    w.longNames = &longNames;
     w.inlineRoutines = &inlineRoutines;
     w.out.reserve(1024);
     w.statement(s);

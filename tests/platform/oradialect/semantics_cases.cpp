@@ -12,6 +12,9 @@ INSERT INTO VARGO_FIS__EMPRESA VALUES (1, 'Frigorífico Alfa', 'Carnes'), (2, 'b
 CREATE TABLE PRODUTO (ID INTEGER, NOME TEXT, PRECO REAL, GRUPO TEXT);
 INSERT INTO PRODUTO VALUES (1, 'Alcatra', 40, 'A'), (2, 'Picanha', 80, 'A'), (3, 'Linguiça', NULL, 'B'),
                            (4, 'alcatra moída', 25.5, 'B'), (5, NULL, 10, NULL);
+CREATE TABLE PARCELA (ID INTEGER, VALOR REAL);
+WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 1000) INSERT INTO PARCELA SELECT I, 0.1 FROM N;
+INSERT INTO PARCELA VALUES (1001, 0.005), (1002, 2.675), (1003, 1.1), (1004, 0.35);
 )";
 
 // The same tables on PostgreSQL: schema VARGO_FIS is a real schema there.
@@ -23,6 +26,9 @@ INSERT INTO "VARGO_FIS"."EMPRESA" VALUES (1, 'Frigorífico Alfa', 'Carnes'), (2,
 CREATE TABLE "PRODUTO" ("ID" integer, "NOME" varchar(100), "PRECO" numeric, "GRUPO" varchar(10));
 INSERT INTO "PRODUTO" VALUES (1, 'Alcatra', 40, 'A'), (2, 'Picanha', 80, 'A'), (3, 'Linguiça', NULL, 'B'),
                              (4, 'alcatra moída', 25.5, 'B'), (5, NULL, 10, NULL);
+CREATE TABLE "PARCELA" ("ID" integer, "VALOR" numeric);
+INSERT INTO "PARCELA" SELECT i, 0.1 FROM generate_series(1, 1000) i;
+INSERT INTO "PARCELA" VALUES (1001, 0.005), (1002, 2.675), (1003, 1.1), (1004, 0.35);
 )";
 
 namespace {
@@ -247,6 +253,48 @@ const std::vector<Case> kCases = {
      "select round(2.675, 2), round(1.005, 2), round(-2.5), trunc(2.679, 2), round(1234.5, -2), trunc(-7.9) from dual",
      {},
      "[2.68|1.01|-3|2.67|1200|-7]\n",
+     {}},
+    // Amounts as Oracle's decimal NUMBER gives them. Binary doubles would
+    // give 99.9999999999986, 100.00, .0999999999999986, 0.30000000000000004,
+    // 2.9999999999999996, 434.99999999999994, and a sum that drifts so far
+    // that ROUND meets its half on the wrong side.
+    {"DecimalSumsOfManyAmounts",
+     "select sum(valor), round(sum(valor) + 0.005, 2), avg(valor), sum(valor * 3) / 3 from parcela where id <= 1000",
+     {},
+     "[100|100.01|0.1|100]\n",
+     {}},
+    {"DecimalSumMeetsAnExactHalf",
+     "select round(sum(valor), 2), sum(valor) - 100 from parcela where id <= 1001",
+     {},
+     "[100.01|0.005]\n",
+     {}},
+    {"DecimalSumAsWindow",
+     "select * from (select id, sum(valor) over () s, round(sum(valor) over (order by id), 2) r, "
+     "sum(valor) over (order by id rows between 1 preceding and current row) w from parcela) where id >= 998 "
+     "order by id",
+     {},
+     "[998|104.13|99.8|0.2]\n[999|104.13|99.9|0.2]\n[1000|104.13|100|0.2]\n[1001|104.13|100.01|0.105]\n"
+     "[1002|104.13|102.68|2.68]\n[1003|104.13|103.78|3.775]\n[1004|104.13|104.13|1.45]\n",
+     {}},
+    {"DecimalProductsAndDivisions",
+     "select 0.1 * 3, 0.1 + 0.2, 3.3 / 1.1, 1.1 * 1.1 * 1.1, 4.35 * 100, 1 - 0.9, 2.675 * 10 / 10, -(0.7 * 3) from dual",
+     {},
+     "[0.3|0.3|3|1.331|435|0.1|2.675|-2.1]\n",
+     {}},
+    {"DecimalProductOfThreeFactorsRounded",
+     "select round(p.valor * 1.1 * 0.35, 3), round(p.valor * 100 * 0.35 / 100, 2) from parcela p where p.id = 1002",
+     {},
+     "[1.03|0.94]\n",
+     {}},
+    {"ComputedAmountsCompareAsDecimals",
+     "select count(*) from parcela where valor * 3 = 0.3 or valor + 0.2 = 0.3 or valor * 11 = 1.1",
+     {},
+     "[1000]\n",
+     {}},
+    {"DecimalArithmeticKeepsIntegersAndNulls",
+     "select 2 + 3 * 4, 7 - 10, 6 / 3, 1 + null, null / 0, 5 * 0.2 from dual",
+     {},
+     "[14|-3|2|NULL|NULL|1]\n",
      {}},
     {"Substr",
      "select substr('abcdef', 0, 2), substr('abcdef', -3), substr('abcdef', 3, 2), substr('ação', 2, 2), "

@@ -58,6 +58,8 @@ const Function kFunctions[] = {
     {"ORA_TRANSLATE", 3, 3, false}, {"ORA_ASCII", 1, 1, false},
     {"ORA_EXTRACT", 2, 2, false},   {"ORA_ADD_MONTHS", 2, 2, false},
     {"ORA_LAST_DAY", 1, 1, false},  {"ORA_MONTHS_BETWEEN", 2, 2, false},
+    {"ORA_CALC", 0, 6, false},      {"ORA_SUM", 1, 1, false},
+    {"ORA_AVG", 1, 1, false},
 };
 constexpr size_t kFunctionCount = sizeof kFunctions / sizeof kFunctions[0];
 constexpr size_t kMaxText = 4000;

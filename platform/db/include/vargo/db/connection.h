@@ -73,6 +73,10 @@ public:
     struct Translation {
         std::vector<std::string> statements;
         std::vector<std::vector<std::string>> parameters;
+        /// Result columns the engine names differently from the source
+        /// (identifiers past a server's length limit): (engine's name,
+        /// source's name).
+        std::vector<std::pair<std::string, std::string>> columnNames;
     };
     using Translator = std::function<Translation(const std::string&)>;
     void setTranslator(Translator t) { m_translator = std::move(t); }

@@ -42,6 +42,11 @@ struct Translated {
     // parameter of $1, $2, ... as written in the Oracle text (":NAME", ":1").
     // A name written twice is one parameter.
     std::vector<std::vector<std::string>> parameters;
+    // PostgreSQL only: identifiers past the server's 63 bytes (a computed
+    // column named by its text), each written as a shorter name of its own:
+    // (written name, Oracle's name). A result column under a written name
+    // is Oracle's column of that name.
+    std::vector<std::pair<std::string, std::string>> longNames;
 };
 
 // Translates Oracle SQL (the dialect the library's statements are written in)
