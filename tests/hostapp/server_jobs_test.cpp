@@ -10,11 +10,10 @@
 // creation time); workbooks as the members of their zip (whose entries carry
 // their write time).
 //
-// Numbers in the data files (CSV, workbook cells) are compared to 12
-// significant digits: the embedded engine computes the statements' unrounded
-// amounts in binary doubles, the server (as Oracle) in decimal, and a product
-// such as 96.98528 comes out as 96.9852800000001 on the one and exact on the
-// other. Every rounded amount, and every printed one, is compared whole.
+// Every number is compared whole, the unrounded amounts of the data files
+// too: both engines compute as Oracle's decimal NUMBER does. A server job
+// prints on standard error what the file's prints (progress, warnings), and
+// no notice of the server (a name past 63 bytes would give one).
 //
 // Then many programs at once on the one server, and the ways a server job
 // fails: each a message naming the server, exit code 1, no output file.
@@ -52,24 +51,6 @@ QString masked(QString t)
     return t;
 }
 
-// Every decimal number of a data file to 12 significant digits (decimal
-// comma in CSV, point in workbook cells).
-QString twelveDigits(const QString& t, QChar point)
-{
-    const QRegularExpression number(point == QLatin1Char(',') ? QStringLiteral("-?\\d+,\\d+")
-                                                              : QStringLiteral("-?\\d+\\.\\d+"));
-    QString out;
-    qsizetype at = 0;
-    for (auto it = number.globalMatch(t); it.hasNext();) {
-        const auto m = it.next();
-        out += t.mid(at, m.capturedStart() - at);
-        const double v = m.captured().replace(point, QLatin1Char('.')).toDouble();
-        out += QString::number(v, 'g', 12).replace(QLatin1Char('.'), point);
-        at = m.capturedEnd();
-    }
-    return out + t.mid(at);
-}
-
 // A job's output as compared: text files whole; PDFs as page count and text;
 // workbooks member by member.
 QString content(const QString& file)
@@ -88,7 +69,7 @@ QString content(const QString& file)
             = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), file}).split('\n', Qt::SkipEmptyParts);
         for (const QString& m : members)
             all += m + QLatin1Char('\n') + run(QStringLiteral("unzip"), {QStringLiteral("-p"), file, m}) + QLatin1Char('\n');
-        return twelveDigits(all, QLatin1Char('.'));
+        return all;
     }
     QFile f(file);
     f.open(QIODevice::ReadOnly);
@@ -96,8 +77,6 @@ QString content(const QString& file)
     if (file.endsWith(QLatin1String("corantil.txt")))
         t.replace(QRegularExpression(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"), QRegularExpression::MultilineOption),
                   QStringLiteral("<hora>"));
-    if (file.endsWith(QLatin1String(".csv")))
-        t = twelveDigits(t, QLatin1Char(','));
     if (file.endsWith(QLatin1String("session.tsv")))
         t.replace(QRegularExpression(QStringLiteral("\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d")),
                   QStringLiteral("<agora>"));
@@ -128,6 +107,7 @@ struct Job {
 };
 
 const QStringList kPeriod{"--from", "01/01/2025", "--to", "31/03/2025"};
+const QStringList kWholePeriod{"--from", "02/01/2025", "--to", "31/03/2026"};
 
 std::vector<Job> jobs()
 {
@@ -141,6 +121,15 @@ std::vector<Job> jobs()
         {"lavendro text", {"mirror", "--layout", "lavendro", "--invoices", "1,2", "--output"}, "lavendro.txt"},
         {"teviso escp", {"mirror", "--layout", "teviso", "--invoices", "1,2", "--output"}, "teviso.prn"},
         {"analytic report", QStringList{"commission"} + kPeriod + QStringList{"--output"}, "analitico.pdf"},
+        {"analytic report, whole period", QStringList{"commission"} + kWholePeriod + QStringList{"--output"},
+         "analitico_todo.pdf"},
+        {"analytic report, a company and a rate",
+         QStringList{"commission", "--company", "1", "--rate", "3"} + kWholePeriod + QStringList{"--output"},
+         "analitico_empresa_taxa.pdf"},
+        {"synthetic report, whole period", QStringList{"commission", "--synthetic"} + kWholePeriod + QStringList{"--output"},
+         "sintetico_todo.pdf"},
+        {"report data csv, whole period", QStringList{"commission"} + kWholePeriod + QStringList{"--output"},
+         "dados_todo.csv"},
         {"analytic by team", QStringList{"commission", "--by-team", "--page-per-agent"} + kPeriod + QStringList{"--output"},
          "analitico_equipe.pdf"},
         {"synthetic report", QStringList{"commission", "--synthetic", "--by-team"} + kPeriod + QStringList{"--output"},
@@ -239,7 +228,37 @@ TEST_F(ServerJobs, EveryJobWritesTheSameOnBothEngines)
         const QString y = job.output.isEmpty() ? b.out : content(QDir(onServer.path()).filePath(job.output));
         EXPECT_GT(x.size(), 40) << x.toStdString();
         EXPECT_TRUE(x == y) << firstDifference(x, y);
+        // The same progress and warnings, and no notice of the server.
+        EXPECT_EQ(a.err.toStdString(), b.err.toStdString());
+        EXPECT_FALSE(b.err.contains(QLatin1String("NOTICE"))) << b.err.toStdString();
     }
+}
+
+// The commission export of every agent of the demo: the unrounded amounts
+// of each line as the server computes them.
+TEST_F(ServerJobs, EveryAgentsExportIsTheSameOnBothEngines)
+{
+    VARGO_REQUIRE_PG();
+    QTemporaryDir onFile, onServer;
+    int written = 0;
+    for (int agent = 101; agent <= 112; ++agent) {
+        SCOPED_TRACE(agent);
+        const Job job{"agent export",
+                      QStringList{"commission-export", "--agent", QString::number(agent)} + kWholePeriod
+                          + QStringList{"--output"},
+                      QStringLiteral("agente_%1.txt").arg(agent)};
+        const HostRun a = runHost(argsFor(job, s_file, onFile.path()));
+        const HostRun b = runHost(argsFor(job, s_server, onServer.path()), serverEnv());
+        ASSERT_EQ(a.exitCode, b.exitCode) << a.err.toStdString() << b.err.toStdString();
+        EXPECT_EQ(a.err, b.err);
+        if (a.exitCode != 0)
+            continue; // no commissions, or no such agent: the same message on both
+        ++written;
+        const QString x = content(QDir(onFile.path()).filePath(job.output));
+        const QString y = content(QDir(onServer.path()).filePath(job.output));
+        EXPECT_TRUE(x == y) << firstDifference(x, y);
+    }
+    EXPECT_GE(written, 8);
 }
 
 TEST_F(ServerJobs, TheDemoWritesTheSameFilesOnBothEngines)

@@ -51,10 +51,15 @@ PgDb::PgDb(const std::string& fixture)
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw std::runtime_error(std::string("test server: ") + PQerrorMessage(m_conn));
     PQsetNoticeProcessor(
-        m_conn, [](void*, const char*) {}, nullptr);
+        m_conn,
+        [](void* self, const char* message) {
+            static_cast<PgDb*>(self)->m_notices.emplace_back(message);
+        },
+        this);
     pgtest::exec(m_conn, vargo::ora::postgresRuntimeScript());
     if (!fixture.empty())
         pgtest::exec(m_conn, fixture);
+    m_notices.clear(); // the runtime's and the fixture's own
 }
 
 PgDb::~PgDb()
@@ -73,6 +78,12 @@ Rows PgDb::oracle(const std::string& oracleSql, const Binds& binds)
     Rows rows;
     for (size_t i = 0; i < t.statements.size(); ++i)
         rows = run(t.statements[i], t.parameters.at(i), binds);
+    // Names past the server's 63 bytes come back as the translator wrote
+    // them; the access layer reads them under Oracle's name, as here.
+    for (std::string& c : m_columns)
+        for (const auto& [written, name] : t.longNames)
+            if (c == written)
+                c = name;
     return rows;
 }
 

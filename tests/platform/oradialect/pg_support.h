@@ -30,6 +30,9 @@ public:
     // Runs one PostgreSQL statement as it stands.
     Rows sql(const std::string& pgSql, const Binds& binds = {});
     const std::vector<std::string>& columns() const { return m_columns; }
+    // What the server said besides rows and errors (notices, warnings)
+    // since the fixture was loaded.
+    const std::vector<std::string>& notices() const { return m_notices; }
 
     PGconn* handle() const { return m_conn; }
     vargo::ora::Translator& translator() { return m_translator; }
@@ -40,6 +43,7 @@ private:
     PGconn* m_conn = nullptr;
     vargo::ora::Translator m_translator{vargo::ora::Target::PostgreSQL};
     std::vector<std::string> m_columns;
+    std::vector<std::string> m_notices;
 };
 
 // Timestamp text ("2024-02-29 13:05:09") of days since 1899-12-30, and back.

@@ -296,6 +296,16 @@ const std::vector<Case> kCases = {
      {},
      "[14|-3|2|NULL|NULL|1]\n",
      {}},
+    // Oracle names an unaliased expression by its text; past PostgreSQL's
+    // 63 bytes the two would be cut to one name.
+    {"LongComputedColumnNames",
+     "select nvl(p.preco, 0) * 1000 + nvl(p.id, 0) * 100 + length(nvl(p.nome, 'SEM_NOME_DO_PRODUTO')), "
+     "nvl(p.preco, 0) * 1000 + nvl(p.id, 0) * 100 + length(nvl(p.nome, 'SEM_NOME_DO_PRODUTO')) + 1 "
+     "from produto p where p.id = 1",
+     {},
+     "[40107|40108]\n",
+     {"NVL(P.PRECO,0)*1000+NVL(P.ID,0)*100+LENGTH(NVL(P.NOME,'SEM_NOME_DO_PRODUTO'))",
+      "NVL(P.PRECO,0)*1000+NVL(P.ID,0)*100+LENGTH(NVL(P.NOME,'SEM_NOME_DO_PRODUTO'))+1"}},
     {"Substr",
      "select substr('abcdef', 0, 2), substr('abcdef', -3), substr('abcdef', 3, 2), substr('ação', 2, 2), "
      "substr('abc', 5) from dual",

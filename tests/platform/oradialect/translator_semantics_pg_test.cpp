@@ -47,6 +47,7 @@ TEST_P(SemanticsPg, MatchesOracleRows)
     if (!c.columns.empty()) {
         EXPECT_EQ(db->columns(), c.columns);
     }
+    EXPECT_EQ(db->notices(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(OraDialect, SemanticsPg, ::testing::ValuesIn(kCases),
