@@ -69,10 +69,28 @@ Decimal decimalOf(double v)
     // Whole numbers below 2^53 are their own shortest text.
     if (v == std::trunc(v) && std::fabs(v) < 0x1p53)
         return Decimal{i128((long long)v), 0};
+    // Amounts have few decimals: the first k for which v * 10^k comes out
+    // whole, below 10^15, and divided back by 10^k gives v again names the
+    // shortest text with k decimals (one of k decimals and 15 digits or
+    // fewer is the only one that reads back as v; no shorter one does, or
+    // a smaller k would have matched). This spares the general conversion
+    // for nearly every stored amount.
+    if (std::fabs(v) < 1e15 && std::fabs(v) >= 1e-8) {
+        for (int k = 1; k <= 9; ++k) {
+            const double y = v * kExact10[k];
+            if (!(std::fabs(y) < 1e15))
+                break;
+            if (y == std::trunc(y)) {
+                if (y / kExact10[k] == v)
+                    return Decimal{i128((long long)y), -k};
+                break;
+            }
+        }
+    }
     // The shortest text that reads back as v, as "d.ddde±x".
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
-    Decimal d;
+    Decimal d{};
     if (r.ec != std::errc())
         return d;
     const char* p = buf;
@@ -183,22 +201,52 @@ struct Quotient {
     int exponent;
 };
 
+// The number of decimal digits of x (x < 10^38).
+int digitCount(u128 x)
+{
+    int n = 1;
+    while (n < kMaxDigits && x >= kPow10.v[n])
+        ++n;
+    return n;
+}
+
 std::optional<Quotient> quotientOf(const Decimal& a, const Decimal& b)
 {
     const u128 den = magnitude(b.mantissa);
     u128 num = magnitude(a.mantissa);
-    // The numerator widened to 37 digits: with a denominator of at most 17
-    // (a double) or 19 digits (an integer) the quotient keeps 18 or more.
-    constexpr u128 kTop = kPow10.v[kMaxDigits - 1];
-    if (num > kTop)
+    // The numerator widened to 37 digits gives the quotient's first 18 or
+    // more (the denominator has at most 19); the remainder, widened again,
+    // the rest up to 37 digits, as many as Oracle keeps.
+    constexpr int kTopDigits = kMaxDigits - 1;
+    const int digits = digitCount(num);
+    if (digits > kTopDigits || den >= kPow10.v[19])
         return std::nullopt;
-    int k = 0;
-    while (num <= kTop / 10) {
-        num *= 10;
-        ++k;
+    const int k = kTopDigits - digits;
+    num *= kPow10.v[k];
+    u128 q = num / den;
+    u128 rest = num - q * den;
+    int exponent = a.exponent - b.exponent - k;
+    if (rest != 0) {
+        const int more = kTopDigits - digitCount(q);
+        if (more > 0) {
+            const u128 widened = rest * kPow10.v[more];
+            const u128 q2 = widened / den;
+            rest = widened - q2 * den;
+            q = q * kPow10.v[more] + q2;
+            exponent -= more;
+        }
     }
-    const u128 rest = num % den;
-    return Quotient{num / den, rest != 0, rest >= den - rest, a.exponent - b.exponent - k};
+    return Quotient{q, rest != 0, rest >= den - rest, exponent};
+}
+
+// |b| as a power of ten, 10^j; -1 when it is not one.
+int powerOfTen(const Decimal& b)
+{
+    const u128 m = magnitude(b.mantissa);
+    for (int j = 0; j < 19; ++j)
+        if (m == kPow10.v[j])
+            return j;
+    return -1;
 }
 
 } // namespace
@@ -207,6 +255,8 @@ double decimalDiv(const Decimal& a, const Decimal& b)
 {
     if (a.mantissa == 0)
         return 0.0;
+    if (powerOfTen(b) >= 0)
+        return doubleOf(decimalQuotient(a, b));
     const bool negative = (a.mantissa < 0) != (b.mantissa < 0);
     const auto q = quotientOf(a, b);
     if (!q)
@@ -227,17 +277,31 @@ Decimal decimalQuotient(const Decimal& a, const Decimal& b)
     if (a.mantissa == 0)
         return Decimal{};
     const bool negative = (a.mantissa < 0) != (b.mantissa < 0);
+    // A division by 100 (percentages) only moves the point.
+    if (const int j = powerOfTen(b); j >= 0)
+        return Decimal{b.mantissa < 0 ? -a.mantissa : a.mantissa, a.exponent - b.exponent - j};
     const auto q = quotientOf(a, b);
     if (!q)
         return decimalOf(doubleOf(a) / doubleOf(b));
-    i128 m = i128(q->q + (q->roundUp ? 1 : 0));
+    u128 m = q->inexact ? q->q + (q->roundUp ? 1 : 0) : q->q;
     int e = q->exponent;
-    // Exact quotients (a division by 100) drop the widening zeros again.
-    while (e < 0 && m != 0 && m % 10 == 0) {
-        m /= 10;
-        ++e;
+    if (!q->inexact) {
+        // An exact quotient drops the widening zeros again, by 64-bit
+        // steps once it fits.
+        while (e < 0 && (m >> 64) != 0 && m % 10 == 0) {
+            m /= 10;
+            ++e;
+        }
+        std::uint64_t s = std::uint64_t(m);
+        if ((m >> 64) == 0) {
+            while (e < 0 && s != 0 && s % 10 == 0) {
+                s /= 10;
+                ++e;
+            }
+            m = s;
+        }
     }
-    return Decimal{negative ? -m : m, e};
+    return Decimal{negative ? -i128(m) : i128(m), e};
 }
 
 std::optional<std::int64_t> wholeOf(const Decimal& d)

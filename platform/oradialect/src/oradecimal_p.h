@@ -15,9 +15,11 @@ namespace vargo::ora {
 // amount computed from stored amounts is the double of Oracle's amount, a
 // later ROUND sees Oracle's digits, and no binary noise ("…219999998")
 // ever appears. Mantissas are 128-bit integers: 38 digits, as Oracle's.
+// No member initializers, so arrays of values are not cleared; Decimal{} is
+// zero.
 struct Decimal {
-    __int128 mantissa = 0;
-    int exponent = 0; // value = mantissa * 10^exponent
+    __int128 mantissa;
+    int exponent; // value = mantissa * 10^exponent
 };
 
 // The shortest decimal text of v as mantissa and exponent (v finite).

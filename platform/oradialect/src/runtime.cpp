@@ -316,16 +316,20 @@ void resultDouble(sqlite3_context* ctx, double v)
 // SQLite's own operators keep them, and a division that comes out whole is
 // one (Oracle's text of a number has no ".0"). The result is the double
 // nearest the decimal one.
+// No member initializers: the evaluator's stack is not cleared per call.
 struct CalcValue {
     Decimal decimal;
-    sqlite3_int64 integer = 0;
-    bool isInteger = false;
-    bool isNull = false;
+    sqlite3_int64 integer;
+    bool isInteger;
+    bool isNull;
 };
 
 CalcValue calcOperand(sqlite3_value* v)
 {
     CalcValue c;
+    c.integer = 0;
+    c.isInteger = false;
+    c.isNull = false;
     switch (sqlite3_value_type(v)) {
     case SQLITE_NULL:
         c.isNull = true;
@@ -357,6 +361,9 @@ Decimal narrowed(const Decimal& d)
 CalcValue calcStep(char op, const CalcValue& a, const CalcValue& b)
 {
     CalcValue r;
+    r.integer = 0;
+    r.isInteger = false;
+    r.isNull = false;
     if (a.isNull || b.isNull) {
         r.isNull = true;
         return r;
@@ -403,7 +410,7 @@ void fCalc(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const auto* program = reinterpret_cast<const char*>(sqlite3_value_text(argv[argc - 1]));
     if (!program)
         throw SqlError{"ORA-00909: invalid number of arguments"};
-    constexpr int kStack = 64;
+    constexpr int kStack = 40; // the writer nests past 30 levels
     CalcValue stack[kStack];
     int top = 0;
     int next = 0;
