@@ -241,3 +241,69 @@ TEST_F(HostFailures, AnInterruptedDemoDbLeavesNoDatabase)
         EXPECT_EQ(entriesOf(folder.path()), QStringList{"big.db"});
     }
 }
+
+namespace {
+
+// A statement that never ends: a recursive WITH without a bound.
+const QString kRunaway = QStringLiteral("with r(n) as (select 1 n from dual union all select n + 1 from r) select n from r");
+
+} // namespace
+
+// --timeout and Ctrl+C stop a runaway statement: the job says the statement
+// was stopped and why, and the export's file is not written.
+TEST_F(HostFailures, ARunawayStatementIsStoppedByItsTimeoutOrCtrlC)
+{
+    QTemporaryDir folder;
+    const QString count = QStringLiteral("select count(*) c from (%1)").arg(kRunaway);
+    const HostRun timed = runHost({"--db", db, "sql", "--timeout", "1", count});
+    EXPECT_EQ(timed.exitCode, 1);
+    EXPECT_TRUE(timed.err.contains("the statement was stopped: it ran longer than --timeout 1 second(s)"))
+        << timed.err.toStdString();
+    const QString csv = folder.filePath("r.csv");
+    const HostRun exported = runHost({"--db", db, "exportar", "--timeout", "1", "--sql", kRunaway, "--csv", csv});
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.err.contains("exportar: the statement was stopped")) << exported.err.toStdString();
+    EXPECT_EQ(entriesOf(folder.path()), QStringList{});
+
+    // Ctrl+C once the statement runs: its first rows are out, or the
+    // export's temporary file is there.
+    for (const QStringList& job : {QStringList{"sql", kRunaway}, QStringList{"exportar", "--sql", kRunaway, "--csv", csv}}) {
+        SCOPED_TRACE(job.first().toStdString());
+        QProcess p;
+        p.setProcessEnvironment(hostEnvironment());
+        p.start(QStringLiteral(VARGO_HOST_PATH), QStringList{"--db", db} + job);
+        ASSERT_TRUE(p.waitForStarted());
+        bool running = false;
+        for (int i = 0; i < 3000 && !running; ++i) {
+            p.waitForReadyRead(20);
+            running = p.bytesAvailable() > 0 || entriesOf(folder.path()).size() == 1;
+        }
+        ASSERT_TRUE(running);
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+        EXPECT_TRUE(err.contains("the statement was stopped: interrupted (Ctrl+C)")) << err.toStdString();
+        EXPECT_EQ(entriesOf(folder.path()), QStringList{});
+    }
+    // The bad values of --timeout are usage errors.
+    for (const char* bad : {"0", "-1", "1.5", "x"})
+        EXPECT_EQ(runHost({"--db", db, "sql", "--timeout", bad, "select 1 x from dual"}).exitCode, 2) << bad;
+}
+
+// The file-size limit hit by the engine's temporary files (a large sort)
+// names the system's reason instead of a bare "disk I/O error".
+TEST_F(HostFailures, TheEngineNamesTheReasonOfAWriteThatFailed)
+{
+    QProcess p;
+    p.setProcessEnvironment(hostEnvironment());
+    p.start("/bin/bash",
+            {"-c", "ulimit -f 2000; exec \"$0\" \"$@\" >/dev/null", VARGO_HOST_PATH, "--db", db, "sql",
+             "with r(n) as (select 1 n from dual union all select n + 1 from r where n < 400000) "
+             "select n, rpad('x', 300, 'x') || n t from r order by t desc"});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("disk I/O error (File too large)")) << err.toStdString();
+}
