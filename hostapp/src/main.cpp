@@ -144,8 +144,8 @@ int main(int argc, char** argv)
         if (!jobName.isEmpty()) {
             const Job& job = *findJob(jobName);
             const qsizetype end = jobArgs.indexOf(QStringLiteral("--"));
-            const QStringList options = end < 0 ? jobArgs : jobArgs.first(end);
-            if (options.contains(QStringLiteral("--help")) || options.contains(QStringLiteral("-h"))) {
+            const QStringList optionPart = end < 0 ? jobArgs : jobArgs.first(end);
+            if (optionPart.contains(QStringLiteral("--help")) || optionPart.contains(QStringLiteral("-h"))) {
                 out << "Usage: vargo-host [OPTIONS] " << job.name << ' ' << job.usage << "\n  " << job.description << '\n';
                 return 0;
             }
