@@ -260,7 +260,7 @@ TEST_F(HostFailures, ARunawayStatementIsStoppedByItsTimeoutOrCtrlC)
     EXPECT_TRUE(timed.err.contains("the statement was stopped: it ran longer than --timeout 1 second(s)"))
         << timed.err.toStdString();
     const QString csv = folder.filePath("r.csv");
-    const HostRun exported = runHost({"--db", db, "exportar", "--timeout", "1", "--sql", kRunaway, "--csv", csv});
+    const HostRun exported = runHost({"--db", db, "exportar", "--timeout", "1", "--sql", count, "--csv", csv});
     EXPECT_EQ(exported.exitCode, 1);
     EXPECT_TRUE(exported.err.contains("exportar: the statement was stopped")) << exported.err.toStdString();
     EXPECT_EQ(entriesOf(folder.path()), QStringList{});
