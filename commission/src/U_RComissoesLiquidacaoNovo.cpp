@@ -7,6 +7,7 @@
 #include "vargo/forms/date_box.h"
 #include "vargo/forms/numedit.h"
 #include "vargo/forms/speed_button.h"
+#include "vargo/io/file_name.h"
 #include "vargo/services/consultas.h"
 #include "vargo/ui/abort.h"
 
@@ -775,8 +776,10 @@ void TF_RComissoesLiquidacaoNovo::B_ExportarClick(QObject*)
     const QString escolhido = EscolheArquivo(proposto);
     if (escolhido.isEmpty())
         return;
-    const QFileInfo fi(escolhido);
-    CriarArquivo(20, fi.absolutePath() + u'/', fi.fileName());
+    // Folder and name split by the path's bytes (io/file_name.h): a name
+    // that is not UTF-8 reaches the file system as chosen.
+    const QString absoluto = io::absolutePath(escolhido);
+    CriarArquivo(20, io::folderOf(absoluto) + u'/', io::nameOf(absoluto));
 }
 
 void TF_RComissoesLiquidacaoNovo::CriarArquivo(int qtdColunas, const QString& caminhoArquivo, const QString& NomeArquivo)

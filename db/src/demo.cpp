@@ -13,6 +13,8 @@
 #include "vargo/dbserver/dbserver.h"
 #include "demo_logo_p.h"
 #include "sqlite_util_p.h"
+#include "vargo/io/file_name.h"
+#include "vargo/io/staged_file.h"
 
 #include <sqlite3.h>
 
@@ -24,11 +26,14 @@
 #include <cstring>
 #include <cstdint>
 #include <filesystem>
+#include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <variant>
+#include <unistd.h>
 #include <vector>
 
 namespace vargo::dbserver {
@@ -1382,32 +1387,31 @@ DemoPeriod demoPeriod()
 
 void generateDemo(const std::string& path, int scale, unsigned seed, std::function<void(int)> progress)
 {
-    namespace fs = std::filesystem;
     if (scale < 1)
         throw std::runtime_error("generateDemo: scale must be 1 or more, got " + std::to_string(scale));
-    // Claim the name first with an exclusive create, so an existing file is
-    // never opened for writing, even if it appears between check and open.
-    std::error_code ec;
-    if (FILE* f = std::fopen(path.c_str(), "wx")) {
-        std::fclose(f);
-    } else {
-        const int err = errno;
-        if (fs::exists(path, ec))
-            throw std::runtime_error("generateDemo: output file already exists: " + path);
-        throw std::runtime_error("generateDemo: cannot create " + path + ": " + std::strerror(err));
+    // The database is built under a temporary name beside the target
+    // ("<name>.partial-<pid>-<random>") and takes the target's name only when
+    // complete, never over an existing file: an interrupted run leaves no
+    // half-built database under the name, and its temporary file goes with
+    // a signal (or, after a kill, with the next output into the folder).
+    const QString target = io::fileNameFromBytes(QByteArray::fromStdString(path));
+    const std::string shown = io::displayName(target).toStdString();
+    std::optional<io::StagedName> staged;
+    try {
+        staged.emplace(target);
+    } catch (const io::WriteError& e) {
+        if (e.reason() == QLatin1String("already exists"))
+            throw std::runtime_error("generateDemo: output file already exists: " + shown);
+        throw std::runtime_error("generateDemo: cannot create " + shown + ": " + e.reason().toStdString());
     }
+    const std::string& temp = staged->path();
 
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(temp.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
     std::unique_ptr<sqlite3, int (*)(sqlite3*)> guard(db, sqlite3_close);
-    auto removeFile = [&] {
-        guard.reset();
-        fs::remove(path, ec);
-    };
     if (rc != SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "out of memory";
-        removeFile();
-        throw std::runtime_error("generateDemo: cannot create " + path + ": " + msg);
+        throw std::runtime_error("generateDemo: cannot create " + shown + ": " + msg);
     }
     try {
         // Nothing to protect while the file is being built: no journal, no syncs.
@@ -1424,12 +1428,26 @@ void generateDemo(const std::string& path, int scale, unsigned seed, std::functi
         // Write-ahead logging, as the access layer uses it: many programs read
         // while one writes.
         detail::exec(db, "PRAGMA journal_mode=WAL");
-        if (progress)
-            progress(100);
+        // Everything on disk before the name is taken.
+        detail::exec(db, "PRAGMA synchronous=FULL");
+        detail::exec(db, "PRAGMA wal_checkpoint(TRUNCATE)");
     } catch (const std::exception& e) {
-        removeFile();
-        throw std::runtime_error(std::string("generateDemo: ") + e.what() + " (file " + path + " removed)");
+        throw std::runtime_error(std::string("generateDemo: ") + e.what() + " (nothing written to " + shown + ")");
     }
+    guard.reset(); // closed: the write-ahead log is folded in and gone
+    if (const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+        const int err = ::fsync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (err != 0)
+            throw std::runtime_error("generateDemo: cannot write " + shown + ": " + std::strerror(err));
+    }
+    try {
+        staged->commit();
+    } catch (const io::WriteError& e) {
+        throw std::runtime_error("generateDemo: cannot create " + shown + ": " + e.reason().toStdString());
+    }
+    if (progress)
+        progress(100);
 }
 
 } // namespace vargo::dbserver

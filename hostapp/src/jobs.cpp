@@ -3,6 +3,8 @@
 #include "areas/areas.h"
 
 #include "host_session.h"
+#include "statement_stop.h"
+#include "vargo/db/database.h"
 #include "vargo/db/query.h"
 #include "vargo/io/file_name.h"
 #include "vargo/io/staged_file.h"
@@ -17,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
 
 #include "vargo/app/settings.h"
@@ -57,9 +60,11 @@ QString cellText(const QString& s)
 
 int jobSql(JobContext& c)
 {
-    if (c.args.size() != 1)
+    if (c.args.positional.size() != 1)
         throw std::invalid_argument("sql takes exactly one statement");
-    return runSql(c.args.first(), c.out);
+    const int seconds = timeoutSeconds(optionValue(c.args, QStringLiteral("--timeout")));
+    StatementStop stop(libraryConnection(), seconds);
+    return stop.run(QStringLiteral("sql"), [&] { return runSql(c.args.positional.first(), c.out); });
 }
 
 int jobDemoDb(JobContext& c)
@@ -113,19 +118,21 @@ int jobDemo(JobContext& c)
     QStringList written;
     auto sqlToFile = [&](const QString& file, const QString& statement) {
         const QString path = QDir(dir).filePath(file);
-        try {
-            vargo::io::writeAtomically(path, [&](QIODevice& d) {
-                QTextStream ts(&d);
-                runSql(statement, ts);
-                ts.flush();
-                if (ts.status() != QTextStream::Ok)
-                    throw vargo::io::WriteError(path, d.errorString());
-            });
-        } catch (const vargo::io::WriteError& e) {
-            throw std::runtime_error(
-                QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
-        }
-        written << path;
+        demoOutput(c, written, path, [&] {
+            try {
+                vargo::io::writeAtomically(path, [&](QIODevice& d) {
+                    QTextStream ts(&d);
+                    runSql(statement, ts);
+                    ts.flush();
+                    if (ts.status() != QTextStream::Ok)
+                        throw vargo::io::WriteError(path, d.errorString());
+                });
+            } catch (const vargo::io::WriteError& e) {
+                throw std::runtime_error(
+                    QStringLiteral("Cannot write %1: %2").arg(vargo::io::displayName(path), e.reason()).toStdString());
+            }
+            return 0;
+        });
     };
     sqlToFile(
         QStringLiteral("session.tsv"),
@@ -135,7 +142,13 @@ int jobDemo(JobContext& c)
     c.out << "Demo outputs:\n";
     for (const QString& p : written)
         c.out << "  " << vargo::io::displayName(QFileInfo(p).filePath()) << "\n";
-    return 0;
+    if (c.failed.isEmpty())
+        return 0;
+    c.out.flush();
+    c.err << "demo: " << c.failed.size() << " output(s) failed:\n";
+    for (const QString& f : c.failed)
+        c.err << "  " << f << '\n';
+    return 1;
 }
 
 // Every window of the program, in each language, as a PNG file:
@@ -179,6 +192,14 @@ int jobScreenshots(JobContext& c)
 
 } // namespace
 
+vargo::db::Connection& libraryConnection()
+{
+    vargo::db::Database* db = vargo::db::Session::defaultSession().findDatabase(vargo::db::kLibraryDatabase);
+    if (!db || !db->connected())
+        throw vargo::db::DatabaseError(QStringLiteral("Data_Base is not connected (run DBSync first)"));
+    return *db->handle();
+}
+
 int runSql(const QString& statement, QTextStream& out)
 {
     vargo::db::Query q(vargo::db::kLibraryDatabase);
@@ -202,38 +223,151 @@ int runSql(const QString& statement, QTextStream& out)
     return 0;
 }
 
-QString optionValue(const QStringList& args, const QString& name, const QString& fallback)
+JobArgs JobArgs::parse(const QString& job, const std::vector<JobOption>& options, int maxPositional, const QStringList& args)
 {
-    const qsizetype i = args.indexOf(name);
-    if (i < 0)
-        return fallback;
-    if (i + 1 >= args.size())
-        throw std::invalid_argument((name + QStringLiteral(" needs a value")).toStdString());
-    return args.at(i + 1);
+    const auto usage = [&](const QString& what) {
+        return std::invalid_argument((job + QStringLiteral(": ") + what + QStringLiteral(" (see --help)")).toStdString());
+    };
+    // "--name" or "--name=value"; a statement that begins with an SQL
+    // comment ("-- note\nselect ...") has blanks in its first word.
+    const auto looksLikeOption = [](const QString& a) {
+        if (a.size() <= 2 || !a.startsWith(QLatin1String("--")))
+            return false;
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        for (const QChar ch : QStringView(a).left(eq < 0 ? a.size() : eq))
+            if (ch.isSpace())
+                return false;
+        return true;
+    };
+    JobArgs parsed;
+    parsed.m_declared = options;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (optionsEnded || !looksLikeOption(a)) {
+            if (!optionsEnded && a == QLatin1String("--")) {
+                optionsEnded = true;
+                continue;
+            }
+            if (parsed.positional.size() >= maxPositional)
+                throw usage(maxPositional == 0 ? QStringLiteral("unexpected argument '%1'; this job takes options only")
+                                                     .arg(vargo::io::displayName(a))
+                                               : QStringLiteral("unexpected argument '%1'").arg(vargo::io::displayName(a)));
+            parsed.positional << a;
+            continue;
+        }
+        const qsizetype eq = a.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? a : a.left(eq);
+        const auto declared
+            = std::find_if(options.begin(), options.end(), [&](const JobOption& o) { return o.name == name; });
+        if (declared == options.end())
+            throw usage(QStringLiteral("unknown option %1").arg(vargo::io::displayName(name)));
+        if (parsed.has(name))
+            throw usage(QStringLiteral("%1 given more than once").arg(name));
+        QString value;
+        switch (declared->takes) {
+        case JobOption::Takes::Nothing:
+            if (eq >= 0)
+                throw usage(QStringLiteral("%1 takes no value").arg(name));
+            break;
+        case JobOption::Takes::Value:
+            if (eq >= 0) {
+                value = a.mid(eq + 1);
+            } else if (i + 1 >= args.size()) {
+                throw usage(QStringLiteral("%1 needs a value").arg(name));
+            } else if (looksLikeOption(args[i + 1])) {
+                throw usage(QStringLiteral("%1 needs a value, got the option %2 (write %1=VALUE for a value that "
+                                           "begins with --)")
+                                .arg(name, vargo::io::displayName(args[i + 1])));
+            } else {
+                value = args[++i];
+            }
+            break;
+        case JobOption::Takes::OptionalValue:
+            if (eq >= 0)
+                value = a.mid(eq + 1);
+            else if (i + 1 < args.size() && !args[i + 1].startsWith(QLatin1String("--")))
+                value = args[++i];
+            break;
+        }
+        parsed.m_given.emplace_back(name, value);
+    }
+    return parsed;
 }
 
-bool hasFlag(const QStringList& args, const QString& name)
+void JobArgs::requireDeclared(const QString& name) const
 {
-    return args.contains(name);
+    // An option the job reads must be one it declares, or the command line
+    // could never give it.
+    for (const JobOption& o : m_declared)
+        if (o.name == name)
+            return;
+    throw std::logic_error(("option " + name + " is read but not declared by its job").toStdString());
+}
+
+bool JobArgs::has(const QString& name) const
+{
+    requireDeclared(name);
+    for (const auto& [n, v] : m_given)
+        if (n == name)
+            return true;
+    return false;
+}
+
+QString JobArgs::value(const QString& name, const QString& fallback) const
+{
+    requireDeclared(name);
+    for (const auto& [n, v] : m_given)
+        if (n == name)
+            return v;
+    return fallback;
+}
+
+JobArgs parseJobArgs(const Job& job, const QStringList& args)
+{
+    return JobArgs::parse(job.name, job.options, job.arguments, args);
+}
+
+QString optionValue(const JobArgs& args, const QString& name, const QString& fallback)
+{
+    return args.value(name, fallback);
+}
+
+bool hasFlag(const JobArgs& args, const QString& name)
+{
+    return args.has(name);
 }
 
 const std::vector<Job>& jobs()
 {
     static const std::vector<Job> list = [] {
         std::vector<Job> l = {
-            {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
-             QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"), true,
-             jobSql},
-            {QStringLiteral("demo-db"), QStringLiteral("--output PATH|URI [--scale N] [--seed S]"),
+            {QStringLiteral("sql"),
+             QStringLiteral("[--timeout SECONDS] STATEMENT"),
+             QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"),
+             true,
+             jobSql,
+             {valueOption("--timeout")},
+             1},
+            {QStringLiteral("demo-db"),
+             QStringLiteral("--output PATH|URI [--scale N] [--seed S]"),
              QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
-             false, jobDemoDb},
-            {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
-             QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
-             jobDemo},
-            {QStringLiteral("screenshots"), QStringLiteral("--output-dir DIR"),
+             false,
+             jobDemoDb,
+             {valueOption("--output"), valueOption("--scale"), valueOption("--seed")}},
+            {QStringLiteral("demo"),
+             QStringLiteral("[--output-dir DIR]"),
+             QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"),
+             true,
+             jobDemo,
+             {valueOption("--output-dir")}},
+            {QStringLiteral("screenshots"),
+             QStringLiteral("--output-dir DIR"),
              QStringLiteral("open every window on the database in Portuguese, Spanish and English and save a PNG of "
                             "each, named <window>-<pt|es|en>.png"),
-             true, jobScreenshots},
+             true,
+             jobScreenshots,
+             {valueOption("--output-dir")}},
         };
         for (Job& j : areaJobs())
             l.push_back(std::move(j));

@@ -5,6 +5,7 @@
 #include "host_session.h"
 #include "jobs.h"
 #include "main_window.h"
+#include "statement_stop.h"
 #include "vargo/app/application.h"
 #include "vargo/app/settings.h"
 #include "vargo/db/connection.h"
@@ -96,12 +97,21 @@ int main(int argc, char** argv)
     options.databasePath = defaultDatabase(argv[0]);
     QString jobName;
     QStringList jobArgs;
+    JobArgs parsedJobArgs;
     try {
+        QStringList given;
         for (qsizetype i = 0; i < args.size(); ++i) {
             const QString& a = args[i];
             auto value = [&]() -> QString {
+                if (given.contains(a))
+                    throw std::invalid_argument((a + QStringLiteral(" given more than once")).toStdString());
+                given << a;
                 if (i + 1 >= args.size())
                     throw std::invalid_argument((a + QStringLiteral(" needs a value")).toStdString());
+                if (args[i + 1].startsWith(QLatin1String("--")))
+                    throw std::invalid_argument(
+                        (a + QStringLiteral(" needs a value, got the option ") + vargo::io::displayName(args[i + 1]))
+                            .toStdString());
                 return args[++i];
             };
             if (!jobName.isEmpty()) {
@@ -124,13 +134,25 @@ int main(int argc, char** argv)
             } else if (a == QLatin1String("--company")) {
                 options.company = asciiCode(value(), QStringLiteral("--company"));
             } else if (a.startsWith(QLatin1String("--"))) {
-                throw std::invalid_argument(("unknown option " + a).toStdString());
+                throw std::invalid_argument(("unknown option " + vargo::io::displayName(a)).toStdString());
             } else {
                 jobName = a;
             }
         }
         if (!jobName.isEmpty() && !findJob(jobName))
-            throw std::invalid_argument(("unknown job " + jobName + " (see --help)").toStdString());
+            throw std::invalid_argument(("unknown job " + vargo::io::displayName(jobName) + " (see --help)").toStdString());
+        if (!jobName.isEmpty()) {
+            const Job& job = *findJob(jobName);
+            const qsizetype end = jobArgs.indexOf(QStringLiteral("--"));
+            const QStringList optionPart = end < 0 ? jobArgs : jobArgs.first(end);
+            if (optionPart.contains(QStringLiteral("--help")) || optionPart.contains(QStringLiteral("-h"))) {
+                out << "Usage: vargo-host [OPTIONS] " << job.name << ' ' << job.usage << "\n  " << job.description << '\n';
+                return 0;
+            }
+            // The whole command line is checked before anything is opened,
+            // run or written.
+            parsedJobArgs = parseJobArgs(job, jobArgs);
+        }
     } catch (const std::invalid_argument& e) {
         err << "vargo-host: " << e.what() << '\n';
         return 2;
@@ -163,7 +185,7 @@ int main(int argc, char** argv)
     try {
         if (!jobName.isEmpty()) {
             const Job& job = *findJob(jobName);
-            JobContext ctx{options, jobArgs, out, err};
+            JobContext ctx{options, parsedJobArgs, out, err};
             if (!job.needsDatabase)
                 return job.run(ctx);
             HostSession session(options);
@@ -184,6 +206,10 @@ int main(int argc, char** argv)
         out.flush();
         err << "vargo-host: " << e.what() << '\n';
         return 2;
+    } catch (const JobInterrupted& e) {
+        out.flush();
+        err << "vargo-host: " << e.what() << '\n';
+        return 130;
     } catch (const std::exception& e) {
         out.flush();
         err << "vargo-host: error: " << e.what() << '\n';

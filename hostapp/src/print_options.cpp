@@ -5,13 +5,17 @@
 
 #include <stdexcept>
 
-PrintChoice printChoice(const QStringList& args, const QString& title)
+std::vector<JobOption> printOptions()
+{
+    return {{QStringLiteral("--printer"), JobOption::Takes::OptionalValue}, valueOption("--copies"), valueOption("--pages")};
+}
+
+PrintChoice printChoice(const JobArgs& args, const QString& title)
 {
     PrintChoice choice;
-    const qsizetype at = args.indexOf(QStringLiteral("--printer"));
-    choice.onPrinter = at >= 0;
-    if (choice.onPrinter && at + 1 < args.size() && !args.at(at + 1).startsWith(QLatin1String("--")))
-        choice.settings.queue = args.at(at + 1);
+    choice.onPrinter = hasFlag(args, QStringLiteral("--printer"));
+    if (choice.onPrinter)
+        choice.settings.queue = optionValue(args, QStringLiteral("--printer"));
     const bool copies = hasFlag(args, QStringLiteral("--copies"));
     const bool pages = hasFlag(args, QStringLiteral("--pages"));
     if (!choice.onPrinter && (copies || pages))

@@ -140,6 +140,12 @@ TEST_F(RawPaths, OutputsAreWrittenUnderTheTypedBytesAndNothingElse)
          "",
          "pasta\xef\xbf\xbd/n\xef\xbf\xbdta.txt"},
         {"commission report", "/relatorio", commission, "relat\xf3rio.pdf", "%PDF-", "relat\xef\xbf\xbdrio.pdf"},
+        {"agent export into a Latin-1 folder",
+         "/d\xff",
+         {"commission-export", "--agent", "101", "--from", "01/01/2000", "--to", "31/12/2099", "--output"},
+         "r\xf3.txt",
+         "",
+         "d\xef\xbf\xbd/r\xef\xbf\xbd.txt"},
         {"commission data", "/dados", commission,
          "comiss\xf5"
          "es.csv",
@@ -162,7 +168,7 @@ TEST_F(RawPaths, OutputsAreWrittenUnderTheTypedBytesAndNothingElse)
         const QByteArray written = readRaw(folder + '/' + c.name);
         EXPECT_GT(written.size(), 100);
         EXPECT_TRUE(written.startsWith(c.begins)) << written.left(40).toStdString();
-        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Wrote ")) && r.out.contains(QString::fromUtf8(c.shown)))
+        EXPECT_TRUE(r.out.contains(QStringLiteral("Wrote ")) && r.out.contains(QString::fromUtf8(c.shown)))
             << r.out.toStdString();
     }
     // The database is the file of its bytes, and no other came beside it.

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <memory>
 
 namespace {
@@ -316,6 +317,53 @@ TEST_F(ServerJobs, SixteenProgramsAtOnceWriteWhatEachWritesAlone)
         const QString got = chosen[i].output.isEmpty() ? r.out : content(QDir(folder).filePath(chosen[i].output));
         EXPECT_TRUE(got == expected[i]) << firstDifference(expected[i], got);
     }
+}
+
+// A runaway statement on the server: --timeout sends a cancel request and
+// the job says the statement was stopped; Ctrl+C does the same. No export
+// file is written and the server session ends cleanly.
+TEST_F(ServerJobs, ARunawayStatementIsStoppedByItsTimeoutOrCtrlC)
+{
+    VARGO_REQUIRE_PG();
+    QTemporaryDir dir;
+    // Four times the same table joined without a condition: on the order of
+    // 10^12 rows to count.
+    const QString count = QStringLiteral("select count(*) c from vargo_fin.titulo_receber a, vargo_fin.titulo_receber b, "
+                                         "vargo_fin.titulo_receber c, vargo_fin.titulo_receber d");
+    const HostRun timed = runHost({"--db", s_server, "sql", "--timeout", "1", count}, serverEnv());
+    EXPECT_EQ(timed.exitCode, 1);
+    EXPECT_TRUE(timed.err.contains("the statement was stopped: it ran longer than --timeout 1 second(s)"))
+        << timed.err.toStdString();
+    const QString csv = dir.filePath("r.csv");
+    const HostRun exported
+        = runHost({"--db", s_server, "exportar", "--timeout", "1", "--sql", count, "--csv", csv}, serverEnv());
+    EXPECT_EQ(exported.exitCode, 1);
+    EXPECT_TRUE(exported.err.contains("exportar: the statement was stopped")) << exported.err.toStdString();
+    EXPECT_FALSE(QFile::exists(csv));
+
+    // Ctrl+C once the server runs the statement.
+    auto watch = pgtest::connect(s_db->uri());
+    ASSERT_EQ(PQstatus(watch.get()), CONNECTION_OK);
+    QProcess p;
+    p.setProcessEnvironment(hostEnvironment(serverEnv()));
+    p.start(QStringLiteral(VARGO_HOST_PATH), {"--db", s_server, "sql", count});
+    QElapsedTimer waited;
+    waited.start();
+    bool running = false;
+    while (!running && waited.elapsed() < 120000 && !p.waitForFinished(100)) {
+        std::unique_ptr<PGresult, decltype(&PQclear)> r(
+            PQexec(watch.get(),
+                   ("SELECT count(*) FROM pg_stat_activity WHERE datname = '" + s_db->name()
+                    + "' AND usename = 'vargo' AND state = 'active' AND query ILIKE '%titulo_receber%'")
+                       .c_str()),
+            &PQclear);
+        running = PQresultStatus(r.get()) == PGRES_TUPLES_OK && std::string(PQgetvalue(r.get(), 0, 0)) != "0";
+    }
+    ASSERT_TRUE(running) << "the statement never ran";
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    const HostRun r = finished(p);
+    EXPECT_EQ(r.exitCode, 130) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("the statement was stopped: interrupted (Ctrl+C)")) << r.err.toStdString();
 }
 
 // A wrong password: refused, the password never shown. The connection lost

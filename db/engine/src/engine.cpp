@@ -65,6 +65,14 @@ constexpr const char* kServerSearchPath = "SET search_path TO public";
 
 void setupEmbedded(db::Connection& connection, const EngineConfig& config)
 {
+    // Write-ahead logging lets many programs read while one writes. The mode
+    // is stored in the file, so only this system's own database is switched:
+    // a file the program then refuses (another program's, an empty one) stays
+    // as it was. A connection that cannot switch (another holds the file in
+    // the old mode) keeps working as it is.
+    if (!connection.isReadOnly() && dbserver::isVargoDatabase(connection.native()))
+        sqlite3_exec(connection.native(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+
     // Page cache and temporary storage per connection. The report statements
     // read a good part of the database (the whole period's settled lines)
     // and sort tens of thousands of wide rows: with SQLite's defaults (2 MiB

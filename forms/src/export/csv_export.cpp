@@ -21,6 +21,50 @@
 
 namespace vargo::forms::exporta {
 
+namespace {
+
+// The parser's error in English: QJsonParseError::errorString() is
+// translated into the interface's language, which would put a Portuguese
+// phrase into this English message.
+QString jsonErrorText(QJsonParseError::ParseError e)
+{
+    switch (e) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("unterminated object");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("missing \":\" after a member name");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("unterminated array");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("missing \",\" between values");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("not a JSON value (the map is an array of objects)");
+    case QJsonParseError::TerminationByNumber:
+        return QStringLiteral("the text ends inside a number");
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("a number that is not valid");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("an escape sequence that is not valid");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("text that is not valid UTF-8");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("unterminated string");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("an object was expected");
+    case QJsonParseError::DeepNesting:
+        return QStringLiteral("nested too deeply");
+    case QJsonParseError::DocumentTooLarge:
+        return QStringLiteral("too large");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("text after the end of the map");
+    case QJsonParseError::NoError:
+        break;
+    }
+    return QStringLiteral("not valid JSON");
+}
+
+} // namespace
+
 std::vector<CsvColumn> parseCsvColumns(const QString& json, bool* missingMember)
 {
     if (missingMember)
@@ -28,7 +72,7 @@ std::vector<CsvColumn> parseCsvColumns(const QString& json, bool* missingMember)
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &err);
     if (err.error != QJsonParseError::NoError)
-        throw ExportError(QStringLiteral("Column map: %1 at offset %2").arg(err.errorString()).arg(err.offset));
+        throw ExportError(QStringLiteral("Column map: %1 at offset %2").arg(jsonErrorText(err.error)).arg(err.offset));
     if (!doc.isArray())
         throw ExportError(QStringLiteral("Column map: not a JSON array"));
     const QJsonArray array = doc.array();
@@ -79,6 +123,59 @@ bool readsAsNumber(std::string_view v)
             return false;
     }
     return digit;
+}
+
+// Whether s[from..] is valid UTF-8 (no overlong forms, surrogates or code
+// points past U+10FFFF).
+bool validUtf8(const std::string& s, size_t from)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t n = s.size();
+    for (size_t i = from; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            if (c == 0xE0)
+                lo = 0xA0;
+            else if (c == 0xED)
+                hi = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            if (c == 0xF0)
+                lo = 0x90;
+            else if (c == 0xF4)
+                hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
+            return false;
+        for (size_t k = 2; k < len; ++k)
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+        i += len;
+    }
+    return true;
+}
+
+// A value that is not valid UTF-8 (bytes stored as they came into a text
+// column) gets U+FFFD for each faulty sequence, as the workbook shows it,
+// so that the file is valid UTF-8 throughout.
+void replaceInvalidUtf8(std::string& s, size_t from)
+{
+    if (validUtf8(s, from))
+        return;
+    const QByteArray fixed = QString::fromUtf8(s.data() + from, static_cast<qsizetype>(s.size() - from)).toUtf8();
+    s.resize(from);
+    s.append(fixed.constData(), static_cast<size_t>(fixed.size()));
 }
 
 // The value appended to s from `from` on, made safe for one field of a line.
@@ -153,6 +250,7 @@ qint64 writeCsv(RowSource& rows, const QString& path, const std::vector<CsvColum
             const size_t start = buf.size();
             if (!rows.isNull(c))
                 rows.appendUtf8(c, buf);
+            replaceInvalidUtf8(buf, start);
             cleanField(buf, start, isNumber(columns[static_cast<size_t>(c)].type));
             buf += ';';
         }

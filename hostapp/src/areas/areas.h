@@ -6,6 +6,7 @@
 
 #include "jobs.h"
 
+#include <functional>
 #include <vector>
 
 class QMenu;
@@ -30,5 +31,10 @@ std::vector<Job> areaJobs();
 /// The demo job's part of every area: headless runs on the open session
 /// that write files into `outputDir` and append their paths to `written`.
 void areaDemos(JobContext& context, const QString& outputDir, QStringList& written);
+/// One output of the demo: runs `make` (an exit code; an exception is a
+/// failure too) and appends `path` to `written`, or to `context.failed` with
+/// the reason, after naming it on standard error. The demo goes on with its
+/// other outputs either way.
+void demoOutput(JobContext& context, QStringList& written, const QString& path, const std::function<int()>& make);
 /// Adds every area's menu entries to `menu`, in the same order.
 void areaMenus(QMenu* menu, HostSession& session, QWidget* parent);

@@ -37,7 +37,7 @@ namespace exporta = vargo::forms::exporta;
 
 namespace {
 
-QDate dataOpcao(const QStringList& args, const QString& nome)
+QDate dataOpcao(const JobArgs& args, const QString& nome)
 {
     const QString texto = optionValue(args, nome);
     const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
@@ -47,7 +47,7 @@ QDate dataOpcao(const QStringList& args, const QString& nome)
 }
 
 // A number that may have decimals (the rate); "nan" and "inf" are refused.
-double numeroOpcao(const QStringList& args, const QString& nome)
+double numeroOpcao(const JobArgs& args, const QString& nome)
 {
     const QString texto = optionValue(args, nome, QStringLiteral("0"));
     bool ok = false;
@@ -58,7 +58,7 @@ double numeroOpcao(const QStringList& args, const QString& nome)
 }
 
 // A code: ASCII digits only, 0 when the option is absent.
-qint64 codigoOpcao(const QStringList& args, const QString& nome)
+qint64 codigoOpcao(const JobArgs& args, const QString& nome)
 {
     return asciiWholeNumber(optionValue(args, nome, QStringLiteral("0")), nome);
 }
@@ -92,7 +92,7 @@ struct JanelaSemTela {
     // that its exit check runs. False when a check refused a value (its
     // message is out): an unknown team or agent never widens the report to
     // all of them. Company, team and agent take ASCII digits only.
-    bool filtros(const QStringList& args)
+    bool filtros(const JobArgs& args)
     {
         const QDate de = dataOpcao(args, QStringLiteral("--from"));
         const QDate ate = dataOpcao(args, QStringLiteral("--to"));
@@ -273,7 +273,7 @@ int jobCommissionExport(JobContext& c)
     QString proposto;
     s.janela.EscolheArquivo = [&](const QString& p) {
         proposto = p;
-        return QFileInfo(saida).absoluteFilePath();
+        return vargo::io::absolutePath(saida); // by its bytes: a name that is not UTF-8 stays as typed
     };
     try {
         s.janela.B_ExportarClick(s.janela.B_Exportar);
@@ -294,6 +294,22 @@ int jobCommissionExport(JobContext& c)
     return 0;
 }
 
+std::vector<JobOption> opcoesFiltro()
+{
+    return {valueOption("--from"),  valueOption("--to"),   valueOption("--company"), valueOption("--team"),
+            valueOption("--agent"), valueOption("--rate"), valueOption("--output")};
+}
+
+std::vector<JobOption> opcoesRelatorio()
+{
+    std::vector<JobOption> o = opcoesFiltro();
+    for (const char* flag : {"--synthetic", "--by-team", "--page-per-agent"})
+        o.push_back(flagOption(flag));
+    for (JobOption& p : printOptions())
+        o.push_back(std::move(p));
+    return o;
+}
+
 } // namespace
 
 std::vector<Job> commissionJobs()
@@ -305,11 +321,12 @@ std::vector<Job> commissionJobs()
                         "--printer [QUEUE] [--copies N] [--pages A-B]"),
          QStringLiteral("commission-by-settlement report (analytic, or synthetic) into a PDF file or printed on a CUPS "
                         "queue (the default one without QUEUE), or its data into a workbook or a CSV file"),
-         true, jobCommission},
+         true, jobCommission, opcoesRelatorio()},
         {QStringLiteral("commission-export"),
-         QStringLiteral("--agent N --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--rate R] --output FILE.txt"),
+         QStringLiteral("--agent N --from DD/MM/YYYY --to DD/MM/YYYY [--company N] [--team CODE] [--rate R] "
+                        "--output FILE.txt"),
          QStringLiteral("one agent's commissions and deductions as the semicolon-separated text file"), true,
-         jobCommissionExport},
+         jobCommissionExport, opcoesFiltro()},
     };
 }
 
@@ -350,23 +367,26 @@ void commissionDemo(JobContext& context, const QString& outputDir, QStringList& 
     };
     for (const Rel& r : rels) {
         const QString arquivo = QDir(outputDir).filePath(QString::fromLatin1(r.arquivo));
-        JobContext c{context.options, periodoArgs + r.flags + QStringList{QStringLiteral("--output"), arquivo}, context.out,
-                     context.err};
-        if (jobCommission(c) == 0)
-            written << arquivo;
+        JobContext c{context.options,
+                     JobArgs::parse(QStringLiteral("commission"), opcoesRelatorio(), 0,
+                                    periodoArgs + r.flags + QStringList{QStringLiteral("--output"), arquivo}),
+                     context.out, context.err};
+        demoOutput(context, written, arquivo, [&] { return jobCommission(c); });
     }
     const QString dados = QDir(outputDir).filePath(QStringLiteral("comissoes_dados.xlsx"));
     {
-        JobContext c{context.options, periodoArgs + QStringList{QStringLiteral("--output"), dados}, context.out,
-                     context.err};
-        if (jobCommission(c) == 0)
-            written << dados;
+        JobContext c{context.options,
+                     JobArgs::parse(QStringLiteral("commission"), opcoesRelatorio(), 0,
+                                    periodoArgs + QStringList{QStringLiteral("--output"), dados}),
+                     context.out, context.err};
+        demoOutput(context, written, dados, [&] { return jobCommission(c); });
     }
     const QString txt = QDir(outputDir).filePath(QStringLiteral("comissoes_agente_101.txt"));
-    JobContext c{context.options,
-                 periodoArgs
-                     + QStringList{QStringLiteral("--agent"), QStringLiteral("101"), QStringLiteral("--output"), txt},
-                 context.out, context.err};
-    if (jobCommissionExport(c) == 0)
-        written << txt;
+    JobContext c{
+        context.options,
+        JobArgs::parse(QStringLiteral("commission-export"), opcoesFiltro(), 0,
+                       periodoArgs
+                           + QStringList{QStringLiteral("--agent"), QStringLiteral("101"), QStringLiteral("--output"), txt}),
+        context.out, context.err};
+    demoOutput(context, written, txt, [&] { return jobCommissionExport(c); });
 }

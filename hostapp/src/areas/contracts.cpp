@@ -44,10 +44,13 @@ int jobWsdl(JobContext& c)
 
 std::vector<Job> contractsJobs()
 {
-    return {{QStringLiteral("wsdl"), QStringLiteral("--interface NAME --output FILE"),
+    return {{QStringLiteral("wsdl"),
+             QStringLiteral("--interface NAME --output FILE"),
              QStringLiteral("WSDL 1.1 of a registered service interface (ICTe, IMDFe, INFe, ICargas, "
                             "ATMWebSvrPortType)"),
-             false, jobWsdl}};
+             false,
+             jobWsdl,
+             {valueOption("--interface"), valueOption("--output")}}};
 }
 
 void contractsMenu(QMenu*, HostSession&, QWidget*)
@@ -59,8 +62,9 @@ void contractsDemo(JobContext& c, const QString& outputDir, QStringList& written
     // The library is already loaded by the demo's session: the registries are full.
     for (const char* name : {"ICTe", "ATMWebSvrPortType"}) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("%1.wsdl").arg(QLatin1String(name)));
-        writeFile(path, vargo::soap::generateWsdl(QLatin1String(name)));
-        written << path;
+        demoOutput(c, written, path, [&] {
+            writeFile(path, vargo::soap::generateWsdl(QLatin1String(name)));
+            return 0;
+        });
     }
-    Q_UNUSED(c);
 }

@@ -111,7 +111,12 @@ std::vector<Job> mirrorJobs()
                             "(palmeno, corantil, borvale, lavendro, teviso) into FILE (.txt, .pdf or .prn ESC/P), or "
                             "printed on a CUPS queue (the default one without QUEUE): ESC/P to a raw queue, pages "
                             "to any other"),
-             true, jobMirror}};
+             true, jobMirror, [] {
+                 std::vector<JobOption> o = {valueOption("--layout"), valueOption("--invoices"), valueOption("--output")};
+                 for (JobOption& p : printOptions())
+                     o.push_back(std::move(p));
+                 return o;
+             }()}};
 }
 
 void mirrorMenu(QMenu* menu, HostSession& session, QWidget* parent)
@@ -139,8 +144,11 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     QTextStream semAvisos(&repetidos);
     for (const char* ext : {"txt", "pdf"}) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_palmeno.%1").arg(QLatin1String(ext)));
-        imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path, ext[0] == 't' ? c.err : semAvisos);
-        written << path;
+        demoOutput(c, written, path, [&] {
+            imprimeNotas(layoutEspelho(QStringLiteral("palmeno")), empresa, numeros, path,
+                         ext[0] == 't' ? c.err : semAvisos);
+            return 0;
+        });
     }
     // The demo data gives each of the other layouts a company of its own
     // (2 Corantil, 3 Borvale, 4 Lavendro, 5 Teviso); print its first invoices
@@ -161,8 +169,10 @@ void mirrorDemo(JobContext& c, const QString& outputDir, QStringList& written)
     });
     for (const auto& o : outras) {
         const QString path = QDir(outputDir).filePath(QStringLiteral("espelho_%1.txt").arg(QLatin1String(o.layout)));
-        sessao.setCompany(o.empresa);
-        imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path, c.err);
-        written << path;
+        demoOutput(c, written, path, [&] {
+            sessao.setCompany(o.empresa);
+            imprimeNotas(layoutEspelho(QLatin1String(o.layout)), o.empresa, {1, 2}, path, c.err);
+            return 0;
+        });
     }
 }

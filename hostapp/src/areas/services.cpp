@@ -9,10 +9,12 @@
 #include "areas.h"
 
 #include "host_session.h"
+#include "statement_stop.h"
 
 #include "vargo/db/database.h"
 #include "vargo/db/query.h"
 #include "vargo/forms/report_export.h"
+#include "vargo/io/file_name.h"
 #include "vargo/forms/tf_print_form5.h"
 #include "vargo/report/report.h"
 
@@ -34,10 +36,7 @@ const QString kExemplo
 
 vargo::db::Connection& conexaoDaBiblioteca()
 {
-    vargo::db::Database* db = vargo::db::Session::defaultSession().findDatabase(vargo::db::kLibraryDatabase);
-    if (!db || !db->connected())
-        throw vargo::db::DatabaseError(QStringLiteral("Data_Base is not connected (run DBSync first)"));
-    return *db->handle();
+    return libraryConnection();
 }
 
 // The posting of an outgoing invoice that online accounting rejects.
@@ -106,27 +105,31 @@ int exportaConsulta(JobContext& c)
     const QString csv = optionValue(c.args, QStringLiteral("--csv"));
     const QString xlsx = optionValue(c.args, QStringLiteral("--xlsx"));
     const QString mapa = optionValue(c.args, QStringLiteral("--map"));
+    const int segundos = timeoutSeconds(optionValue(c.args, QStringLiteral("--timeout")));
     if (csv.isEmpty() == xlsx.isEmpty()) {
         c.err << "exportar: give --csv FILE or --xlsx FILE\n";
         return 2;
     }
-    auto rows = exporta::fromSql(conexaoDaBiblioteca(), sql);
-    qint64 n = 0;
-    if (!csv.isEmpty()) {
-        std::vector<exporta::CsvColumn> colunas;
-        if (mapa.isEmpty()) {
-            for (const auto& col : rows->columns())
-                colunas.push_back({col.fieldName, col.displayName});
+    StatementStop parada(conexaoDaBiblioteca(), segundos);
+    return parada.run(QStringLiteral("exportar"), [&] {
+        auto rows = exporta::fromSql(conexaoDaBiblioteca(), sql);
+        qint64 n = 0;
+        if (!csv.isEmpty()) {
+            std::vector<exporta::CsvColumn> colunas;
+            if (mapa.isEmpty()) {
+                for (const auto& col : rows->columns())
+                    colunas.push_back({col.fieldName, col.displayName});
+            } else {
+                colunas = exporta::parseCsvColumns(mapa);
+            }
+            n = exporta::writeCsv(*rows, csv, colunas);
+            c.out << vargo::io::displayName(csv) << ": " << n << " line(s)\n";
         } else {
-            colunas = exporta::parseCsvColumns(mapa);
+            n = exporta::writeTypedSheet(*rows, xlsx);
+            c.out << vargo::io::displayName(xlsx) << ": " << n << " row(s)\n";
         }
-        n = exporta::writeCsv(*rows, csv, colunas);
-        c.out << csv << ": " << n << " line(s)\n";
-    } else {
-        n = exporta::writeTypedSheet(*rows, xlsx);
-        c.out << xlsx << ": " << n << " row(s)\n";
-    }
-    return 0;
+        return 0;
+    });
 }
 
 } // namespace
@@ -134,9 +137,13 @@ int exportaConsulta(JobContext& c)
 std::vector<Job> servicesJobs()
 {
     return {
-        {QStringLiteral("exportar"), QStringLiteral("[--sql SELECT] (--csv FILE [--map JSON] | --xlsx FILE)"),
-         QStringLiteral("exports a SELECT on the library's connection, streamed, to CSV or a workbook"), true,
-         exportaConsulta},
+        {QStringLiteral("exportar"),
+         QStringLiteral("[--sql SELECT] (--csv FILE [--map JSON] | --xlsx FILE) [--timeout SECONDS]"),
+         QStringLiteral("exports a SELECT on the library's connection, streamed, to CSV or a workbook"),
+         true,
+         exportaConsulta,
+         {valueOption("--sql"), valueOption("--csv"), valueOption("--xlsx"), valueOption("--map"),
+          valueOption("--timeout")}},
     };
 }
 
@@ -155,17 +162,19 @@ void servicesDemo(JobContext& c, const QString& outputDir, QStringList& written)
 {
     const QString csv = QDir(outputDir).filePath(QStringLiteral("servicos_empresas.csv"));
     const QString xlsx = QDir(outputDir).filePath(QStringLiteral("servicos_empresas.xlsx"));
-    {
+    demoOutput(c, written, csv, [&] {
         auto rows = exporta::fromSql(conexaoDaBiblioteca(), kExemplo);
         exporta::writeCsv(*rows, csv,
                           {{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa")},
                            {QStringLiteral("RAZAO_SOCIAL"), QStringLiteral("Razão social")},
                            {QStringLiteral("NOME_FANTASIA"), QStringLiteral("Nome fantasia")}});
-    }
-    {
+        c.out << "services: " << vargo::io::displayName(csv) << '\n';
+        return 0;
+    });
+    demoOutput(c, written, xlsx, [&] {
         auto rows = exporta::fromSql(conexaoDaBiblioteca(), kExemplo);
         exporta::writeTypedSheet(*rows, xlsx);
-    }
-    written << csv << xlsx;
-    c.out << "services: " << csv << ", " << xlsx << '\n';
+        c.out << "services: " << vargo::io::displayName(xlsx) << '\n';
+        return 0;
+    });
 }

@@ -24,6 +24,7 @@
 #include <cctype>
 #include <charconv>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -471,10 +472,32 @@ class PostgresStatement;
 class PostgresConnection final : public EngineConnection {
 public:
     PostgresConnection(PGconn* conn, QString shown, QString place)
-        : m_conn(conn), m_shown(std::move(shown)), m_place(std::move(place))
+        : m_conn(conn), m_shown(std::move(shown)), m_place(std::move(place)), m_cancel(PQgetCancel(conn))
     {
     }
-    ~PostgresConnection() override { PQfinish(m_conn); }
+    ~PostgresConnection() override
+    {
+        if (m_cancel)
+            PQfreeCancel(m_cancel);
+        PQfinish(m_conn);
+    }
+
+    // A cancel request to the server (PQcancel may be called from a signal
+    // handler); the flag stops the statements that would start afterwards.
+    void cancel() override
+    {
+        m_cancelled.store(true);
+        if (m_cancel) {
+            char reason[256];
+            PQcancel(m_cancel, reason, sizeof reason);
+        }
+    }
+    void clearCancel() override { m_cancelled.store(false); }
+    void refuseWhenCancelled() const
+    {
+        if (m_cancelled.load(std::memory_order_relaxed))
+            throw DatabaseError(QStringLiteral("The statement was stopped"), 57014, DatabaseError::Kind::Cancelled);
+    }
 
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
     QString displayName() const override { return m_shown; }
@@ -839,6 +862,8 @@ private:
                                      .arg(m_place, cause.isEmpty() ? collapse(PQerrorMessage(m_conn)) : cause),
                                  0, DatabaseError::Kind::Connection);
         }
+        if (sqlState == QLatin1String("57014")) // query_canceled: a cancel request or statement_timeout
+            return DatabaseError(QStringLiteral("The statement was stopped"), 57014, DatabaseError::Kind::Cancelled);
         if (sqlState == QLatin1String("25006"))
             return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), 25006,
                                  DatabaseError::Kind::ReadOnly);
@@ -864,6 +889,8 @@ private:
     mutable QString m_lastState;
     mutable QString m_lastMessage;
     const Bound m_none{{}};
+    PGcancel* m_cancel;
+    std::atomic<bool> m_cancelled{false};
 };
 
 // ---------------------------------------------------------------- statement
@@ -892,6 +919,7 @@ public:
     void execute(const std::vector<ParamValue>& values) override
     {
         closeCursor();
+        m_conn.refuseWhenCancelled();
         m_conn.endImplicit();
         Result r = m_runs++ > 0
             ? runPrepared(values)
@@ -903,6 +931,7 @@ public:
     bool open(const std::vector<ParamValue>& values) override
     {
         closeCursor();
+        m_conn.refuseWhenCancelled();
         const bool again = m_runs++ > 0;
         m_next = 0;
         if (returnsRowsByItsFirstWord(m_sql) && again && m_lastRows >= 0 && m_lastRows <= kBatch) {
@@ -946,6 +975,12 @@ public:
     {
         if (!m_batch)
             return false;
+        try {
+            m_conn.refuseWhenCancelled();
+        } catch (...) {
+            release();
+            throw;
+        }
         if (m_next >= PQntuples(m_batch.get())) {
             if (m_cursor.empty()) {
                 m_batch.reset();

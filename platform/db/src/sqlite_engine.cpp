@@ -3,9 +3,13 @@
 #include "engines_p.h"
 
 #include "vargo/io/file_name.h"
+#include "vargo/io/staged_file.h"
 
 #include <QRegularExpression>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,9 +81,16 @@ void readColumn(sqlite3_stmt* st, int i, RowBuffer& row)
 }
 
 // The error SQLite reports on `db`, in words a user can act on.
+DatabaseError cancelledError()
+{
+    return DatabaseError(QStringLiteral("The statement was stopped"), SQLITE_INTERRUPT, DatabaseError::Kind::Cancelled);
+}
+
 DatabaseError nativeError(sqlite3* db)
 {
     const int code = sqlite3_extended_errcode(db);
+    if ((code & 0xff) == SQLITE_INTERRUPT)
+        return cancelledError();
     if ((code & 0xff) == SQLITE_READONLY && sqlite3_db_readonly(db, "main") != 1)
         return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), code,
                              DatabaseError::Kind::ReadOnly);
@@ -88,6 +99,17 @@ DatabaseError nativeError(sqlite3* db)
                                             "this statement writes")
                                  .arg(QString::fromUtf8(sqlite3_db_filename(db, "main"))),
                              code, DatabaseError::Kind::ReadOnly);
+    if ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_FULL) {
+        // "disk I/O error" alone does not say what to do: the system's reason
+        // does ("File too large" past the file-size limit, "No space left on
+        // device"), with where the engine writes.
+        const int err = sqlite3_system_errno(db);
+        return DatabaseError(QStringLiteral("%1 (%2) while writing the database %3 or the engine's temporary files")
+                                 .arg(QString::fromUtf8(sqlite3_errmsg(db)),
+                                      QString::fromLocal8Bit(std::strerror(err ? err : EIO)),
+                                      QString::fromUtf8(sqlite3_db_filename(db, "main"))),
+                             code);
+    }
     return DatabaseError(QString::fromUtf8(sqlite3_errmsg(db)), code);
 }
 
@@ -105,7 +127,8 @@ void execOrThrow(sqlite3* db, const char* sql)
 
 class SqliteStatement final : public EngineStatement {
 public:
-    SqliteStatement(sqlite3* db, sqlite3_stmt* st) : m_db(db), m_st(st)
+    SqliteStatement(sqlite3* db, sqlite3_stmt* st, const std::atomic<bool>& cancelled)
+        : m_db(db), m_st(st), m_cancelled(cancelled)
     {
         const int n = sqlite3_bind_parameter_count(st);
         for (int i = 1; i <= n; ++i) {
@@ -120,6 +143,7 @@ public:
     void execute(const std::vector<ParamValue>& values) override
     {
         release();
+        refuseWhenCancelled();
         bind(values);
         int rc;
         while ((rc = sqlite3_step(m_st)) == SQLITE_ROW) {
@@ -133,6 +157,7 @@ public:
         if (columns == 0)
             return false;
         release();
+        refuseWhenCancelled();
         m_done = false;
         m_columns.clear();
         bind(values);
@@ -161,6 +186,10 @@ public:
     {
         if (m_done)
             return false;
+        if (m_cancelled.load(std::memory_order_relaxed)) {
+            release();
+            throw cancelledError();
+        }
         if (!m_pending) {
             const int rc = sqlite3_step(m_st);
             if (rc != SQLITE_ROW) {
@@ -187,6 +216,12 @@ public:
     }
 
 private:
+    void refuseWhenCancelled() const
+    {
+        if (m_cancelled.load(std::memory_order_relaxed))
+            throw cancelledError();
+    }
+
     void bind(const std::vector<ParamValue>& values)
     {
         for (size_t k = 0; k < values.size() && k < m_names.size(); ++k) {
@@ -242,6 +277,7 @@ private:
 
     sqlite3* m_db;
     sqlite3_stmt* m_st;
+    const std::atomic<bool>& m_cancelled;
     std::vector<QString> m_names;
     std::vector<ColumnInfo> m_columns;
     bool m_pending = false;
@@ -251,10 +287,22 @@ private:
 
 class SqliteConnection final : public EngineConnection {
 public:
-    SqliteConnection(sqlite3* db, QString shown) : m_db(db), m_shown(std::move(shown)) { }
+    // While it is open, the database file and its -wal, -shm and -journal
+    // files are no place for an output: a report written over them would
+    // destroy the data it was read from.
+    SqliteConnection(sqlite3* db, QString shown, const QString& path)
+        : m_db(db),
+          m_shown(std::move(shown)),
+          m_protection(io::protectFromOutput(path, QStringLiteral("the database being used")))
+    {
+    }
     // Statements still open would keep the file busy; close_v2 defers the
     // close until they are finalized.
-    ~SqliteConnection() override { sqlite3_close_v2(m_db); }
+    ~SqliteConnection() override
+    {
+        sqlite3_close_v2(m_db);
+        io::unprotectFromOutput(m_protection);
+    }
 
     EngineKind kind() const override { return EngineKind::SQLite; }
     QString displayName() const override { return m_shown; }
@@ -268,7 +316,7 @@ public:
             throw nativeError(m_db);
         if (!st)
             return nullptr; // only comments or blanks
-        return std::make_unique<SqliteStatement>(m_db, st);
+        return std::make_unique<SqliteStatement>(m_db, st, m_cancelled);
     }
 
     void exec(const std::string& sql) override { execOrThrow(m_db, sql.c_str()); }
@@ -284,9 +332,18 @@ public:
             sqlite3_exec(m_db, "PRAGMA query_only = 0", nullptr, nullptr, nullptr);
     }
 
+    void cancel() override
+    {
+        m_cancelled.store(true);
+        sqlite3_interrupt(m_db);
+    }
+    void clearCancel() override { m_cancelled.store(false); }
+
 private:
     sqlite3* m_db;
     QString m_shown;
+    int m_protection;
+    std::atomic<bool> m_cancelled{false};
 };
 
 } // namespace
@@ -321,9 +378,7 @@ std::unique_ptr<EngineConnection> openSqlite(const Connection::Options& options,
     // large report were a few percent of its time. Must precede SQLite's
     // initialisation; once it has started (another library opened a database
     // first) the call is refused and SQLite just keeps counting.
-    static const bool noMemoryStatistics = [] {
-        return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
-    }();
+    static const bool noMemoryStatistics = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     (void)noMemoryStatistics;
 
     sqlite3* db = nullptr;
@@ -377,15 +432,13 @@ std::unique_ptr<EngineConnection> openSqlite(const Connection::Options& options,
         open(fileName, SQLITE_OPEN_READWRITE | (options.create ? SQLITE_OPEN_CREATE : 0));
     }
 
-    auto engine = std::make_unique<SqliteConnection>(db, shown);
+    auto engine = std::make_unique<SqliteConnection>(db, shown, options.path);
+    // Nothing here writes to the file: a file that turns out not to be the
+    // caller's database (another program's, an empty one) is left byte for
+    // byte as it was. Switching a database to write-ahead logging is the
+    // connection setup's part, once it knows the file (db/engine).
     try {
         touch();
-        if (!readOnly) {
-            // Write-ahead logging lets many programs read while one writes.
-            // The mode is stored in the file; a connection that cannot switch
-            // (another holds the file in the old mode) keeps working as it is.
-            sqlite3_exec(db, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
-        }
     } catch (const DatabaseError& e) {
         throw DatabaseError(QStringLiteral("Cannot open database %1: %2").arg(shown, e.message()), e.nativeCode());
     }

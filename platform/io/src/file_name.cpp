@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -179,6 +180,25 @@ bool isWritable(const QString& path)
 QString folderOf(const QString& path)
 {
     return fileNameFromBytes(QByteArray::fromStdString(detail::folderOf(fileNameBytes(path).toStdString())));
+}
+
+QString absolutePath(const QString& path)
+{
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    char* cwd = ::getcwd(nullptr, 0);
+    if (!cwd)
+        return path;
+    QByteArray folder(cwd);
+    std::free(cwd);
+    if (!folder.endsWith('/'))
+        folder += '/';
+    return fileNameFromBytes(folder) + path;
+}
+
+QString nameOf(const QString& path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
 QString resolveLinks(const QString& path)

@@ -5,7 +5,9 @@
 #include <QStringList>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace vargo::report {
 
@@ -74,6 +76,41 @@ QByteArray encode(const Page& page)
     return out;
 }
 
+// pwrite/pread of the whole buffer at `offset`; 0, or errno of the failure.
+int writeAt(int fd, const QByteArray& bytes, qint64 offset)
+{
+    const char* p = bytes.constData();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::pwrite(fd, p, left, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        left -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
+int readAt(int fd, QByteArray& bytes, qint64 offset)
+{
+    char* p = bytes.data();
+    size_t left = static_cast<size_t>(bytes.size());
+    while (left > 0) {
+        const ssize_t n = ::pread(fd, p, left, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        left -= static_cast<size_t>(n);
+        offset += n;
+    }
+    return 0;
+}
+
 Page decode(const QByteArray& bytes)
 {
     Page page;
@@ -118,9 +155,11 @@ bool Document::spool(const Page& page)
     }
     const QByteArray bytes = encode(page);
     Spool& s = *m_spool;
-    if (!s.file.seek(s.end) || s.file.write(bytes) != bytes.size())
+    // Written unbuffered, past QFile: a failure is known at once, with the
+    // system's reason ("File too large", "No space left on device").
+    if (const int err = writeAt(s.file.handle(), bytes, s.end))
         throw ReportError(QStringLiteral("report '%1': cannot keep its pages in the temporary file '%2': %3")
-                              .arg(title, s.file.fileName(), s.file.errorString()));
+                              .arg(title, s.file.fileName(), QString::fromLocal8Bit(std::strerror(err))));
     s.offsets.push_back(s.end);
     s.end += bytes.size();
     return true;
@@ -165,14 +204,12 @@ Page Document::page(int pageIndex) const
         const size_t k = index - head;
         const qint64 from = s.offsets[k];
         const qint64 to = k + 1 < s.offsets.size() ? s.offsets[k + 1] : s.end;
-        QByteArray bytes;
-        if (s.file.seek(from))
-            bytes = s.file.read(to - from);
-        if (bytes.size() != to - from)
+        QByteArray bytes(static_cast<qsizetype>(to - from), Qt::Uninitialized);
+        if (const int err = readAt(s.file.handle(), bytes, from))
             throw ReportError(QStringLiteral("report '%1': cannot read page %2 back from '%3': %4")
                                   .arg(title)
                                   .arg(pageIndex + 1)
-                                  .arg(s.file.fileName(), s.file.errorString()));
+                                  .arg(s.file.fileName(), QString::fromLocal8Bit(std::strerror(err))));
         s.cached = decode(bytes);
         s.cachedIndex = pageIndex;
     }

@@ -5,6 +5,7 @@
 #include "vargo/textprinter/outputs.h"
 #include "vargo/textprinter/pagelayout.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QRawFont>
 #include <QPointF>
@@ -60,5 +61,12 @@ private:
 // `device`: the PDF file and what a print queue receives are the same
 // drawing. `target` names the output in error messages.
 void drawPdf(QIODevice& device, const PrintJob& job, const PaintOptions& options, const std::string& target);
+/// drawPdf's drawing with Qt's PDF writer, as Qt writes it.
+void drawPdfPages(QIODevice& device, const PrintJob& job, const PaintOptions& options, const std::string& target);
+/// The PDF with each embedded font subset named as one in its /BaseFont too
+/// ("/BaseFont /QMAAAA+LiberationMono", as its descriptor's /FontName), the
+/// cross-reference table shifted to match. A file it cannot read as Qt
+/// writes it is returned as it is.
+QByteArray markFontSubsets(const QByteArray& pdf);
 
 } // namespace vargo::textprinter::detail

@@ -3,6 +3,7 @@
 #include "vargo/textprinter/outputs.h"
 #include "vargo/textprinter/textprintererror.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,12 +13,122 @@
 #include <QProgressDialog>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace vargo::textprinter {
 
 namespace detail {
 
+namespace {
+
+bool nameChar(char c)
+{
+    return c > ' ' && c != '/' && c != '<' && c != '>' && c != '[' && c != ']' && c != '(' && c != ')' && c != '{'
+        && c != '}' && c != '%';
+}
+
+} // namespace
+
+QByteArray markFontSubsets(const QByteArray& pdf)
+{
+    // Qt's writer embeds a subset of each font and tags its descriptor's
+    // /FontName ("QMAAAA+LiberationMono"), but writes the fonts' /BaseFont
+    // without the tag, so readers take the font for a whole one. The tag is
+    // added there, and the cross-reference table shifted to match.
+    const std::string_view in(pdf.constData(), static_cast<size_t>(pdf.size()));
+    std::map<std::string, std::string> tags; // font name -> "TAG+"
+    static constexpr std::string_view kFontName = "/FontName /";
+    for (size_t at = in.find(kFontName); at != std::string_view::npos; at = in.find(kFontName, at + 1)) {
+        const size_t from = at + kFontName.size();
+        size_t end = from;
+        while (end < in.size() && nameChar(in[end]))
+            ++end;
+        const std::string_view name = in.substr(from, end - from);
+        if (name.size() > 7 && name[6] == '+'
+            && std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; }))
+            tags.emplace(std::string(name.substr(7)), std::string(name.substr(0, 7)));
+    }
+    static constexpr std::string_view kStartXref = "startxref";
+    const size_t startXref = in.rfind(kStartXref);
+    if (tags.empty() || startXref == std::string_view::npos)
+        return pdf;
+    const size_t xref = static_cast<size_t>(std::atoll(std::string(in.substr(startXref + kStartXref.size(), 24)).c_str()));
+    if (xref == 0 || xref >= startXref || in.substr(xref, 4) != "xref")
+        return pdf;
+
+    // The insertions, in file order, before the cross-reference table.
+    std::vector<std::pair<size_t, std::string>> inserts;
+    static constexpr std::string_view kBaseFont = "/BaseFont /";
+    for (size_t at = in.find(kBaseFont); at != std::string_view::npos && at < xref; at = in.find(kBaseFont, at + 1)) {
+        const size_t from = at + kBaseFont.size();
+        size_t end = from;
+        while (end < in.size() && nameChar(in[end]))
+            ++end;
+        const auto tag = tags.find(std::string(in.substr(from, end - from)));
+        if (tag != tags.end())
+            inserts.emplace_back(from, tag->second);
+    }
+    if (inserts.empty())
+        return pdf;
+    const auto shifted = [&](size_t offset) {
+        size_t by = 0;
+        for (const auto& [at, text] : inserts)
+            if (at < offset)
+                by += text.size();
+        return offset + by;
+    };
+
+    std::string out;
+    out.reserve(in.size() + inserts.size() * 8);
+    size_t copied = 0;
+    for (const auto& [at, text] : inserts) {
+        out.append(in.substr(copied, at - copied));
+        out += text;
+        copied = at;
+    }
+    out.append(in.substr(copied, xref - copied));
+    // The table: "xref", then sections of "first count" and entries of
+    // "oooooooooo ggggg n" (20 bytes each), up to "trailer".
+    const size_t trailer = in.find("trailer", xref);
+    if (trailer == std::string_view::npos || trailer > startXref)
+        return pdf;
+    std::string table(in.substr(xref, trailer - xref));
+    for (size_t line = table.find('\n'); line != std::string::npos && line + 1 < table.size();
+         line = table.find('\n', line + 1)) {
+        const size_t entry = line + 1;
+        if (entry + 18 > table.size() || table[entry + 10] != ' ' || table[entry + 16] != ' ' || table[entry + 17] != 'n')
+            continue;
+        const size_t old = static_cast<size_t>(std::atoll(table.substr(entry, 10).c_str()));
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%010zu", shifted(old));
+        table.replace(entry, 10, digits, 10);
+    }
+    out += table;
+    out.append(in.substr(trailer, startXref - trailer));
+    out += "startxref\n" + std::to_string(shifted(xref)) + " \n%%EOF\n";
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
 void drawPdf(QIODevice& device, const PrintJob& job, const PaintOptions& options, const std::string& target)
+{
+    // Drawn into memory first: the fonts' names are completed afterwards.
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        drawPdfPages(buffer, job, options, target);
+    }
+    const QByteArray marked = markFontSubsets(bytes);
+    if (device.write(marked) != marked.size())
+        throw TextPrinterError("text printer: cannot write " + target + ": " + device.errorString().toStdString());
+}
+
+void drawPdfPages(QIODevice& device, const PrintJob& job, const PaintOptions& options, const std::string& target)
 {
     const PagePainter pages(job, options);
     const QSizeF grid = pages.gridSizeInches();

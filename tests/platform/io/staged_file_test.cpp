@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using vargo::io::StagedFile;
+using vargo::io::StagedName;
 using vargo::io::writeAtomically;
 using vargo::io::WriteError;
 
@@ -292,6 +293,80 @@ TEST(StagedFile, ManySmallAndLargeWritesKeepTheirOrder)
     EXPECT_THROW(f.commit(), std::logic_error);
 }
 
+// The open database and its -wal, -shm and -journal files are never an
+// output's target, whatever name reaches them; other names are written.
+TEST(StagedFile, ProtectedFilesAreRefusedByAnyName)
+{
+    QTemporaryDir dir;
+    const QString db = dir.filePath("base.db");
+    writeFile(db, "database");
+    writeFile(db + "-wal", "log");
+    ASSERT_EQ(::symlink("base.db", QFile::encodeName(dir.filePath("alias.csv")).constData()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const int token = vargo::io::protectFromOutput(db, QStringLiteral("the database being used"));
+    const QStringList before = entries(dir);
+    for (const QString& target :
+         {db, dir.filePath("alias.csv"), dir.filePath("sub/../base.db"), db + "-wal", db + "-shm", db + "-journal"}) {
+        SCOPED_TRACE(target.toStdString());
+        try {
+            writeAtomically(target, [](QIODevice& d) { d.write("report"); });
+            ADD_FAILURE() << "written";
+        } catch (const WriteError& e) {
+            EXPECT_TRUE(e.reason().contains("the database being used")) << e.what();
+        }
+        EXPECT_THROW(StagedName{target}, WriteError);
+    }
+    EXPECT_EQ(readAll(db), QByteArray("database"));
+    EXPECT_EQ(readAll(db + "-wal"), QByteArray("log"));
+    EXPECT_EQ(entries(dir), before);
+    writeAtomically(dir.filePath("base.csv"), [](QIODevice& d) { d.write("report"); });
+    EXPECT_EQ(readAll(dir.filePath("base.csv")), QByteArray("report"));
+    vargo::io::unprotectFromOutput(token);
+    writeAtomically(dir.filePath("alias.csv"), [](QIODevice& d) { d.write("replaced"); });
+    EXPECT_EQ(readAll(db), QByteArray("replaced"));
+}
+
+// A name for a writer that needs a path: nothing under the target's name
+// until commit, never over a file that is there, nothing left when dropped.
+TEST(StagedName, TakesTheNameOnlyWhenCommittedAndNeverOverAFile)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("demo.db");
+    {
+        StagedName name(target);
+        const QString temp = QString::fromStdString(name.path());
+        EXPECT_TRUE(temp.contains("demo.db.partial-")) << temp.toStdString();
+        EXPECT_TRUE(QFile::exists(temp)); // claimed
+        writeFile(temp, "built");
+        writeFile(temp + "-wal", "log");
+        EXPECT_FALSE(QFile::exists(target));
+    }
+    EXPECT_EQ(entries(dir), QStringList{}); // dropped with its companions
+    {
+        StagedName name(target);
+        writeFile(QString::fromStdString(name.path()), "built");
+        name.commit();
+    }
+    EXPECT_EQ(readAll(target), QByteArray("built"));
+    EXPECT_EQ(entries(dir), QStringList{"demo.db"});
+    try {
+        StagedName again(target);
+        ADD_FAILURE() << "an existing file was taken";
+    } catch (const WriteError& e) {
+        EXPECT_EQ(e.reason(), "already exists");
+    }
+    // A file that appears while the database is built stays as it is.
+    const QString other = dir.filePath("other.db");
+    {
+        StagedName name(other);
+        writeFile(QString::fromStdString(name.path()), "built");
+        writeFile(other, "someone else's");
+        EXPECT_THROW(name.commit(), WriteError);
+    }
+    EXPECT_EQ(readAll(other), QByteArray("someone else's"));
+    EXPECT_EQ(entries(dir), (QStringList{"demo.db", "other.db"}));
+}
+
 // Child processes: the test binary itself, with VARGO_IO_CHILD naming what
 // to do and VARGO_IO_TARGET the target.
 int childMain()
@@ -422,3 +497,44 @@ TEST(StagedFileLimits, StoppedMidWriteLeavesNoTemporaryFile)
 }
 
 } // namespace
+
+// A process killed outright cannot remove its temporary file: the next
+// output into the folder removes it (and an engine's companions of it),
+// while the temporary file of a process still running stays.
+TEST(StagedFileLimits, LeftoversOfKilledProcessesGoWithTheNextOutput)
+{
+    QTemporaryDir dir;
+    auto startWriting = [&](Child& c, const QString& target) {
+        startChild(c, "signal", target);
+        QByteArray line;
+        while (!line.startsWith("ready ") || !line.endsWith('\n')) {
+            if (!c.process.canReadLine() && !c.process.waitForReadyRead(60000))
+                break;
+            if (c.process.canReadLine())
+                line = c.process.readLine();
+        }
+        return QString::fromLocal8Bit(line.mid(6).trimmed());
+    };
+    Child killed, running;
+    const QString leftover = startWriting(killed, dir.filePath("a.txt"));
+    const QString live = startWriting(running, dir.filePath("b.txt"));
+    ASSERT_TRUE(leftover.contains(".partial-") && live.contains(".partial-"));
+    ::kill(static_cast<pid_t>(killed.process.processId()), SIGKILL);
+    ASSERT_TRUE(killed.process.waitForFinished(60000));
+    writeFile(leftover + "-wal", "engine's log");
+    writeFile(dir.filePath("init.txt.partial-1-abcdefgh"), "of process 1, which runs");
+    writeFile(dir.filePath("notes.partial-x"), "not a temporary file");
+    EXPECT_TRUE(QFile::exists(leftover));
+
+    writeAtomically(dir.filePath("c.txt"), [](QIODevice& d) { d.write("next"); });
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(leftover + "-wal"));
+    EXPECT_TRUE(QFile::exists(live)) << "its process still runs";
+    EXPECT_TRUE(QFile::exists(dir.filePath("init.txt.partial-1-abcdefgh")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("notes.partial-x")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("c.txt")));
+
+    ::kill(static_cast<pid_t>(running.process.processId()), SIGTERM);
+    ASSERT_TRUE(running.process.waitForFinished(60000));
+    EXPECT_FALSE(QFile::exists(live));
+}

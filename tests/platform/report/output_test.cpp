@@ -4,6 +4,7 @@
 #include "report_p.h"
 
 #include <vargo/report/pagepainter.h>
+#include <vargo/report/reporterror.h>
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -355,3 +358,33 @@ TEST(ReportPaint, TextsDrawAsDrawTextDrawsThem)
 }
 
 } // namespace
+
+// The page file past the file-size limit ("ulimit -f"): the report fails
+// naming its temporary file and the system's reason, not "Unknown error".
+TEST(ReportPdf, PageFilePastTheFileSizeLimitNamesTheFileAndTheReason)
+{
+    struct rlimit saved { };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit low = saved;
+    low.rlim_cur = 256 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+    QString message;
+    {
+        Document doc;
+        doc.title = QStringLiteral("grande");
+        try {
+            for (int i = 0; i < 200; ++i) {
+                Primitive text;
+                text.text = QString(4000, QLatin1Char('x'));
+                doc.addPage().items.push_back(text);
+            }
+        } catch (const ReportError& e) {
+            message = e.message();
+        }
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_TRUE(message.contains(QStringLiteral("File too large"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral(".pages"))) << message.toStdString();
+}

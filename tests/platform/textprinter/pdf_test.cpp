@@ -473,3 +473,25 @@ TEST(TextPrinterFileOutputs, ModesLinksAndDevices)
 }
 
 } // namespace
+
+// Each embedded font is a subset, and says so where readers look: its
+// /BaseFont carries the subset tag of its descriptor's /FontName. The file
+// stays one poppler reads without a word (its cross-references moved along).
+TEST(TextPrinterPdfTest, EmbeddedFontsAreNamedAsSubsets)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("subset.pdf"));
+    writePdfFile(invoicePage(), file);
+    const QStringList fonts = run(QStringLiteral("pdffonts"), {file}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    ASSERT_FALSE(fonts.isEmpty());
+    for (const QString& line : fonts) {
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("^[A-Z]{6}\\+LiberationMono")))) << line.toStdString();
+        EXPECT_TRUE(line.contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes yes yes")))) << line.toStdString();
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {file});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(info.exitCode(), 0);
+    EXPECT_EQ(info.readAllStandardError(), QByteArray()) << "a damaged cross-reference table is reported here";
+    EXPECT_TRUE(run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).contains(QStringLiteral("TOTAL 1.234,50")));
+}

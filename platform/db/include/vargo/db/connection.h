@@ -101,6 +101,11 @@ public:
     /// Runs SQL (any number of statements, no parameters) natively, untranslated.
     void execNative(const QString& sql);
 
+    /// EngineConnection::cancel and clearCancel: stops the running
+    /// statement; safe from a signal handler or another thread.
+    void cancel() { m_engine->cancel(); }
+    void clearCancel() { m_engine->clearCancel(); }
+
     void startTransaction();
     void commit();
     void rollback();

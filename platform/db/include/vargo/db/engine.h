@@ -138,6 +138,14 @@ public:
     virtual bool inTransaction() const = 0;
     /// Statements only read while on (Connection::ReadOnlyScope counts).
     virtual void setQueryOnly(bool on) = 0;
+
+    /// Stops the statement running now and fails every statement that runs,
+    /// opens or fetches afterwards with a DatabaseError of kind Cancelled,
+    /// until clearCancel(). Safe to call from a signal handler or another
+    /// thread (an atomic flag, sqlite3_interrupt, PQcancel). Ending what
+    /// is open (release, rollback) still works.
+    virtual void cancel() = 0;
+    virtual void clearCancel() = 0;
 };
 
 } // namespace vargo::db

@@ -26,6 +26,7 @@ public:
         Other,
         ReadOnly, ///< a write where only reads are allowed (read-only file, ReadOnlyScope)
         Connection, ///< the server cannot be reached, refused the login, or the connection was lost
+        Cancelled, ///< the statement was stopped (Connection::cancel: a time limit, an interrupt)
     };
     explicit DatabaseError(const QString& message, int nativeCode = 0, Kind kind = Kind::Other);
     QString message() const { return m_message; }

@@ -37,6 +37,12 @@ bool isRegularFile(const QString& path);
 bool isWritable(const QString& path);
 /// The folder part of a path: "." for a bare name, "/" for a name in the root.
 QString folderOf(const QString& path);
+/// The path made absolute from the current folder, by its bytes (QFileInfo
+/// would turn bytes that are not UTF-8 into U+FFFD). An absolute path is
+/// returned as it is; nothing is cleaned or resolved.
+QString absolutePath(const QString& path);
+/// The last component of a path (after the last "/").
+QString nameOf(const QString& path);
 /// The path with symbolic links followed, also when the last link dangles
 /// (its target is then the file to create). A relative link is taken from
 /// the link's folder. Returns the path as it was when no link is found.

@@ -18,11 +18,19 @@
 // - Temporary files are removed by the destructor unless committed, and on
 //   SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT and exit(); SIGXFSZ is ignored,
 //   so a write past the file-size limit fails with "File too large".
+// - A process killed outright (SIGKILL, a power cut) leaves its temporary
+//   files behind: the next output into the same folder removes every
+//   "<name>.partial-<pid>-<random>" there whose process is gone.
+// - A target that is a protected file (protectFromOutput: the open database
+//   and its -wal, -shm and -journal files), by any of its names, is refused
+//   before anything is written.
 
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 #include <stdexcept>
 
 class QIODevice;
@@ -77,6 +85,43 @@ private:
 /// Writes `target` through a StagedFile: `write` fills the device, then the
 /// file is committed. An exception from `write` leaves the earlier file.
 void writeAtomically(const QString& target, const std::function<void(QIODevice&)>& write);
+
+/// Protects `path` and its "-wal", "-shm" and "-journal" companions from
+/// being replaced by an output file: a StagedFile whose target is one of
+/// them (the same file by another name too: a link, a relative path) fails
+/// with a WriteError naming `what` ("the database being used"). Returns a
+/// token for unprotectFromOutput.
+int protectFromOutput(const QString& path, const QString& what);
+/// Ends the protection protectFromOutput gave (-1 is ignored).
+void unprotectFromOutput(int token);
+
+/// A temporary name beside `target` for a writer that needs a path of its own
+/// (a database engine): "<name>.partial-<pid>-<random>" in the target's
+/// folder, removed with the rest of the process's temporary files on a
+/// signal and by the destructor unless committed. The file itself is not
+/// created. commit() moves it to `target`, never over an existing file.
+class StagedName {
+public:
+    /// Throws WriteError when the target exists or its folder cannot be written.
+    explicit StagedName(const QString& target);
+    ~StagedName();
+    StagedName(const StagedName&) = delete;
+    StagedName& operator=(const StagedName&) = delete;
+
+    /// The temporary file's name, as bytes.
+    const std::string& path() const { return m_temp; }
+    /// Moves the temporary file to the target unless a file of the target's
+    /// name appeared meanwhile. Throws WriteError.
+    void commit();
+
+private:
+    QString m_target;
+    std::string m_file;
+    std::string m_temp;
+    int m_slot = -1;
+    std::vector<int> m_companionSlots;
+    bool m_committed = false;
+};
 
 /// Installs the signal-time removal of temporary files and ignores SIGXFSZ
 /// (once per process; a StagedFile does it when first created). Signals that
