@@ -95,7 +95,9 @@ int jobDemoDb(JobContext& c)
         o.seed = seed;
         o.server.rolePassword = settings.rolePassword.toStdString();
         o.loginPassword = settings.password.toStdString();
+        o.reuseRoles = hasFlag(c.args, QStringLiteral("--reuse-roles"));
         o.progress = progress;
+        o.note = [&](const std::string& line) { c.err << "demo-db: " << QString::fromStdString(line) << "\n"; };
         vargo::dbserver::fillPostgresDemo(target, o);
         c.out << "Filled " << output << " (scale " << scale << ")\n";
         return 0;
@@ -224,8 +226,9 @@ const std::vector<Job>& jobs()
             {QStringLiteral("sql"), QStringLiteral("STATEMENT"),
              QStringLiteral("run one statement on the library's shared connection; rows tab-separated under a header"), true,
              jobSql},
-            {QStringLiteral("demo-db"), QStringLiteral("--output PATH|URI [--scale N] [--seed S]"),
-             QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
+            {QStringLiteral("demo-db"), QStringLiteral("--output PATH|URI [--scale N] [--seed S] [--reuse-roles]"),
+             QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines); "
+                            "on a server also the demo's logins"),
              false, jobDemoDb},
             {QStringLiteral("demo"), QStringLiteral("[--output-dir DIR]"),
              QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"), true,
