@@ -143,7 +143,8 @@ END
 $$;
 
 -- A login this program manages: one that logs in, holds no attribute beyond
--- that, and is a member of vargo_clerk or vargo_admin. NULL: no such role.
+-- that (an administrator may hold BYPASSRLS: it sees every row anyway), and
+-- is a member of vargo_clerk or vargo_admin. NULL: no such role.
 CREATE OR REPLACE FUNCTION "VARGO"."LOGIN_NAME"(login text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE name text := lower(btrim(COALESCE(login, '')));
@@ -161,7 +162,8 @@ DECLARE name text := "VARGO"."LOGIN_NAME"(login); r record;
 BEGIN
   SELECT * INTO r FROM pg_roles WHERE rolname = name;
   IF NOT FOUND THEN RETURN NULL; END IF;
-  IF NOT r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+  IF NOT r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication
+     OR (r.rolbypassrls AND NOT pg_has_role(name, 'vargo_admin', 'MEMBER'))
      OR NOT pg_has_role(name, 'vargo_clerk', 'MEMBER') THEN
     RAISE EXCEPTION 'ORA-20011: role % is not a login of this program (a member of vargo_clerk or vargo_admin '
       'with no other attribute); it is left alone', name USING ERRCODE = '42501';
