@@ -1,7 +1,9 @@
 // Who may do what on a server database. Three roles that cannot log in:
 // vargo_owner owns every schema object (no login role owns anything),
 // vargo_clerk holds what the programs' jobs and windows need, vargo_admin
-// that plus the rights and user tables. Each person logs in with a role of
+// the same (granted to it directly, not as a member of vargo_clerk, so that
+// the clerks' row policies never apply to it) plus the rights and user
+// tables. Each person logs in with a role of
 // their own, a member of one group without ADMIN OPTION. Row-level security
 // shows a clerk the rows of the companies VARGO.EMPRESA_USUARIO gives the
 // login; administrators see every row. Logins are added and removed through
@@ -35,8 +37,10 @@ DO $groups$ BEGIN
   IF NOT (SELECT rolcreaterole FROM pg_roles WHERE rolname = 'vargo_owner') THEN
     ALTER ROLE vargo_owner CREATEROLE;
   END IF;
-  IF NOT pg_has_role('vargo_admin', 'vargo_clerk', 'MEMBER') THEN
-    GRANT vargo_clerk TO vargo_admin;
+  -- Administrators hold the clerks' rights directly, not as members: a
+  -- clerk's row policies then never reach an administrator's statements.
+  IF EXISTS (SELECT 1 FROM pg_auth_members WHERE roleid = 'vargo_clerk'::regrole AND member = 'vargo_admin'::regrole) THEN
+    REVOKE vargo_clerk FROM vargo_admin;
   END IF;
   -- The filling role hands the objects over to vargo_owner.
   IF NOT (SELECT rolsuper FROM pg_roles WHERE rolname = current_user)
@@ -74,18 +78,19 @@ DO $views$ DECLARE r record; BEGIN
 END $views$;
 
 REVOKE ALL ON DATABASE $DB$ FROM PUBLIC;
-GRANT CONNECT, TEMPORARY ON DATABASE $DB$ TO vargo_clerk;
+GRANT CONNECT, TEMPORARY ON DATABASE $DB$ TO vargo_clerk, vargo_admin;
 REVOKE CREATE ON SCHEMA public FROM PUBLIC;
 GRANT USAGE ON SCHEMA "VARGO", "VARGO_FIS", "VARGO_RH", "VARGO_VEN", "VARGO_FIN", "VARGO_MAT", "VARGO_NFE", ora
-  TO vargo_clerk;
+  TO vargo_clerk, vargo_admin;
 -- Clerks read the business tables and write only the session, selection and
--- inconsistency tables (GRAVA_INCONSISTENCIA writes with the caller's rights).
+-- inconsistency tables (GRAVA_INCONSISTENCIA writes with the caller's rights);
+-- administrators may do the same.
 GRANT SELECT ON ALL TABLES IN SCHEMA "VARGO", "VARGO_FIS", "VARGO_RH", "VARGO_VEN", "VARGO_FIN", "VARGO_MAT",
-  "VARGO_NFE" TO vargo_clerk;
+  "VARGO_NFE" TO vargo_clerk, vargo_admin;
 GRANT SELECT ON public."DUAL" TO PUBLIC;
-GRANT INSERT, UPDATE, DELETE ON "VARGO"."VARGO_SESSION", "VARGO"."CLAUSULA_IN" TO vargo_clerk;
-GRANT INSERT, DELETE ON "VARGO_FIS"."INCONSISTENCIA_CONTABILIZACAO" TO vargo_clerk;
-GRANT USAGE ON ALL SEQUENCES IN SCHEMA "VARGO", "VARGO_FIS" TO vargo_clerk;
+GRANT INSERT, UPDATE, DELETE ON "VARGO"."VARGO_SESSION", "VARGO"."CLAUSULA_IN" TO vargo_clerk, vargo_admin;
+GRANT INSERT, DELETE ON "VARGO_FIS"."INCONSISTENCIA_CONTABILIZACAO" TO vargo_clerk, vargo_admin;
+GRANT USAGE ON ALL SEQUENCES IN SCHEMA "VARGO", "VARGO_FIS" TO vargo_clerk, vargo_admin;
 -- Administrators also keep the users and their rights.
 GRANT INSERT, UPDATE, DELETE ON "VARGO"."EMPRESA_USUARIO", "VARGO_RH"."FUNCIONARIO",
   "VARGO_VEN"."EQUIPE_VENDA_USUARIO", "VARGO_FIN"."REGIAO_USUARIO", "VARGO"."ERRO_MENSAGEM" TO vargo_admin;
@@ -143,8 +148,7 @@ END
 $$;
 
 -- A login this program manages: one that logs in, holds no attribute beyond
--- that (an administrator may hold BYPASSRLS: it sees every row anyway), and
--- is a member of vargo_clerk or vargo_admin. NULL: no such role.
+-- that, and is a member of vargo_clerk or vargo_admin. NULL: no such role.
 CREATE OR REPLACE FUNCTION "VARGO"."LOGIN_NAME"(login text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE name text := lower(btrim(COALESCE(login, '')));
@@ -162,9 +166,8 @@ DECLARE name text := "VARGO"."LOGIN_NAME"(login); r record;
 BEGIN
   SELECT * INTO r FROM pg_roles WHERE rolname = name;
   IF NOT FOUND THEN RETURN NULL; END IF;
-  IF NOT r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication
-     OR (r.rolbypassrls AND NOT pg_has_role(name, 'vargo_admin', 'MEMBER'))
-     OR NOT pg_has_role(name, 'vargo_clerk', 'MEMBER') THEN
+  IF NOT r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+     OR NOT (pg_has_role(name, 'vargo_clerk', 'MEMBER') OR pg_has_role(name, 'vargo_admin', 'MEMBER')) THEN
     RAISE EXCEPTION 'ORA-20011: role % is not a login of this program (a member of vargo_clerk or vargo_admin '
       'with no other attribute); it is left alone', name USING ERRCODE = '42501';
   END IF;
@@ -266,7 +269,8 @@ BEGIN
          COALESCE((SELECT string_agg(u."CODIGO_EMPRESA"::text, ',' ORDER BY u."CODIGO_EMPRESA")
                      FROM "VARGO"."EMPRESA_USUARIO" u WHERE u."USERNAME" = upper(r.rolname::text)), '')
     FROM pg_roles r
-   WHERE r.rolcanlogin AND NOT r.rolsuper AND pg_has_role(r.oid, 'vargo_clerk', 'MEMBER')
+   WHERE r.rolcanlogin AND NOT r.rolsuper
+     AND (pg_has_role(r.oid, 'vargo_clerk', 'MEMBER') OR pg_has_role(r.oid, 'vargo_admin', 'MEMBER'))
    ORDER BY 1;
 END
 $$;
