@@ -578,7 +578,10 @@ void Generator::people()
     }
     for (int c = 1; c <= 3; ++c)
         eu.add({"GERENTE", c});
+    // The seller's own lines are settled mostly in companies 3 and 2, so he
+    // works for 1 and 3: company 2's lines are not his to see.
     eu.add({"VENDEDOR", 1});
+    eu.add({"VENDEDOR", 3});
     eu.add({"SUPERVISOR", 2});
     eu.add({"SUPERVISOR", 5});
     eu.add({"CONSULTA", 1});

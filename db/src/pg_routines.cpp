@@ -39,6 +39,12 @@ BEGIN
     RAISE EXCEPTION 'ORA-06502: PL/SQL: numeric or value error: invalid company code ''%'' in VARGO.PKG_VARGO.SET_EMPRESA',
       empresa;
   END IF;
+  -- The setting is no barrier (a session may set it itself): row-level
+  -- security is. This tells the user at once instead of showing no rows.
+  IF NOT "VARGO"."MAY_USE_COMPANY"(trunc(empresa)) THEN
+    RAISE EXCEPTION 'ORA-20001: company % is not a company user % may work for', trunc(empresa),
+      upper(session_user::text) USING ERRCODE = '42501';
+  END IF;
   PERFORM set_config('vargo.empresa', trunc(empresa)::text, false);
 END
 $$;
@@ -232,20 +238,72 @@ END
 $$;
 
 -- ---- SET ROLE -----------------------------------------------------------------------
--- The installation's password of role VARGO_USER, kept as its SHA-256 in a
--- table only the schema's owner reads; an installation without one refuses
+-- The installation's password of role VARGO_USER never reaches the server:
+-- the table holds its SCRAM-SHA-256 verifier (made by the client: salted,
+-- 4096 rounds of PBKDF2), which only the schema's owner reads. SET ROLE is a
+-- challenge and a proof: ROLE_CHALLENGE gives the rounds, the salt and a
+-- nonce for this session; the client sends ClientKey XOR HMAC(StoredKey,
+-- nonce) in hex, good once. An installation without a verifier refuses
 -- every SET ROLE.
-CREATE TABLE IF NOT EXISTS "VARGO"."ROLE_SECRET" ("ROLE" text PRIMARY KEY, "HASH" bytea NOT NULL);
+CREATE TABLE IF NOT EXISTS "VARGO"."ROLE_SECRET" ("ROLE" text PRIMARY KEY, "VERIFIER" text NOT NULL);
 REVOKE ALL ON "VARGO"."ROLE_SECRET" FROM PUBLIC;
-CREATE OR REPLACE FUNCTION "VARGO"."SET_ROLE"(role text, password text) RETURNS void
+CREATE TABLE IF NOT EXISTS "VARGO"."ROLE_CHALLENGE" (
+  "PID" int PRIMARY KEY, "NONCE" bytea NOT NULL, "MADE" timestamptz DEFAULT clock_timestamp() NOT NULL);
+REVOKE ALL ON "VARGO"."ROLE_CHALLENGE" FROM PUBLIC;
+CREATE OR REPLACE FUNCTION "VARGO"."HMAC_SHA256"(k bytea, m bytea) RETURNS bytea
+LANGUAGE plpgsql IMMUTABLE STRICT SET search_path = pg_catalog, pg_temp AS $$
+DECLARE ki bytea; ko bytea; i int;
+BEGIN
+  IF length(k) > 64 THEN k := sha256(k); END IF;
+  k := k || decode(repeat('00', 64 - length(k)), 'hex');
+  ki := k; ko := k;
+  FOR i IN 0..63 LOOP
+    ki := set_byte(ki, i, get_byte(k, i) # 54);
+    ko := set_byte(ko, i, get_byte(k, i) # 92);
+  END LOOP;
+  RETURN sha256(ko || sha256(ki || m));
+END
+$$;
+-- "rounds:salt in base64:nonce in base64"; NULL when no password is set.
+CREATE OR REPLACE FUNCTION "VARGO"."ROLE_CHALLENGE"(role text) RETURNS text
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
-DECLARE h bytea;
+DECLARE v text; n bytea;
 BEGIN
   IF upper(COALESCE(role, '')) <> 'VARGO_USER' THEN
     RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', COALESCE(role, '');
   END IF;
-  SELECT "HASH" INTO h FROM "VARGO"."ROLE_SECRET" WHERE "ROLE" = 'VARGO_USER';
-  IF h IS NULL OR password IS NULL OR sha256(convert_to(password, 'UTF8')) <> h THEN
+  SELECT "VERIFIER" INTO v FROM "VARGO"."ROLE_SECRET" WHERE "ROLE" = 'VARGO_USER';
+  IF v IS NULL THEN RETURN NULL; END IF;
+  n := decode(replace(gen_random_uuid()::text || gen_random_uuid()::text, '-', ''), 'hex');
+  DELETE FROM "VARGO"."ROLE_CHALLENGE"
+   WHERE "PID" = pg_backend_pid() OR "MADE" < clock_timestamp() - interval '5 minutes';
+  INSERT INTO "VARGO"."ROLE_CHALLENGE" ("PID", "NONCE") VALUES (pg_backend_pid(), n);
+  RETURN split_part(split_part(v, '$', 2), ':', 1) || ':' || split_part(split_part(v, '$', 2), ':', 2) || ':'
+    || encode(n, 'base64');
+END
+$$;
+CREATE OR REPLACE FUNCTION "VARGO"."SET_ROLE"(role text, password text) RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE v text; stored bytea; n bytea; sig bytea; proof bytea; ck bytea; i int; ok boolean := false;
+BEGIN
+  IF upper(COALESCE(role, '')) <> 'VARGO_USER' THEN
+    RAISE EXCEPTION 'ORA-01919: role ''%'' does not exist', COALESCE(role, '');
+  END IF;
+  SELECT "VERIFIER" INTO v FROM "VARGO"."ROLE_SECRET" WHERE "ROLE" = 'VARGO_USER';
+  DELETE FROM "VARGO"."ROLE_CHALLENGE"
+   WHERE "PID" = pg_backend_pid() AND "MADE" > clock_timestamp() - interval '5 minutes'
+  RETURNING "NONCE" INTO n;
+  IF v IS NOT NULL AND n IS NOT NULL AND password ~ '^[0-9a-f]{64}$' THEN
+    stored := decode(split_part(split_part(v, '$', 3), ':', 1), 'base64');
+    sig := "VARGO"."HMAC_SHA256"(stored, n);
+    proof := decode(password, 'hex');
+    ck := proof;
+    FOR i IN 0..31 LOOP
+      ck := set_byte(ck, i, get_byte(proof, i) # get_byte(sig, i));
+    END LOOP;
+    ok := sha256(ck) = stored;
+  END IF;
+  IF NOT ok THEN
     PERFORM set_config('vargo.role_set', '', false);
     RAISE EXCEPTION 'ORA-01979: missing or invalid password for role ''VARGO_USER''';
   END IF;

@@ -24,15 +24,46 @@
 
 namespace vargo::dbserver {
 
+namespace {
+
+// The connection string as libpq reads it; null when it cannot.
+std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption*)> parsedConninfo(std::string_view target)
+{
+    char* err = nullptr;
+    PQconninfoOption* o = PQconninfoParse(std::string(target).c_str(), &err);
+    PQfreemem(err);
+    return {o, PQconninfoFree};
+}
+
+} // namespace
+
 bool isPostgresUri(std::string_view target)
 {
-    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+    if (target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0)
+        return true;
+    // keyword=value pairs ("host=db dbname=erp") as libpq takes them.
+    size_t i = target.find_first_not_of(" \t");
+    if (i == std::string_view::npos)
+        return false;
+    const size_t eq = target.find('=', i);
+    if (eq == std::string_view::npos || eq == i)
+        return false;
+    for (size_t k = i; k < eq; ++k)
+        if (!((target[k] >= 'a' && target[k] <= 'z') || target[k] == '_' || target[k] == ' '))
+            return false;
+    return parsedConninfo(target) != nullptr;
 }
 
 bool uriHasPassword(std::string_view uri)
 {
     if (!isPostgresUri(uri))
         return false;
+    if (auto o = parsedConninfo(uri)) {
+        for (PQconninfoOption* p = o.get(); p->keyword; ++p)
+            if (std::string_view(p->keyword) == "password" && p->val && *p->val)
+                return true;
+        return false;
+    }
     const size_t start = uri.find("://") + 3;
     const size_t end = uri.find_first_of("/?", start);
     const std::string_view authority
@@ -40,20 +71,7 @@ bool uriHasPassword(std::string_view uri)
     const size_t at = authority.rfind('@');
     if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos)
         return true;
-    if (end != std::string_view::npos) {
-        const size_t q = uri.find('?', start);
-        if (q != std::string_view::npos) {
-            std::string_view params = uri.substr(q + 1);
-            while (!params.empty()) {
-                const size_t amp = params.find('&');
-                const std::string_view p = params.substr(0, amp);
-                if (p.rfind("password=", 0) == 0)
-                    return true;
-                params = amp == std::string_view::npos ? std::string_view() : params.substr(amp + 1);
-            }
-        }
-    }
-    return false;
+    return uri.find("password") != std::string_view::npos;
 }
 
 namespace {
@@ -236,6 +254,104 @@ void copyTable(PGconn* c, sqlite3* file, const detail::TableName& t)
         throw std::runtime_error(serverName(c) + ": " + msg + " (copying " + t.schema + "." + t.name + ")");
 }
 
+// Runs `sql` in a savepoint, again while it fails (up to five seconds):
+// roles belong to the whole cluster, and another database's fill may be
+// creating or changing the same role at this moment.
+void execRetried(PGconn* c, const std::string& sql)
+{
+    for (int tries = 0;; ++tries) {
+        exec(c, "SAVEPOINT vargo_roles");
+        try {
+            exec(c, sql);
+            exec(c, "RELEASE SAVEPOINT vargo_roles");
+            return;
+        } catch (const std::exception&) {
+            exec(c, "ROLLBACK TO SAVEPOINT vargo_roles");
+            if (tries >= 50)
+                throw;
+            PGresult* r = PQexec(c, "SELECT pg_sleep(0.1)");
+            PQclear(r);
+        }
+    }
+}
+
+// The first value of the first row ("" for none or NULL).
+std::string value(PGconn* c, const std::string& sql)
+{
+    PGresult* r = PQexec(c, sql.c_str());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const std::string msg = firstLine(PQresultErrorMessage(r));
+        PQclear(r);
+        throw std::runtime_error(serverName(c) + ": " + msg + " (in: " + detail::shortSql(sql) + ")");
+    }
+    std::string v = PQntuples(r) > 0 && !PQgetisnull(r, 0, 0) ? PQgetvalue(r, 0, 0) : "";
+    PQclear(r);
+    return v;
+}
+
+std::string scramVerifier(PGconn* c, const std::string& password, const std::string& user)
+{
+    char* verifier = PQencryptPasswordConn(c, password.c_str(), user.c_str(), "scram-sha-256");
+    if (!verifier)
+        throw std::runtime_error(serverName(c) + ": cannot encrypt a password: " + firstLine(PQerrorMessage(c)));
+    std::string v = verifier;
+    PQfreemem(verifier);
+    return v;
+}
+
+// One demo login: created in its group, or an existing role kept or reused.
+void demoLogin(PGconn* c, const DemoLogin& login, const PostgresDemoOptions& o)
+{
+    const std::string group = login.admin ? "vargo_admin" : "vargo_clerk";
+    const std::string name = quotedLiteral(c, login.name);
+    // "" when missing; else the attributes that make it more than a login,
+    // and its memberships.
+    const std::string state = value(c,
+                                    "SELECT CASE WHEN r.oid IS NULL THEN '' ELSE concat_ws(' ', 'exists', "
+                                    "CASE WHEN NOT r.rolcanlogin THEN 'NOLOGIN' END, CASE WHEN r.rolsuper THEN "
+                                    "'SUPERUSER' END, CASE WHEN r.rolcreaterole THEN 'CREATEROLE' END, CASE WHEN "
+                                    "r.rolcreatedb THEN 'CREATEDB' END, CASE WHEN r.rolreplication THEN 'REPLICATION' "
+                                    "END, CASE WHEN r.rolbypassrls THEN 'BYPASSRLS' END, (SELECT 'member of ' || "
+                                    "string_agg(g.rolname, ',' ORDER BY g.rolname) FROM pg_auth_members m JOIN "
+                                    "pg_roles g ON g.oid = m.roleid WHERE m.member = r.oid)) END FROM (SELECT "
+                                        + name + "::name AS n) x LEFT JOIN pg_roles r ON r.rolname = x.n");
+    if (state.empty()) {
+        std::string create = "CREATE ROLE " + quotedIdent(c, login.name) + " LOGIN";
+        if (!o.loginPassword.empty())
+            create += " PASSWORD " + quotedLiteral(c, scramVerifier(c, o.loginPassword, login.name));
+        execRetried(c, create + " IN ROLE " + group);
+        return;
+    }
+    const std::string exact = "exists member of " + group;
+    if (state == exact) {
+        if (o.note)
+            o.note("login " + login.name + " exists already in " + group + ": kept as it is, its password unchanged");
+        return;
+    }
+    const bool attributes = state.find("LOGIN") != std::string::npos || state.find("SUPER") != std::string::npos
+        || state.find("CREATE") != std::string::npos || state.find("REPLICATION") != std::string::npos
+        || state.find("BYPASSRLS") != std::string::npos;
+    if (!o.reuseRoles || attributes)
+        throw std::runtime_error(serverName(c) + ": role " + login.name + " already exists with other rights (" + state
+                                 + "); demo-db changes no existing role"
+                                 + (attributes ? std::string(" with attributes beyond LOGIN")
+                                               : std::string(" unless given --reuse-roles, which puts it into ") + group
+                                            + " and out of every other group"));
+    std::string fix = "DO $vargo$ DECLARE g record; BEGIN FOR g IN SELECT m.roleid::regrole AS r FROM pg_auth_members m "
+                      "WHERE m.member = "
+        + name + "::regrole AND m.roleid <> '" + group + "'::regrole LOOP EXECUTE format('REVOKE %s FROM %I', g.r, " + name
+        + "); END LOOP; END $vargo$";
+    execRetried(c, fix);
+    if (value(c,
+              "SELECT pg_has_role(" + name + ", '" + group + "', 'MEMBER') AND NOT ("
+                  + (login.admin ? "false" : "pg_has_role(" + name + ", 'vargo_admin', 'MEMBER')") + ")")
+        != "t")
+        execRetried(c, "GRANT " + group + " TO " + quotedIdent(c, login.name));
+    if (o.note)
+        o.note("login " + login.name + " existed (" + state + "): now only in " + group
+               + ", its password unchanged (--reuse-roles)");
+}
+
 struct TempFile {
     std::filesystem::path path;
     ~TempFile()
@@ -250,6 +366,12 @@ struct TempFile {
 };
 
 } // namespace
+
+std::vector<DemoLogin> demoLogins()
+{
+    return {{"vargo", true},     {"vendas1", false},    {"gerente", false},
+            {"vendedor", false}, {"supervisor", false}, {"consulta", false}};
+}
 
 void fillPostgresDemo(const std::string& conninfo, const PostgresDemoOptions& o)
 {
@@ -293,15 +415,18 @@ void fillPostgresDemo(const std::string& conninfo, const PostgresDemoOptions& o)
     exec(c, "BEGIN");
     try {
         exec(c, "SET LOCAL client_min_messages = warning");
+        // The scripts' literals are written for standard strings (a backslash is itself).
+        exec(c, "SET LOCAL standard_conforming_strings = on");
         exec(c, ora::postgresRuntimeScript());
         exec(c, postgresSessionKeyScript());
         for (const std::string& sql : schemaStatements(ora::Target::PostgreSQL))
             exec(c, sql);
         exec(c, postgresRoutinesScript());
+        exec(c, postgresUserRoutinesScript());
         if (!o.server.rolePassword.empty())
             exec(c,
-                 "INSERT INTO \"VARGO\".\"ROLE_SECRET\" VALUES ('VARGO_USER', sha256(convert_to("
-                     + quotedLiteral(c, o.server.rolePassword) + ", 'UTF8')))");
+                 "INSERT INTO \"VARGO\".\"ROLE_SECRET\" VALUES ('VARGO_USER', "
+                     + quotedLiteral(c, scramVerifier(c, o.server.rolePassword, "VARGO_USER")) + ")");
         const auto tables = detail::dataTables();
         for (size_t i = 0; i < tables.size(); ++i) {
             copyTable(c, db.get(), tables[i]);
@@ -316,37 +441,14 @@ void fillPostgresDemo(const std::string& conninfo, const PostgresDemoOptions& o)
                    r.t::text, r.col, r.col, r.t);
   END LOOP;
 END $$)");
-        // The demo's login role and the rights a session needs.
-        const std::string role = quotedIdent(c, o.loginRole);
-        // Roles belong to the whole cluster: another database's fill may be
-        // creating or changing the same role at this moment, so the change is
-        // retried until it is the only one.
-        std::string change = "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = " + quotedLiteral(c, o.loginRole)
-            + ") THEN CREATE ROLE " + role + " LOGIN; END IF;";
-        if (!o.loginPassword.empty()) {
-            // Sent as a SCRAM verifier, so the password text never reaches the server's logs.
-            char* verifier = PQencryptPasswordConn(c, o.loginPassword.c_str(), o.loginRole.c_str(), "scram-sha-256");
-            if (!verifier)
-                throw std::runtime_error(serverName(c) + ": cannot encrypt the login password");
-            const std::string v = verifier;
-            PQfreemem(verifier);
-            change += " ALTER ROLE " + role + " PASSWORD " + quotedLiteral(c, v) + ";";
-        }
-        exec(c,
-             "DO $vargo$ DECLARE tries int := 0; BEGIN LOOP BEGIN " + change
-                 + " EXIT; EXCEPTION WHEN OTHERS THEN tries := tries + 1; IF tries > 50 THEN RAISE; END IF; "
-                   "PERFORM pg_sleep(0.1); END; END LOOP; END $vargo$");
-        std::string schemas;
-        for (const char* s : {"VARGO", "VARGO_FIS", "VARGO_RH", "VARGO_VEN", "VARGO_FIN", "VARGO_MAT", "VARGO_NFE"})
-            schemas += std::string(schemas.empty() ? "" : ", ") + "\"" + s + "\"";
-        exec(c, "GRANT USAGE ON SCHEMA " + schemas + ", ora TO " + role);
-        exec(c, "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA " + schemas + " TO " + role);
-        exec(c, "REVOKE ALL ON \"VARGO\".\"ROLE_SECRET\" FROM " + role);
-        exec(c, "GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA " + schemas + " TO " + role);
-        exec(c, "GRANT SELECT ON public.\"DUAL\" TO PUBLIC");
+        // The groups, who owns what and may do what, and the demo's logins.
+        execRetried(c, postgresGroupRolesScript());
+        const std::string database = quotedIdent(c, PQdb(c));
+        exec(c, postgresRightsScript(database));
+        for (const DemoLogin& login : demoLogins())
+            demoLogin(c, login, o);
         // The translated statements join a dozen tables, commas before
         // ANSI joins written as CROSS JOIN: the planner may reorder them all.
-        const std::string database = quotedIdent(c, PQdb(c));
         exec(c, "ALTER DATABASE " + database + " SET join_collapse_limit = 20");
         exec(c, "ALTER DATABASE " + database + " SET from_collapse_limit = 20");
         exec(c, "ALTER DATABASE " + database + " SET geqo_threshold = 20");

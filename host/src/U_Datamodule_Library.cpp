@@ -1,7 +1,10 @@
 #include "U_Datamodule_Library.h"
 
 #include "vargo/app/settings.h"
+#include "vargo/db/connection.h"
+#include "vargo/db/engine.h"
 #include "vargo/db/query.h"
+#include "vargo/db/scram.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,6 +57,26 @@ QString quotedPassword(const QString& password)
 }
 
 } // namespace
+
+// What SET ROLE sends for the password: on a file the password itself (it
+// goes nowhere); to a server the SCRAM proof for the server's one-time
+// challenge, so that the password never reaches the server or its logs.
+QString TDataModule_Library::roleSecret(const QString& password)
+{
+    vargo::db::Connection* conn = Database1.handle();
+    if (!conn || conn->engineKind() != vargo::db::EngineKind::PostgreSQL)
+        return password;
+    auto st = conn->engine().prepare("SELECT \"VARGO\".\"ROLE_CHALLENGE\"('VARGO_USER')", nullptr);
+    vargo::db::RowBuffer row;
+    QString challenge;
+    if (st && st->open({}) && st->fetch(row) && !row.isNull(0))
+        challenge = QString::fromUtf8(row.bytes(0).data(), qsizetype(row.bytes(0).size()));
+    if (st)
+        st->release();
+    const QString proof = challenge.isEmpty() ? QString() : vargo::db::scramProof(password, challenge);
+    // No verifier on the server: a proof that cannot match, refused as a wrong password.
+    return proof.isEmpty() ? QStringLiteral("-") : proof;
+}
 
 TDataModule_Library::TDataModule_Library(QObject* owner)
     : QObject(owner),
@@ -146,8 +169,8 @@ void TDataModule_Library::Database1AfterConnect(QObject*)
                                 .arg(vargo::app::InstallationSettings::defaultConfigPath()));
     auto q = std::make_unique<Query>(vargo::db::kLibraryDatabase);
     // The role statement takes no bind variables, so the password goes in
-    // as a quoted identifier.
-    q->sql().add(QStringLiteral("SET ROLE VARGO_USER IDENTIFIED BY ") + quotedPassword(settings.rolePassword));
+    // as a quoted identifier; to a server, only a one-time proof of it.
+    q->sql().add(QStringLiteral("SET ROLE VARGO_USER IDENTIFIED BY ") + quotedPassword(roleSecret(settings.rolePassword)));
     q->execSQL();
     q->sql().clear();
     q->sql().add(QStringLiteral("BEGIN VARGO.SET_NLS_PARAMETERS; END;"));

@@ -31,6 +31,9 @@ public:
 
     void DataModuleCreate(QObject* sender);
     void Database1AfterConnect(QObject* sender);
+
+private:
+    QString roleSecret(const QString& password);
 };
 
 extern TDataModule_Library* DataModule_Library;

@@ -21,6 +21,15 @@ HostSession::HostSession(const HostOptions& options) : m_options(options)
     o.userName
         = settings.userName.isEmpty() ? qEnvironmentVariable("USER", QStringLiteral("VARGO")).toUpper() : settings.userName;
     o.password = settings.password;
+    if (!settings.lockTimeout.isEmpty()) {
+        // Whole seconds a server statement waits for another session's lock; 0: without end.
+        if (!isAsciiDigits(settings.lockTimeout) || settings.lockTimeout.size() > 6)
+            throw std::runtime_error(
+                QStringLiteral("The installation setting lock_timeout must be whole seconds (0 to 999999), got \"%1\"")
+                    .arg(settings.lockTimeout)
+                    .toStdString());
+        o.lockTimeoutMs = settings.lockTimeout.toInt() * 1000;
+    }
     m_settingsCompany = settings.defaultCompany;
     m_connection = vargo::db::Session::defaultSession().openConnection(o);
     if (!vargo::engine::isVargoDatabase(*m_connection))

@@ -100,7 +100,9 @@ int jobDemoDb(JobContext& c)
         o.seed = seed;
         o.server.rolePassword = settings.rolePassword.toStdString();
         o.loginPassword = settings.password.toStdString();
+        o.reuseRoles = hasFlag(c.args, QStringLiteral("--reuse-roles"));
         o.progress = progress;
+        o.note = [&](const std::string& line) { c.err << "demo-db: " << QString::fromStdString(line) << "\n"; };
         vargo::dbserver::fillPostgresDemo(target, o);
         c.out << "Filled " << output << " (scale " << scale << ")\n";
         return 0;
@@ -350,11 +352,12 @@ const std::vector<Job>& jobs()
              {valueOption("--timeout")},
              1},
             {QStringLiteral("demo-db"),
-             QStringLiteral("--output PATH|URI [--scale N] [--seed S]"),
-             QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines)"),
+             QStringLiteral("--output PATH|URI [--scale N] [--seed S] [--reuse-roles]"),
+             QStringLiteral("create a demo database (scale 1: the default demo; 100: about 100,000 settled sale lines); "
+                            "on a server also the demo's logins"),
              false,
              jobDemoDb,
-             {valueOption("--output"), valueOption("--scale"), valueOption("--seed")}},
+             {valueOption("--output"), valueOption("--scale"), valueOption("--seed"), flagOption("--reuse-roles")}},
             {QStringLiteral("demo"),
              QStringLiteral("[--output-dir DIR]"),
              QStringLiteral("run every headless job on the database, writing into DIR (default demo-output)"),

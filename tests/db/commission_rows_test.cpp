@@ -197,7 +197,9 @@ std::vector<Bind> deductionBinds(double agente, Bind::Kind dates, double empresa
 // or of the demo data changed the result (see the history of this file): the
 // demo's two orders whose products were cut to their mirror form's item area
 // changed main_all_agents_by_team, main_all_agents_no_team and
-// deductions_agent_105.
+// deductions_agent_105; "all companies" as the companies the user may work
+// for (SUPERVISOR 2 and 5, VENDEDOR 1 and 3) changed the cases of those two
+// users.
 std::vector<Case> cases()
 {
     const auto p = vargo::dbserver::demoPeriod();
@@ -208,14 +210,14 @@ std::vector<Case> cases()
         {"main_company_rate_team", Stmt::Main, "VARGO", mainBinds(0, 1, 1, 1, 0), 42, 6896040721499069203u},
         {"main_one_month", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 0, p.lastSettlement - 30, p.lastSettlement), 16,
          10243960664330209079u},
-        {"main_regional_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 1), 270, 17955197322971548016u},
-        {"main_seller_himself", Stmt::Main, "VENDEDOR", mainBinds(0, 1), 217, 11087653434589212703u},
+        {"main_regional_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 1), 182, 2491020630339810251u},
+        {"main_seller_himself", Stmt::Main, "VENDEDOR", mainBinds(0, 1), 53, 6581674256228096978u},
         // One team chosen: agent 102 belongs to teams 10 and 11 and sells
         // both with team 11 on the order and with none.
         {"main_team_10", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 10), 445, 13420644721315750127u},
         {"main_team_11", Stmt::Main, "VARGO", mainBinds(0, 1, 0, 0, 11), 277, 8530722209707027100u},
-        {"main_team_10_seller", Stmt::Main, "VENDEDOR", mainBinds(0, 1, 0, 0, 10), 217, 11087653434589212703u},
-        {"main_team_12_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 0, 0, 0, 12), 253, 16060155373145732591u},
+        {"main_team_10_seller", Stmt::Main, "VENDEDOR", mainBinds(0, 1, 0, 0, 10), 53, 6581674256228096978u},
+        {"main_team_12_supervisor", Stmt::Main, "SUPERVISOR", mainBinds(0, 0, 0, 0, 12), 177, 7077298331766579793u},
         {"deductions_agent_101_datetime", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::DateTime), 11,
          9070280389096622202u},
         {"deductions_agent_101_date_company_rate", Stmt::Deductions, "VARGO", deductionBinds(101, Bind::Date, 1, 1), 5,

@@ -10,6 +10,7 @@
 #include "pg_test.h"
 #include "db_test_util.h"
 
+#include "vargo/db/scram.h"
 #include "vargo/dbserver/dbserver.h"
 #include "vargo/dbserver/host_mirror_sql.h"
 #include "vargo/dbserver/pg_server.h"
@@ -340,18 +341,8 @@ protected:
         o.server.rolePassword = "SENHADETESTE";
         o.loginPassword = kLoginPassword;
         dbserver::fillPostgresDemo(s_db->uri(), o);
-        // The demo's users as login roles with the demo role's rights.
-        auto c = pgtest::connect(s_db->uri());
-        // Roles belong to the cluster, which the suites share: retried while
-        // another suite changes them.
-        for (const char* role : {"supervisor", "vendedor"})
-            pgtest::exec(c.get(),
-                         std::string("DO $$ DECLARE tries int := 0; BEGIN LOOP BEGIN ")
-                             + "IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + role + "') THEN CREATE ROLE "
-                             + role + " LOGIN; END IF; ALTER ROLE " + role + " PASSWORD '" + kLoginPassword
-                             + "'; GRANT vargo TO " + role
-                             + "; EXIT; EXCEPTION WHEN OTHERS THEN tries := tries + 1; IF tries > 50 THEN RAISE; "
-                               "END IF; PERFORM pg_sleep(0.1); END; END LOOP; END $$");
+        // demo-db makes the demo's users login roles (VARGO an administrator,
+        // the others clerks), with the suites' shared password.
     }
     static void TearDownTestSuite()
     {
@@ -577,6 +568,9 @@ TEST_F(PgServer, DeductionsGiveTheRoundingCentToTheSameRowOnBothEngines)
     Embedded file(copy, "VARGO");
     Server server(s_db->uri());
     server.exec("BEGIN");
+    // "All companies" are those the session user may work for: the
+    // superuser's session user is POSTGRES.
+    server.run("INSERT INTO VARGO.EMPRESA_USUARIO (USERNAME, CODIGO_EMPRESA) VALUES ('POSTGRES', 1)");
     for (const std::string& sql : fixture) {
         file.run(sql, {});
         server.run(sql);
@@ -824,9 +818,22 @@ TEST_F(PgServer, AccountingFaultAndRole)
                 << e.what();
         }
     }
-    s->run("SET ROLE VARGO_USER IDENTIFIED BY \"SENHADETESTE\"");
-    // The session cannot read the stored password.
+    // The password itself is no proof: the server takes only the SCRAM
+    // proof for its one-time challenge, once.
+    EXPECT_THROW(s->run("SET ROLE VARGO_USER IDENTIFIED BY \"SENHADETESTE\""), std::runtime_error);
+    const std::string challenge = s->value("select vargo.role_challenge('VARGO_USER') from dual");
+    const std::string proof
+        = db::scramProof(QStringLiteral("SENHADETESTE"), QString::fromStdString(challenge)).toStdString();
+    ASSERT_EQ(proof.size(), 64u) << challenge;
+    const std::string setRole = "SET ROLE VARGO_USER IDENTIFIED BY \"" + proof + "\"";
+    s->run(setRole);
+    EXPECT_THROW(s->run(setRole), std::runtime_error) << "a proof served twice";
+    s->value("select vargo.role_challenge('VARGO_USER') from dual");
+    EXPECT_THROW(s->run(setRole), std::runtime_error) << "an old proof for a new challenge";
+    // The session cannot read the stored verifier, which is salted SCRAM.
     EXPECT_THROW(s->run("select count(*) from vargo.role_secret"), std::runtime_error);
+    Server admin(s_db->uri());
+    EXPECT_EQ(admin.value("select substr(verifier, 1, 19) from vargo.role_secret"), "SCRAM-SHA-256$4096:");
 }
 
 // demo-db refuses a database that already holds the schema, and leaves it as it was.

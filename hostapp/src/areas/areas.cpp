@@ -8,7 +8,7 @@
 std::vector<Job> areaJobs()
 {
     std::vector<Job> all;
-    for (auto part : {mirrorJobs, commissionJobs, lookupJobs, servicesJobs, contractsJobs})
+    for (auto part : {mirrorJobs, commissionJobs, lookupJobs, servicesJobs, contractsJobs, usersJobs})
         for (Job& j : part())
             all.push_back(std::move(j));
     return all;

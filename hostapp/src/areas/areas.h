@@ -23,6 +23,7 @@ VARGO_HOST_AREA(commission)
 VARGO_HOST_AREA(lookup)
 VARGO_HOST_AREA(services)
 VARGO_HOST_AREA(contracts)
+VARGO_HOST_AREA(users)
 
 #undef VARGO_HOST_AREA
 

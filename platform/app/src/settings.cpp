@@ -44,6 +44,7 @@ InstallationSettings InstallationSettings::load()
         s.userName = ini.value(QStringLiteral("user_name")).toString();
         s.password = ini.value(QStringLiteral("password")).toString();
         s.defaultCompany = ini.value(QStringLiteral("default_company")).toString();
+        s.lockTimeout = ini.value(QStringLiteral("lock_timeout")).toString();
         s.sourceFile = path;
     }
     auto env = [](const char* name, QString& target) {
@@ -56,6 +57,7 @@ InstallationSettings InstallationSettings::load()
     env("VARGO_USER_NAME", s.userName);
     env("VARGO_PASSWORD", s.password);
     env("VARGO_DEFAULT_COMPANY", s.defaultCompany);
+    env("VARGO_LOCK_TIMEOUT", s.lockTimeout);
     return s;
 }
 

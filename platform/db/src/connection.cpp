@@ -121,7 +121,7 @@ void Connection::recycleStatement(const std::string& sql, const std::vector<std:
 bool Connection::isServerUri(const QString& name)
 {
     return name.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
-        || name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+        || name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive) || detail::isKeywordConninfo(name);
 }
 
 bool Connection::uriHoldsPassword(const QString& name)

@@ -21,6 +21,9 @@ QString redactedUri(const QString& uri);
 /// True when the URI itself carries a password (user:pw@ or password=).
 bool uriHoldsPassword(const QString& uri);
 
+/// True for a libpq connection string of keyword=value pairs.
+bool isKeywordConninfo(const QString& name);
+
 /// Field type from a declared column type (as the schema writes it).
 FieldType typeFromDeclaration(const char* declaration);
 

@@ -502,6 +502,13 @@ public:
     EngineKind kind() const override { return EngineKind::PostgreSQL; }
     QString displayName() const override { return m_shown; }
     void* nativeHandle() const override { return m_conn; }
+    /// What messages about locks and rights name.
+    void setLockTimeout(int ms, QString login)
+    {
+        m_lockTimeoutMs = ms;
+        m_login = std::move(login);
+    }
+    int lockTimeout() const { return m_lockTimeoutMs; }
     QString serverUser() override
     {
         if (m_user.isEmpty()) {
@@ -868,7 +875,23 @@ private:
             return DatabaseError(QStringLiteral("This statement writes, and it may only read here"), 25006,
                                  DatabaseError::Kind::ReadOnly);
         const char* primary = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-        const QString message = primary ? QString::fromUtf8(primary) : collapse(PQerrorMessage(m_conn));
+        QString message = primary ? QString::fromUtf8(primary) : collapse(PQerrorMessage(m_conn));
+        if (sqlState == QLatin1String("55P03")) {
+            // lock_timeout: say whose lock, as far as the server tells (a
+            // row's relation), and how long the statement waited.
+            const char* context = r ? PQresultErrorField(r, PG_DIAG_CONTEXT) : nullptr;
+            static const QRegularExpression relation(QStringLiteral("relation \"([^\"]+)\""));
+            const auto m = relation.match(QString::fromUtf8(context ? context : ""));
+            message = QStringLiteral("%1: the statement waited %2 s for a lock another session holds on %3 "
+                                     "(server %4; installation setting lock_timeout)")
+                          .arg(message, QString::number(m_lockTimeoutMs / 1000.0),
+                               m.hasMatch() ? QStringLiteral("table ") + m.captured(1)
+                                            : QStringLiteral("a table it reads or writes"),
+                               m_place);
+        } else if (sqlState == QLatin1String("42501")) {
+            // Rights are the server's: say which server and which login.
+            message = QStringLiteral("%1 (server %2, login %3)").arg(message, m_place, m_login);
+        }
         m_lastMessage = message;
         // SQLSTATE as a number where it is one (class 23: constraints ...).
         bool ok = false;
@@ -880,6 +903,8 @@ private:
     QString m_shown;
     QString m_place;
     QString m_user;
+    QString m_login; ///< the login role, for messages about rights
+    int m_lockTimeoutMs = 0;
     bool m_implicit = false;
     int m_implicitCursors = 0;
     quint64 m_generation = 0;
@@ -1168,29 +1193,74 @@ QString serverPlace(PGconn* conn, const QString& uri)
 
 // ---------------------------------------------------------------- URIs
 
+namespace {
+
+struct ConninfoOptions {
+    PQconninfoOption* options = nullptr;
+    explicit ConninfoOptions(const QString& text)
+    {
+        char* err = nullptr;
+        options = PQconninfoParse(text.toUtf8().constData(), &err);
+        PQfreemem(err);
+    }
+    ~ConninfoOptions() { PQconninfoFree(options); }
+    ConninfoOptions(const ConninfoOptions&) = delete;
+    ConninfoOptions& operator=(const ConninfoOptions&) = delete;
+};
+
+bool isUri(const QString& name)
+{
+    return name.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || name.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+bool isKeywordConninfo(const QString& name)
+{
+    // "host=db dbname=erp": a libpq keyword, "=", and a string libpq parses.
+    static const QRegularExpression start(QStringLiteral("^\\s*[a-z_]+\\s*="));
+    if (isUri(name) || !start.match(name).hasMatch())
+        return false;
+    return ConninfoOptions(name).options != nullptr;
+}
+
 bool uriHoldsPassword(const QString& uri)
 {
-    char* err = nullptr;
-    PQconninfoOption* options = PQconninfoParse(uri.toUtf8().constData(), &err);
-    PQfreemem(err);
-    bool holds = false;
-    if (options) {
-        for (PQconninfoOption* o = options; o->keyword; ++o)
+    ConninfoOptions parsed(uri);
+    if (parsed.options) {
+        for (PQconninfoOption* o = parsed.options; o->keyword; ++o)
             if (qstrcmp(o->keyword, "password") == 0 && o->val && *o->val)
-                holds = true;
-        PQconninfoFree(options);
-        return holds;
+                return true;
+        return false;
     }
     // Not parsable: judge by the text.
-    return redactedUri(uri) != uri;
+    return redactedUri(uri) != uri || uri.contains(QLatin1String("password"), Qt::CaseInsensitive);
 }
 
 QString redactedUri(const QString& uri)
 {
+    if (!isUri(uri)) {
+        // A keyword=value string: rebuilt from what libpq reads, without the
+        // password; one libpq cannot read is not shown at all.
+        ConninfoOptions parsed(uri);
+        if (!parsed.options)
+            return QStringLiteral("(a connection string libpq cannot read)");
+        QStringList pairs;
+        for (PQconninfoOption* o = parsed.options; o->keyword; ++o) {
+            if (!o->val || !*o->val || qstrcmp(o->keyword, "password") == 0)
+                continue;
+            QString v = QString::fromUtf8(o->val);
+            if (v.contains(QLatin1Char(' ')) || v.contains(QLatin1Char('\'')) || v.contains(QLatin1Char('\\')))
+                v = QLatin1Char('\'')
+                    + v.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"))
+                    + QLatin1Char('\'');
+            pairs << QString::fromLatin1(o->keyword) + QLatin1Char('=') + v;
+        }
+        return pairs.join(QLatin1Char(' '));
+    }
     QString s = uri;
     const qsizetype scheme = s.indexOf(QLatin1String("://"));
-    if (scheme < 0)
-        return s;
     const qsizetype start = scheme + 3;
     qsizetype end = s.indexOf(QRegularExpression(QStringLiteral("[/?]")), start);
     if (end < 0)
@@ -1209,6 +1279,44 @@ QString redactedUri(const QString& uri)
     return s;
 }
 
+namespace {
+
+// One attempt; `password` empty: as libpq finds one (PGPASSWORD, ~/.pgpass).
+PGconn* connectOnce(const QByteArray& target, const QByteArray& password)
+{
+    // The connection string first (expanded: PGHOST, PGPORT, PGUSER,
+    // service files and ~/.pgpass fill in what it leaves out); then what
+    // this program needs. A timeout of our own only when neither the
+    // string nor PGCONNECT_TIMEOUT gives one.
+    std::vector<const char*> keys, values;
+    bool timeoutGiven = qEnvironmentVariableIsSet("PGCONNECT_TIMEOUT");
+    {
+        ConninfoOptions parsed(QString::fromUtf8(target));
+        for (PQconninfoOption* o = parsed.options; o && o->keyword; ++o)
+            if (qstrcmp(o->keyword, "connect_timeout") == 0 && o->val && *o->val)
+                timeoutGiven = true;
+    }
+    if (!timeoutGiven) {
+        keys.push_back("connect_timeout");
+        values.push_back("10");
+    }
+    keys.push_back("dbname");
+    values.push_back(target.constData());
+    keys.push_back("client_encoding");
+    values.push_back("UTF8");
+    keys.push_back("fallback_application_name");
+    values.push_back("vargo");
+    if (!password.isEmpty()) {
+        keys.push_back("password");
+        values.push_back(password.constData());
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    return PQconnectdbParams(keys.data(), values.data(), 1);
+}
+
+} // namespace
+
 std::unique_ptr<EngineConnection> openPostgres(const Connection::Options& options)
 {
     const QString shown = redactedUri(options.path);
@@ -1218,19 +1326,14 @@ std::unique_ptr<EngineConnection> openPostgres(const Connection::Options& option
                                            "file PGPASSFILE names, or in the installation settings (password)")
                                 .arg(shown),
                             0, DatabaseError::Kind::Connection);
-    const QByteArray uri = options.path.toUtf8();
-    const QByteArray password = options.password.toUtf8();
-    // The URI first (expanded: PGHOST, PGPORT, PGUSER, service files and
-    // ~/.pgpass fill in what it leaves out); then what this program needs.
-    std::vector<const char*> keys{"connect_timeout", "dbname", "client_encoding", "fallback_application_name"};
-    std::vector<const char*> values{"10", uri.constData(), "UTF8", "vargo"};
-    if (!password.isEmpty()) {
-        keys.push_back("password");
-        values.push_back(password.constData());
+    const QByteArray target = options.path.toUtf8();
+    // ~/.pgpass (or PGPASSWORD) first, as for psql; the installation's
+    // password only when the server asked for one and libpq had none.
+    PGconn* conn = connectOnce(target, {});
+    if (conn && PQstatus(conn) != CONNECTION_OK && PQconnectionNeedsPassword(conn) && !options.password.isEmpty()) {
+        PQfinish(conn);
+        conn = connectOnce(target, options.password.toUtf8());
     }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
     if (!conn)
         throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: out of memory").arg(shown), 0,
                             DatabaseError::Kind::Connection);
@@ -1243,16 +1346,23 @@ std::unique_ptr<EngineConnection> openPostgres(const Connection::Options& option
         if (cause.contains(QLatin1String("no password supplied")))
             cause += QStringLiteral(" (the server asks for a password: put it in ~/.pgpass, in the file PGPASSFILE "
                                     "names, or in the installation settings)");
-        const QString place = serverPlace(conn, options.path);
+        QString place = serverPlace(conn, options.path);
+        const char* db = PQdb(conn);
+        if (!place.contains(QLatin1String(", database ")))
+            place += QStringLiteral(", database %1").arg(QString::fromUtf8(db && *db ? db : "(default)"));
         PQfinish(conn);
         throw DatabaseError(QStringLiteral("Cannot connect to the database server %1: %2").arg(place, cause), 0,
                             DatabaseError::Kind::Connection);
     }
     const QString place = serverPlace(conn, options.path);
     auto engine = std::make_unique<PostgresConnection>(conn, shown, place);
-    // Dates and numbers as this engine reads them, whatever the server's or
-    // the role's defaults are.
-    engine->exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1");
+    engine->setLockTimeout(std::max(0, options.lockTimeoutMs), QString::fromUtf8(PQuser(conn)));
+    // Dates, numbers and string literals as this engine reads and writes
+    // them, whatever the server's, the database's or the role's defaults
+    // are; and no statement waits without end for another session's lock.
+    engine->exec("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET extra_float_digits = 1; "
+                 "SET standard_conforming_strings = on; SET client_encoding = 'UTF8'; SET lock_timeout = "
+                 + std::to_string(engine->lockTimeout()));
     return engine;
 }
 

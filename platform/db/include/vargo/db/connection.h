@@ -37,9 +37,14 @@ public:
         bool create = false;
         bool readOnly = false; ///< open read-only even when the file could be written
         int busyTimeoutMs = 30000; ///< how long a write waits for another writer before "database is locked"
+        /// On a server, how long a statement waits for a lock another
+        /// session holds before it fails (lock_timeout); 0: without end.
+        int lockTimeoutMs = 30000;
     };
 
-    /// True when `name` is a PostgreSQL URI rather than a file name.
+    /// True when `name` names a PostgreSQL server rather than a file: a
+    /// libpq URI, or a connection string of keyword=value pairs as libpq
+    /// takes it ("host=db.example dbname=erp").
     static bool isServerUri(const QString& name);
     /// True when `name` is a PostgreSQL URI that carries a password
     /// ("user:secret@", "?password=").
