@@ -64,7 +64,7 @@ Connection::Translation Connection::translation(const QString& sql) const
 {
     std::string text = sql.toStdString();
     if (!m_translator)
-        return {{std::move(text)}, {}};
+        return {{std::move(text)}, {}, {}};
     return m_translator(text);
 }
 
