@@ -321,7 +321,9 @@ std::unique_ptr<EngineConnection> openSqlite(const Connection::Options& options,
     // large report were a few percent of its time. Must precede SQLite's
     // initialisation; once it has started (another library opened a database
     // first) the call is refused and SQLite just keeps counting.
-    static const bool noMemoryStatistics = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    static const bool noMemoryStatistics = [] {
+        return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    }();
     (void)noMemoryStatistics;
 
     sqlite3* db = nullptr;
