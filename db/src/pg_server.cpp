@@ -451,7 +451,7 @@ END $$)");
         execRetried(c, postgresGroupRolesScript());
         const std::string database = quotedIdent(c, PQdb(c));
         exec(c, postgresRightsScript(database));
-        for (const DemoLogin& login : demoLogins())
+        for (const DemoLogin& login : o.logins)
             demoLogin(c, login, o);
         // The translated statements join a dozen tables, commas before
         // ANSI joins written as CROSS JOIN: the planner may reorder them all.
