@@ -88,7 +88,8 @@ GRANT USAGE ON SCHEMA "VARGO", "VARGO_FIS", "VARGO_RH", "VARGO_VEN", "VARGO_FIN"
 GRANT SELECT ON ALL TABLES IN SCHEMA "VARGO", "VARGO_FIS", "VARGO_RH", "VARGO_VEN", "VARGO_FIN", "VARGO_MAT",
   "VARGO_NFE" TO vargo_clerk, vargo_admin;
 GRANT SELECT ON public."DUAL" TO PUBLIC;
-GRANT INSERT, UPDATE, DELETE ON "VARGO"."VARGO_SESSION", "VARGO"."CLAUSULA_IN" TO vargo_clerk, vargo_admin;
+GRANT INSERT, UPDATE, DELETE ON "VARGO"."VARGO_SESSION", "VARGO"."CLAUSULA_IN", "VARGO"."VARGO_SESSION_ROWS",
+  "VARGO"."CLAUSULA_IN_ROWS" TO vargo_clerk, vargo_admin;
 GRANT INSERT, DELETE ON "VARGO_FIS"."INCONSISTENCIA_CONTABILIZACAO" TO vargo_clerk, vargo_admin;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA "VARGO", "VARGO_FIS" TO vargo_clerk, vargo_admin;
 -- Administrators also keep the users and their rights.
@@ -148,7 +149,8 @@ END
 $$;
 
 -- A login this program manages: one that logs in, holds no attribute beyond
--- that, and is a member of vargo_clerk or vargo_admin. NULL: no such role.
+-- that (an administrator may hold BYPASSRLS: it sees every row anyway), and
+-- is a member of vargo_clerk or vargo_admin. NULL: no such role.
 CREATE OR REPLACE FUNCTION "VARGO"."LOGIN_NAME"(login text) RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE name text := lower(btrim(COALESCE(login, '')));
@@ -166,7 +168,8 @@ DECLARE name text := "VARGO"."LOGIN_NAME"(login); r record;
 BEGIN
   SELECT * INTO r FROM pg_roles WHERE rolname = name;
   IF NOT FOUND THEN RETURN NULL; END IF;
-  IF NOT r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication OR r.rolbypassrls
+  IF NOT r.rolcanlogin OR r.rolsuper OR r.rolcreaterole OR r.rolcreatedb OR r.rolreplication
+     OR (r.rolbypassrls AND NOT pg_has_role(name, 'vargo_admin', 'MEMBER'))
      OR NOT (pg_has_role(name, 'vargo_clerk', 'MEMBER') OR pg_has_role(name, 'vargo_admin', 'MEMBER')) THEN
     RAISE EXCEPTION 'ORA-20011: role % is not a login of this program (a member of vargo_clerk or vargo_admin '
       'with no other attribute); it is left alone', name USING ERRCODE = '42501';

@@ -317,13 +317,19 @@ void demoLogin(PGconn* c, const DemoLogin& login, const PostgresDemoOptions& o)
                                         + name + "::name AS n) x LEFT JOIN pg_roles r ON r.rolname = x.n");
     if (state.empty()) {
         std::string create = "CREATE ROLE " + quotedIdent(c, login.name) + " LOGIN";
+        // An administrator sees every company's rows by policy; BYPASSRLS
+        // (which only a superuser gives) says the same without the policies'
+        // cost to the plans of the large statements. The session tables keep
+        // their rows private through their views all the same.
+        if (login.admin && value(c, "SELECT rolsuper FROM pg_roles WHERE rolname = current_user") == "t")
+            create += " BYPASSRLS";
         if (!o.loginPassword.empty())
             create += " PASSWORD " + quotedLiteral(c, scramVerifier(c, o.loginPassword, login.name));
         execRetried(c, create + " IN ROLE " + group);
         return;
     }
     const std::string exact = "exists member of " + group;
-    if (state == exact) {
+    if (state == exact || (login.admin && state == "exists BYPASSRLS member of " + group)) {
         if (o.note)
             o.note("login " + login.name + " exists already in " + group + ": kept as it is, its password unchanged");
         return;
@@ -445,7 +451,7 @@ END $$)");
         execRetried(c, postgresGroupRolesScript());
         const std::string database = quotedIdent(c, PQdb(c));
         exec(c, postgresRightsScript(database));
-        for (const DemoLogin& login : demoLogins())
+        for (const DemoLogin& login : o.logins)
             demoLogin(c, login, o);
         // The translated statements join a dozen tables, commas before
         // ANSI joins written as CROSS JOIN: the planner may reorder them all.

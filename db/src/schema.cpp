@@ -684,6 +684,16 @@ std::string postgresType(const std::string& t)
     throw std::runtime_error("schema: no PostgreSQL type for " + t);
 }
 
+// The column names of a table's definition (constraints left out).
+std::vector<std::string> columnNames(const std::string& text)
+{
+    std::vector<std::string> out;
+    for (const std::string& item : items(text))
+        if (item.rfind("PRIMARY KEY", 0) != 0)
+            out.push_back(item.substr(0, item.find(' ')));
+    return out;
+}
+
 std::string postgresColumns(const std::string& text)
 {
     std::string out;
@@ -764,19 +774,29 @@ std::vector<std::string> schemaStatements(ora::Target target)
         case Object::Table:
             out.push_back("CREATE TABLE IF NOT EXISTS " + name + " (" + postgresColumns(o.text) + ")");
             break;
-        case Object::SessionTable:
+        case Object::SessionTable: {
             // Oracle keeps these rows private to the session: each row carries
-            // its session's key, and row-level security shows a session its own
-            // rows only (owners included).
-            out.push_back("CREATE TABLE IF NOT EXISTS " + name + " (" + postgresColumns(o.text)
+            // its session's key in the table "<NAME>_ROWS", and the name the
+            // statements use is a view of this session's rows (inserts fill the
+            // key in). Row-level security says the same on the table (owners
+            // included); the view holds for a role that bypasses row-level
+            // security too.
+            const std::string rows = quoted(o.schema) + "." + quoted(std::string(o.name) + "_ROWS");
+            out.push_back("CREATE TABLE IF NOT EXISTS " + rows + " (" + postgresColumns(o.text)
                           + ",\n    \"SESSION_KEY\" text DEFAULT \"VARGO\".\"SESSION_KEY\"() NOT NULL)");
-            out.push_back("ALTER TABLE " + name + " ENABLE ROW LEVEL SECURITY");
-            out.push_back("ALTER TABLE " + name + " FORCE ROW LEVEL SECURITY");
-            out.push_back("DROP POLICY IF EXISTS \"OWN_SESSION\" ON " + name);
-            out.push_back("CREATE POLICY \"OWN_SESSION\" ON " + name
+            out.push_back("ALTER TABLE " + rows + " ENABLE ROW LEVEL SECURITY");
+            out.push_back("ALTER TABLE " + rows + " FORCE ROW LEVEL SECURITY");
+            out.push_back("DROP POLICY IF EXISTS \"OWN_SESSION\" ON " + rows);
+            out.push_back("CREATE POLICY \"OWN_SESSION\" ON " + rows
                           + " USING (\"SESSION_KEY\" = \"VARGO\".\"SESSION_KEY\"()) WITH CHECK (\"SESSION_KEY\" = "
                             "\"VARGO\".\"SESSION_KEY\"())");
+            std::string columns;
+            for (const std::string& c : columnNames(o.text))
+                columns += (columns.empty() ? "" : ", ") + quoted(c);
+            out.push_back("CREATE OR REPLACE VIEW " + name + " WITH (security_barrier) AS SELECT " + columns + " FROM "
+                          + rows + " WHERE \"SESSION_KEY\" = \"VARGO\".\"SESSION_KEY\"() WITH CASCADED CHECK OPTION");
             break;
+        }
         case Object::Index:
         case Object::UniqueIndex:
         case Object::SessionIndex:
@@ -789,7 +809,8 @@ std::vector<std::string> schemaStatements(ora::Target target)
                 cols = "\"SESSION_KEY\", " + cols;
             out.push_back(std::string(o.kind == Object::UniqueIndex ? "CREATE UNIQUE INDEX IF NOT EXISTS "
                                                                     : "CREATE INDEX IF NOT EXISTS ")
-                          + quoted(o.name) + " ON " + quoted(o.schema) + "." + quoted(table) + " (" + cols + ")");
+                          + quoted(o.name) + " ON " + quoted(o.schema) + "."
+                          + quoted(o.kind == Object::SessionIndex ? table + "_ROWS" : table) + " (" + cols + ")");
             break;
         }
         case Object::View:

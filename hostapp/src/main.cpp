@@ -74,7 +74,8 @@ void printHelp(QTextStream& out)
     out << "\n"
            "Installation settings (environment or ~/.config/vargo/vargo.conf, mode 600):\n"
            "  VARGO_ROLE_PASSWORD, VARGO_USER_NAME, VARGO_DEFAULT_COMPANY, VARGO_SERVER_NAME,\n"
-           "  VARGO_PASSWORD (the server login's password)\n";
+           "  VARGO_PASSWORD (the server login's password when ~/.pgpass has none),\n"
+           "  VARGO_LOCK_TIMEOUT (seconds a server statement waits for another session's lock; 30)\n";
 }
 
 } // namespace

@@ -349,6 +349,69 @@ TEST_F(PgTrust, NoLoginOwnsAnythingAndNoGroupLogsIn)
               "0");
 }
 
+// demo-db and a role that exists already on the cluster: one that is
+// exactly a login of its group is kept, password and all; one with other
+// rights is refused (the fill leaves nothing) unless --reuse-roles, which
+// puts it into its group and out of every other; one with attributes beyond
+// LOGIN is refused even then.
+TEST(PgDemoLogins, ExistingRolesAreKeptRefusedOrReused)
+{
+    VARGO_REQUIRE_PG();
+    const std::string kept = "t_kept_" + std::to_string(getpid()), other = "t_other_" + std::to_string(getpid()),
+                      strong = "t_strong_" + std::to_string(getpid());
+    auto admin = pgtest::connect(pgtest::serverUri());
+    pgtest::exec(admin.get(), "CREATE ROLE " + other + " LOGIN IN ROLE pg_read_all_data");
+    pgtest::exec(admin.get(), "CREATE ROLE " + strong + " LOGIN CREATEDB");
+    auto fill = [&](const std::vector<dbserver::DemoLogin>& logins, bool reuse, std::vector<std::string>* notes) {
+        pgtest::TestDatabase db;
+        dbserver::PostgresDemoOptions o;
+        o.loginPassword = "primeira-senha";
+        o.logins = logins;
+        o.reuseRoles = reuse;
+        o.note = [&](const std::string& line) {
+            if (notes)
+                notes->push_back(line);
+        };
+        dbserver::fillPostgresDemo(db.uri(), o);
+    };
+    // Made, then kept with its first password.
+    fill({{kept, false}}, false, nullptr);
+    std::vector<std::string> notes;
+    {
+        pgtest::TestDatabase db;
+        dbserver::PostgresDemoOptions o;
+        o.loginPassword = "segunda-senha";
+        o.logins = {{kept, false}};
+        o.note = [&](const std::string& line) { notes.push_back(line); };
+        dbserver::fillPostgresDemo(db.uri(), o);
+        auto c = pgtest::connect(db.uri(kept) + "&password=primeira-senha");
+        EXPECT_EQ(PQstatus(c.get()), CONNECTION_OK) << PQerrorMessage(c.get());
+    }
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("kept as it is, its password unchanged"), std::string::npos) << notes[0];
+    // Other rights: refused, then reused.
+    try {
+        fill({{other, false}}, false, nullptr);
+        ADD_FAILURE() << "a role with other rights was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("--reuse-roles"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("pg_read_all_data"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(value(admin.get(), "SELECT pg_has_role('" + other + "', 'pg_read_all_data', 'MEMBER')"), "t");
+    notes.clear();
+    fill({{other, false}}, true, &notes);
+    EXPECT_EQ(value(admin.get(),
+                    "SELECT string_agg(m.roleid::regrole::text, ',') FROM pg_auth_members m WHERE m.member = '" + other
+                        + "'::regrole"),
+              "vargo_clerk");
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("--reuse-roles"), std::string::npos) << notes[0];
+    // Attributes beyond LOGIN: refused even with --reuse-roles.
+    EXPECT_THROW(fill({{strong, false}}, true, nullptr), std::runtime_error);
+    for (const std::string& r : {kept, other, strong})
+        pgtest::exec(admin.get(), "DROP ROLE " + r);
+}
+
 // With every statement logged, neither the installation's role password
 // (demo-db stores it, SET ROLE proves it) nor a login's password (user add)
 // reaches the server log: only salted SCRAM verifiers and one-time proofs do.

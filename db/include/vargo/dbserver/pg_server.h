@@ -68,6 +68,8 @@ struct PostgresDemoOptions {
     // fill is refused, unless reuseRoles: then it is put into its group
     // (still never a role with attributes such as SUPERUSER or CREATEROLE).
     bool reuseRoles = false;
+    // The logins made (the demo's users; tests name others).
+    std::vector<DemoLogin> logins = demoLogins();
     std::function<void(int percent)> progress;
     // Lines for the user (a login kept or reused).
     std::function<void(const std::string&)> note;
