@@ -6,6 +6,8 @@
 // formula (first character "=", "+", "-", "@" or a tab) gets a leading "'",
 // as the OWASP guidance on CSV injection recommends; numbers keep their sign.
 
+#include "fast_text_p.h"
+
 #include "vargo/forms/report_export.h"
 #include "vargo/io/staged_file.h"
 #include "vargo/io/file_name.h"
@@ -137,30 +139,9 @@ bool validUtf8(const std::string& s, size_t from)
             ++i;
             continue;
         }
-        size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF; // the second byte's range
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        } else {
+        const size_t len = detail::utf8SequenceLength(p, i, n);
+        if (len == 0)
             return false;
-        }
-        if (i + len > n || p[i + 1] < lo || p[i + 1] > hi)
-            return false;
-        for (size_t k = 2; k < len; ++k)
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
         i += len;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "xlsx_workbook_p.h"
 
+#include "fast_text_p.h"
 #include "zip_writer_p.h"
 
 #include "vargo/forms/report_export.h"
@@ -85,26 +86,8 @@ void appendEscaped(std::string& out, std::string_view s)
         }
         // A multi-byte sequence: the shortest form only, no surrogates, at
         // most U+10FFFF, and not U+FFFE/U+FFFF (no XML characters).
-        size_t len = 0;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            if (c == 0xE0)
-                lo = 0xA0;
-            else if (c == 0xED)
-                hi = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            if (c == 0xF0)
-                lo = 0x90;
-            else if (c == 0xF4)
-                hi = 0x8F;
-        }
-        bool ok = len != 0 && i + len <= n && p[i + 1] >= lo && p[i + 1] <= hi;
-        for (size_t k = 2; ok && k < len; ++k)
-            ok = p[i + k] >= 0x80 && p[i + k] <= 0xBF;
+        const size_t len = utf8SequenceLength(p, i, n);
+        bool ok = len != 0;
         if (ok && len == 3 && c == 0xEF && p[i + 1] == 0xBF && (p[i + 2] == 0xBE || p[i + 2] == 0xBF))
             ok = false;
         if (ok) {

@@ -105,17 +105,9 @@ TEST(DecimalArithmetic, OperationsGiveTheNearestDoubleOfTheDecimalResult)
         double expected;
     };
     const Case cases[] = {
-        {0.1, 0.2, '+', 0.3},
-        {1.0, -0.9, '+', 0.1},
-        {0.1, 3, '*', 0.3},
-        {4.35, 100, '*', 435},
-        {1.1, 1.1, '*', 1.21},
-        {3.3, 1.1, '/', 3},
-        {0.3, 0.1, '/', 3},
-        {2.675, 100, '/', 0.02675},
-        {1, 3, '/', 1.0 / 3.0},
-        {-7, 0.07, '/', -100},
-        {1e300, 1e10, '*', HUGE_VAL}, // past the doubles: infinity, the caller's overflow
+        {0.1, 0.2, '+', 0.3},   {1.0, -0.9, '+', 0.1}, {0.1, 3, '*', 0.3},           {4.35, 100, '*', 435},
+        {1.1, 1.1, '*', 1.21},  {3.3, 1.1, '/', 3},    {0.3, 0.1, '/', 3},           {2.675, 100, '/', 0.02675},
+        {1, 3, '/', 1.0 / 3.0}, {-7, 0.07, '/', -100}, {1e300, 1e10, '*', HUGE_VAL}, // past the doubles: infinity, the caller's overflow
     };
     for (const Case& c : cases) {
         const Decimal a = decimalOf(c.a), b = decimalOf(c.b);
